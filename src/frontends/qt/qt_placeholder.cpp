@@ -1,0 +1,1 @@
+namespace lyrd { int qtFrontEndPlaceholder() { return 0; } }

@@ -1,0 +1,1 @@
+namespace lyrd { int scriptRunnerPlaceholder() { return 0; } }

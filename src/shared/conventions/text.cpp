@@ -1,0 +1,120 @@
+#include "shared/conventions/text.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace lyrd {
+
+std::string toLowerLetters(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = toLowerLetter(c);
+  return out;
+}
+
+std::string toUpperLetters(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = toUpperLetter(c);
+  return out;
+}
+
+std::string_view trimView(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && s[b] == ' ') ++b;
+  while (e > b && s[e - 1] == ' ') --e;
+  return s.substr(b, e - b);
+}
+
+std::string trim(std::string_view s) { return std::string(trimView(s)); }
+
+std::string trimRight(std::string_view s) {
+  std::size_t e = s.size();
+  while (e > 0 && s[e - 1] == ' ') --e;
+  return std::string(s.substr(0, e));
+}
+
+std::string_view columns(std::string_view line, std::size_t first, std::size_t last) {
+  if (first < 1 || last < first || first > line.size()) return {};
+  std::size_t len = last - first + 1;
+  return line.substr(first - 1, len);
+}
+
+std::string_view columnsFrom(std::string_view line, std::size_t first) {
+  if (first < 1 || first > line.size()) return {};
+  return line.substr(first - 1);
+}
+
+char columnChar(std::string_view line, std::size_t column) {
+  if (column < 1 || column > line.size()) return ' ';
+  return line[column - 1];
+}
+
+double leadingNumber(std::string_view s, std::size_t& used) {
+  used = 0;
+  std::size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  std::string buf;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) buf += s[i++];
+  std::size_t digits = 0;
+  while (i < s.size() && isDigit(s[i])) { buf += s[i++]; ++digits; }
+  if (i < s.size() && s[i] == '.') {
+    buf += s[i++];
+    while (i < s.size() && isDigit(s[i])) { buf += s[i++]; ++digits; }
+  }
+  if (digits == 0) return 0.0;
+  if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+    std::size_t j = i + 1;
+    std::string exp = "e";
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) exp += s[j++];
+    std::size_t expDigits = 0;
+    while (j < s.size() && isDigit(s[j])) { exp += s[j++]; ++expDigits; }
+    if (expDigits > 0) { buf += exp; i = j; }
+  }
+  used = i;  // leading blanks included
+  double v = std::strtod(buf.c_str(), nullptr);
+  if (!std::isfinite(v)) v = v > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
+  return v;
+}
+
+double leadingNumber(std::string_view s) {
+  std::size_t used = 0;
+  return leadingNumber(s, used);
+}
+
+long long roundHalfEven(double v) {
+  if (!std::isfinite(v)) return 0;
+  if (v >= 9.2e18) return std::numeric_limits<long long>::max();
+  if (v <= -9.2e18) return std::numeric_limits<long long>::min();
+  // rint uses the current rounding mode, which is round-to-nearest-even.
+  return static_cast<long long>(std::nearbyint(v));
+}
+
+long long wholePart(double v) {
+  if (!std::isfinite(v)) return 0;
+  if (v >= 9.2e18) return std::numeric_limits<long long>::max();
+  if (v <= -9.2e18) return std::numeric_limits<long long>::min();
+  return static_cast<long long>(std::floor(v));
+}
+
+double roundDecimals(double v, int n) {
+  if (!std::isfinite(v)) return v;
+  double scale = std::pow(10.0, n);
+  double scaled = v * scale;
+  if (std::fabs(scaled) >= 9e15) return v;
+  return std::nearbyint(scaled) / scale;
+}
+
+std::int16_t clampToInt16(long long v) {
+  if (v > std::numeric_limits<std::int16_t>::max()) return std::numeric_limits<std::int16_t>::max();
+  if (v < std::numeric_limits<std::int16_t>::min()) return std::numeric_limits<std::int16_t>::min();
+  return static_cast<std::int16_t>(v);
+}
+
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool endsWith(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+bool contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+bool contains(std::string_view s, char c) { return s.find(c) != std::string_view::npos; }
+
+}  // namespace lyrd

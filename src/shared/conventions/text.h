@@ -1,0 +1,65 @@
+// Text conventions shared by both programs: trimming, the letter classes,
+// reading numbers out of text and the rounding rules.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lyrd {
+
+inline constexpr std::string_view kUpperAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+inline constexpr std::string_view kLowerAlphabet = "abcdefghijklmnopqrstuvwxyz";
+inline constexpr std::string_view kDigits = "0123456789";
+inline constexpr std::string_view kDigitsAndPoint = "0123456789.";
+
+// Letter classes: case changes by position in the two alphabets; no other
+// character (accented letters of the code page included) changes case.
+inline bool isUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
+inline bool isLowerLetter(char c) { return c >= 'a' && c <= 'z'; }
+inline bool isLetter(char c) { return isUpperLetter(c) || isLowerLetter(c); }
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool isDigitOrPoint(char c) { return isDigit(c) || c == '.'; }
+inline char toLowerLetter(char c) { return isUpperLetter(c) ? static_cast<char>(c + ('a' - 'A')) : c; }
+inline char toUpperLetter(char c) { return isLowerLetter(c) ? static_cast<char>(c - ('a' - 'A')) : c; }
+std::string toLowerLetters(std::string_view s);
+std::string toUpperLetters(std::string_view s);
+
+// Removes the space character (only) at both ends.
+std::string trim(std::string_view s);
+std::string_view trimView(std::string_view s);
+// Removes trailing spaces only.
+std::string trimRight(std::string_view s);
+// A text that is empty or a single blank counts as "blank" in the reports.
+inline bool isBlankText(std::string_view s) { return s.empty() || s == " "; }
+
+// Characters from 1-based column `first` to `last` inclusive; columns past the
+// end of the text read as nothing (callers that want blanks pad first).
+std::string_view columns(std::string_view line, std::size_t first, std::size_t last);
+// Characters from 1-based column `first` to the end of the text.
+std::string_view columnsFrom(std::string_view line, std::size_t first);
+// One character at a 1-based column, a blank past the end.
+char columnChar(std::string_view line, std::size_t column);
+
+// Lenient leading-number reading: leading blanks are skipped, then the longest
+// prefix that forms a decimal number (sign, digits, point and digits, and an
+// exponent E/e/D/d with optional sign when digits follow it) is read. Text
+// without such a prefix reads 0, so "5.4312(4)" reads 5.4312 and "?" reads 0.
+double leadingNumber(std::string_view s);
+// The same, telling how many characters the number used (0 when none).
+double leadingNumber(std::string_view s, std::size_t& used);
+
+// Conversion to a whole number rounds half to even (2.5 gives 2, 3.5 gives 4).
+long long roundHalfEven(double v);
+// Taking the whole part floors (-1.5 gives -2).
+long long wholePart(double v);
+// Rounds to n decimals, half to even.
+double roundDecimals(double v, int n);
+// Clamps a whole number into the 16-bit signed range.
+std::int16_t clampToInt16(long long v);
+
+bool startsWith(std::string_view s, std::string_view prefix);
+bool endsWith(std::string_view s, std::string_view suffix);
+bool contains(std::string_view s, std::string_view part);
+bool contains(std::string_view s, char c);
+
+}  // namespace lyrd

@@ -1,0 +1,58 @@
+// SPGR.txt, the table of general equivalent positions by space group.
+//
+// Blocks follow one another: a key line (symbol, a blank, and either one more
+// word, or a setting word N, C, r or h and further words), a count line, and
+// that many position lines ("-x+1/2,y,-z"). Only lines holding a blank are
+// key lines. The two programs form a line's key by slightly different rules;
+// both are here. The file is read once and indexed; the index answers exactly
+// what a line-by-line scan by the same rule would.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace lyrd {
+
+struct EquivalentPositionBlock {
+  std::string key;
+  int count = 0;                       // the number on the count line (0 when none)
+  std::vector<std::string> positions;  // the lines read for it (fewer when the file ends early)
+};
+
+enum class LookupRule {
+  Query,    // key = first word, or first two words when the rest holds a blank
+  Checker,  // key = symbol, plus the second word when it is N, C, r or h
+};
+
+class EquivalentPositionTable {
+ public:
+  // Reads the file (a Windows-style path or a bare name); false with `error`
+  // naming the path and the reason when it cannot be read.
+  bool load(std::string_view path, std::string& error);
+  // Builds the table from the file's lines (for tests and for load()).
+  void loadLines(const std::vector<std::string>& lines);
+  bool loaded() const { return loaded_; }
+
+  // The first block whose key, formed by `rule`, equals `key` exactly.
+  const EquivalentPositionBlock* find(std::string_view key, LookupRule rule) const;
+
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  struct Index {
+    std::unordered_map<std::string, EquivalentPositionBlock> byKey;
+  };
+  void build(LookupRule rule, Index& index) const;
+
+  std::vector<std::string> lines_;
+  Index query_, checker_;
+  bool loaded_ = false;
+};
+
+// The key of one line by each rule; nullopt for a line without a blank.
+std::optional<std::string> queryLineKey(std::string_view line);
+std::optional<std::string> checkerLineKey(std::string_view line);
+
+}  // namespace lyrd

@@ -1,0 +1,70 @@
+#include "shared/tables/space_group_table.h"
+
+#include "shared/conventions/text.h"
+#include "shared/toolkit/text_files.h"
+
+namespace lyrd {
+
+void SpaceGroupTable::parse(const std::vector<std::string>& lines) {
+  rows.clear();
+  badRows = 0;
+  truncated = false;
+  for (const std::string& line : lines) {
+    if (!line.empty() && line[0] == '*') continue;
+    if (rows.size() >= kMaxRows) {
+      truncated = true;
+      break;
+    }
+    std::string_view used = trimView(std::string_view(line).substr(0, 14));
+    SpaceGroupRow row;
+    std::size_t blank = used.find(' ');
+    if (blank == std::string_view::npos) {
+      ++badRows;
+    } else {
+      row.SpaceGroupNumber = clampToInt16(wholePart(leadingNumber(used.substr(0, blank))));
+      row.SpaceGroupSymbol = trim(used.substr(blank + 1));
+    }
+    rows.push_back(std::move(row));
+  }
+}
+
+const SpaceGroupRow* SpaceGroupTable::find(std::string_view symbol) const {
+  for (const SpaceGroupRow& r : rows)
+    if (r.SpaceGroupSymbol == symbol) return &r;
+  return nullptr;
+}
+
+void JournalCodeTable::parse(const std::vector<std::string>& lines) {
+  rows.clear();
+  truncated = false;
+  for (const std::string& line : lines) {
+    if (!line.empty() && line[0] == '*') continue;
+    if (rows.size() >= kMaxRows) {
+      truncated = true;
+      break;
+    }
+    JournalCodeRow row;
+    row.Coden = std::string(columns(line, 2, 7));
+    row.DatabaseJournalCode = std::string(columns(line, 11, 16));
+    rows.push_back(std::move(row));
+  }
+}
+
+const JournalCodeRow* JournalCodeTable::find(std::string_view code) const {
+  for (const JournalCodeRow& r : rows)
+    if (r.DatabaseJournalCode == code) return &r;
+  return nullptr;
+}
+
+bool readAllLines(std::string_view path, std::vector<std::string>& lines, std::string& error) {
+  lines.clear();
+  TextFiles files;
+  int h = files.open(path, OpenMode::Read, error);
+  if (h == 0) return false;
+  std::string line;
+  while (files.readLine(h, line)) lines.push_back(line);
+  files.close(h);
+  return true;
+}
+
+}  // namespace lyrd

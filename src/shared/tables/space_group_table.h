@@ -1,0 +1,48 @@
+// hmskr.txt, the query program's table of space-group numbers and normalised
+// symbols, and Code-N.txt, its table of journal codes.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lyrd {
+
+struct SpaceGroupRow {
+  std::int16_t SpaceGroupNumber = 0;
+  std::string SpaceGroupSymbol;  // may hold a blank and a setting letter ("R3 h")
+};
+
+struct SpaceGroupTable {
+  static constexpr std::size_t kMaxRows = 800;
+  std::vector<SpaceGroupRow> rows;
+  int badRows = 0;         // rows without a blank
+  bool truncated = false;  // the file held more rows than the table
+
+  // Parses the lines of hmskr.txt: "*" lines are comments; of every other
+  // line the first 14 characters, trimmed, hold the number, a blank and the symbol.
+  void parse(const std::vector<std::string>& lines);
+  // The first row whose symbol equals `symbol` exactly, or nullptr.
+  const SpaceGroupRow* find(std::string_view symbol) const;
+};
+
+struct JournalCodeRow {
+  std::string Coden;                // columns 2-7
+  std::string DatabaseJournalCode;  // columns 11-16
+};
+
+struct JournalCodeTable {
+  static constexpr std::size_t kMaxRows = 300;
+  std::vector<JournalCodeRow> rows;
+  bool truncated = false;
+
+  void parse(const std::vector<std::string>& lines);
+  // The first row whose database code equals `code` exactly, or nullptr.
+  const JournalCodeRow* find(std::string_view code) const;
+};
+
+// Reads all lines of a file (Windows-style path or bare name); false with a
+// message naming the path and the reason when it cannot be opened.
+bool readAllLines(std::string_view path, std::vector<std::string>& lines, std::string& error);
+
+}  // namespace lyrd

@@ -1,0 +1,56 @@
+#include "shared/toolkit/drawing.h"
+
+namespace lyrd {
+
+Rgb paletteColour(int index) {
+  static constexpr std::array<Rgb, 16> kPalette = {{
+      {0, 0, 0},       {0, 0, 128},     {0, 128, 0},     {0, 128, 128},
+      {128, 0, 0},     {128, 0, 128},   {128, 128, 0},   {192, 192, 192},
+      {128, 128, 128}, {0, 0, 255},     {0, 255, 0},     {0, 255, 255},
+      {255, 0, 0},     {255, 0, 255},   {255, 255, 0},   {255, 255, 255},
+  }};
+  int i = ((index % 16) + 16) % 16;
+  return kPalette[static_cast<std::size_t>(i)];
+}
+
+void DisplayList::clear() {
+  ops_.clear();
+  textX_ = 0;
+  textY_ = 0;
+  ++revision_;
+}
+
+void DisplayList::line(double x1, double y1, double x2, double y2) { line(x1, y1, x2, y2, foreColour_); }
+
+void DisplayList::line(double x1, double y1, double x2, double y2, int colour) {
+  DrawOp op;
+  op.kind = DrawOp::Kind::Line;
+  op.x1 = x1; op.y1 = y1; op.x2 = x2; op.y2 = y2;
+  op.colour = colour;
+  ops_.push_back(op);
+  ++revision_;
+}
+
+void DisplayList::circle(double cx, double cy, double radius, int colour) {
+  DrawOp op;
+  op.kind = DrawOp::Kind::Circle;
+  op.x1 = cx; op.y1 = cy; op.radius = radius;
+  op.colour = colour;
+  op.fillColour = fillColour_;
+  ops_.push_back(op);
+  ++revision_;
+}
+
+void DisplayList::print(const std::string& text) {
+  DrawOp op;
+  op.kind = DrawOp::Kind::Text;
+  op.x1 = textX_; op.y1 = textY_;
+  op.colour = foreColour_;
+  op.text = text;
+  ops_.push_back(op);
+  textY_ += kTextLineHeight;
+  textX_ = 0;
+  ++revision_;
+}
+
+}  // namespace lyrd

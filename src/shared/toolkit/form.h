@@ -1,0 +1,189 @@
+// The form model: one program window with its controls by name and kind.
+//
+// Program logic works only on this model; the Qt front end mirrors it into
+// widgets and the session runner prints what changes. Events (window opening,
+// clicks, item clicks, timer ticks) run one at a time, each to its end: an
+// event that arrives while another runs waits until it has finished, and a
+// timer tick that falls due meanwhile is dropped.
+#pragma once
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shared/toolkit/drawing.h"
+
+namespace lyrd {
+
+enum class ControlKind {
+  Label,
+  Button,
+  TextBox,
+  MultiLineTextBox,
+  ListBox,
+  OptionButton,
+  CheckBox,
+  Frame,
+  FileListBox,
+  Picture,
+  Timer,
+};
+const char* controlKindName(ControlKind kind);
+
+struct FontSpec {
+  std::string family = "MS PGothic";
+  double points = 9.75;
+  bool bold = false;
+};
+
+// Position and size in twips (15 twips a pixel), relative to the window's
+// client area (not to the frame that holds the control).
+struct TwipRect {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+
+inline constexpr int kTwipsPerPixel = 15;
+
+struct ControlSpec {
+  std::string name;
+  ControlKind kind = ControlKind::Label;
+  std::string caption;    // caption of labels, buttons, frames, options; text of text boxes
+  FontSpec font;
+  bool visible = true;    // at start
+  std::string container;  // the frame that holds it, "" for the window itself
+  TwipRect geometry;
+  int textColour = 0;     // palette index
+  int backColour = -1;    // palette index, -1 for the toolkit's default
+  bool checked = false;   // option buttons, check boxes
+  int timerInterval = 0;  // timers, in milliseconds
+  bool timerEnabled = false;
+};
+
+struct FormSpec {
+  std::string name;
+  std::string caption;
+  int leftTwips = 0, topTwips = 0, widthTwips = 0, heightTwips = 0;
+  FontSpec defaultFont;
+  std::vector<ControlSpec> controls;
+};
+
+// Runtime state of one control.
+struct Control {
+  ControlSpec spec;
+  std::string text;  // caption or text
+  std::vector<std::string> items;  // list boxes and file lists
+  bool visible = true;
+  bool enabled = true;
+  bool checked = false;
+  int textColour = 0;
+  FontSpec font;
+  std::string folder;  // file list: the folder it lists (Windows-style)
+  int timerInterval = 0;
+  bool timerEnabled = false;
+  DisplayList picture;
+};
+
+enum class Change {
+  Visible, Text, ListCleared, ListAdded, Checked, Enabled, Focus, Font, Colour, Folder, Picture, Timer, FormClosed
+};
+
+// Told of every change of the model (front ends repaint, the runner prints).
+class FormObserver {
+ public:
+  virtual ~FormObserver() = default;
+  // For ListAdded, `detail` is the added item; for Text, the new text.
+  virtual void changed(const Control& control, Change what, const std::string& detail) = 0;
+  virtual void formClosed() {}
+};
+
+class Form {
+ public:
+  explicit Form(FormSpec spec);
+
+  const FormSpec& spec() const { return spec_; }
+  bool has(std::string_view name) const;
+  // The control by name; an unknown name is a programming error and aborts
+  // with a message naming it (front ends check has() for outside input).
+  Control& control(std::string_view name);
+  const Control& control(std::string_view name) const;
+  const std::vector<Control>& controls() const { return controls_; }
+
+  // Visibility. A control shows only when it and every frame holding it are visible.
+  void show(std::string_view name) { setVisible(name, true); }
+  void hide(std::string_view name) { setVisible(name, false); }
+  void setVisible(std::string_view name, bool visible);
+  bool isShown(std::string_view name) const;
+
+  // Texts and captions.
+  void setText(std::string_view name, std::string_view text);
+  const std::string& text(std::string_view name) const;
+
+  // List boxes.
+  void listClear(std::string_view name);
+  void listAdd(std::string_view name, std::string_view item);
+  const std::vector<std::string>& listItems(std::string_view name) const;
+
+  // Option buttons (exclusive within their frame) and check boxes.
+  void setChecked(std::string_view name, bool checked);
+  bool isChecked(std::string_view name) const;
+  void setEnabled(std::string_view name, bool enabled);
+  void setFocus(std::string_view name);
+  const std::string& focus() const { return focus_; }
+  void setTextColour(std::string_view name, int colour);
+  void setFont(std::string_view name, const FontSpec& font);
+
+  // File list: lists the files of a folder (Windows-style path), sorted by name.
+  void setFolder(std::string_view name, std::string_view folder);
+  void refreshFolder(std::string_view name);
+
+  // Timers.
+  void setTimer(std::string_view name, int intervalMs, bool enabled);
+
+  // The drawing surface of a Picture control. Call pictureChanged() after
+  // drawing so that front ends repaint.
+  DisplayList& picture(std::string_view name);
+  void pictureChanged(std::string_view name);
+
+  // Event handlers, set by the program.
+  void onOpen(std::function<void()> handler) { onOpen_ = std::move(handler); }
+  void onClick(std::string_view name, std::function<void()> handler);
+  void onItemClick(std::string_view name, std::function<void(const std::string&)> handler);
+  void onTick(std::string_view name, std::function<void()> handler);
+
+  // Events from a front end. A click on a hidden or disabled control does
+  // nothing and returns false; so does an item click with no such item.
+  void open();
+  bool click(std::string_view name);
+  bool itemClick(std::string_view name, std::string_view item);
+  bool tick(std::string_view name);
+
+  // Ending the program: the program closes its files, then this tells the
+  // front end to close the window.
+  void close();
+  bool closed() const { return closed_; }
+
+  void addObserver(FormObserver* observer) { observers_.push_back(observer); }
+  void removeObserver(FormObserver* observer);
+
+ private:
+  void notify(const Control& c, Change what, const std::string& detail = {});
+  void dispatch(std::function<void()> event);
+  std::size_t index(std::string_view name) const;
+
+  FormSpec spec_;
+  std::vector<Control> controls_;
+  std::map<std::string, std::size_t, std::less<>> byName_;
+  std::map<std::string, std::function<void()>, std::less<>> clickHandlers_;
+  std::map<std::string, std::function<void(const std::string&)>, std::less<>> itemHandlers_;
+  std::map<std::string, std::function<void()>, std::less<>> tickHandlers_;
+  std::function<void()> onOpen_;
+  std::vector<FormObserver*> observers_;
+  std::deque<std::function<void()>> pending_;
+  std::string focus_;
+  bool busy_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace lyrd

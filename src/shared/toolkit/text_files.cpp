@@ -1,0 +1,141 @@
+#include "shared/toolkit/text_files.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "shared/conventions/text.h"
+#include "shared/toolkit/paths.h"
+
+namespace lyrd {
+
+struct TextFiles::File {
+  std::FILE* fp = nullptr;
+  bool reading = false;
+  std::vector<char> buf;   // read buffer
+  std::size_t pos = 0;     // next unread byte in buf
+  std::size_t len = 0;     // bytes held in buf
+  bool eof = false;
+  std::string native;
+
+  ~File() {
+    if (fp) std::fclose(fp);
+  }
+  bool fill() {
+    if (eof) return false;
+    if (pos < len) {
+      std::memmove(buf.data(), buf.data() + pos, len - pos);
+      len -= pos;
+    } else {
+      len = 0;
+    }
+    pos = 0;
+    std::size_t got = std::fread(buf.data() + len, 1, buf.size() - len, fp);
+    if (got == 0) {
+      eof = true;
+      return false;
+    }
+    len += got;
+    return true;
+  }
+};
+
+TextFiles::TextFiles() = default;
+TextFiles::~TextFiles() = default;
+
+int TextFiles::open(std::string_view path, OpenMode mode, std::string& error) {
+  int free = 0;
+  for (int i = 0; i < kMaxOpen; ++i)
+    if (!slots_[i]) { free = i + 1; break; }
+  if (free == 0) {
+    error = "Cannot open " + std::string(path) + ": three files are open already";
+    return 0;
+  }
+  auto f = std::make_unique<File>();
+  f->native = nativePath(path).string();
+  const char* m = mode == OpenMode::Read ? "rb" : mode == OpenMode::Write ? "wb" : "ab";
+  errno = 0;
+  f->fp = std::fopen(f->native.c_str(), m);
+  if (!f->fp) {
+    error = "Cannot open " + std::string(path) + " (" + f->native + "): " + std::strerror(errno ? errno : ENOENT);
+    return 0;
+  }
+  f->reading = mode == OpenMode::Read;
+  if (f->reading) {
+    f->buf.resize(1 << 20);
+  } else {
+    std::setvbuf(f->fp, nullptr, _IOFBF, 1 << 16);
+  }
+  slots_[free - 1] = std::move(f);
+  error.clear();
+  return free;
+}
+
+TextFiles::File* TextFiles::get(int handle) const {
+  if (handle < 1 || handle > kMaxOpen) return nullptr;
+  return slots_[handle - 1].get();
+}
+
+bool TextFiles::isOpen(int handle) const { return get(handle) != nullptr; }
+
+void TextFiles::close(int handle) {
+  if (handle >= 1 && handle <= kMaxOpen) slots_[handle - 1].reset();
+}
+
+void TextFiles::closeAll() {
+  for (auto& s : slots_) s.reset();
+}
+
+bool TextFiles::readLine(int handle, std::string& line) {
+  File* f = get(handle);
+  line.clear();
+  if (!f || !f->reading) return false;
+  bool any = false;
+  for (;;) {
+    if (f->pos >= f->len && !f->fill()) break;
+    const char* start = f->buf.data() + f->pos;
+    std::size_t avail = f->len - f->pos;
+    const void* nl = std::memchr(start, '\n', avail);
+    if (nl) {
+      std::size_t n = static_cast<const char*>(nl) - start;
+      line.append(start, n);
+      f->pos += n + 1;
+      any = true;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      return true;
+    }
+    line.append(start, avail);
+    f->pos = f->len;
+    any = true;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return any;
+}
+
+double TextFiles::readNumber(int handle) {
+  std::string line;
+  if (!readLine(handle, line)) return 0.0;
+  return leadingNumber(line);
+}
+
+bool TextFiles::atEnd(int handle) {
+  File* f = get(handle);
+  if (!f || !f->reading) return true;
+  if (f->pos < f->len) return false;
+  return !f->fill();
+}
+
+bool TextFiles::writeLine(int handle, std::string_view line) {
+  File* f = get(handle);
+  if (!f || f->reading) return false;
+  bool ok = std::fwrite(line.data(), 1, line.size(), f->fp) == line.size();
+  ok = std::fwrite("\r\n", 1, 2, f->fp) == 2 && ok;
+  return ok;
+}
+
+bool TextFiles::writeLines(int handle, const std::vector<std::string>& lines) {
+  bool ok = true;
+  for (const auto& l : lines) ok = writeLine(handle, l) && ok;
+  return ok;
+}
+
+}  // namespace lyrd

@@ -1,0 +1,50 @@
+// Text files as the programs use them: at most three open at once, lines read
+// without their line break (LF and CR LF alike), lines written with CR LF.
+// Files are bytes of an 8-bit code page; nothing is converted.
+#pragma once
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lyrd {
+
+enum class OpenMode { Read, Write, Append };
+
+class TextFiles {
+ public:
+  static constexpr int kMaxOpen = 3;
+
+  TextFiles();
+  ~TextFiles();
+  TextFiles(const TextFiles&) = delete;
+  TextFiles& operator=(const TextFiles&) = delete;
+
+  // Opens a file by its Windows-style path (a bare name means the current
+  // folder). Returns a handle 1..3, or 0 with `error` saying which path could
+  // not be opened and why (also when three files are open already).
+  int open(std::string_view path, OpenMode mode, std::string& error);
+  void close(int handle);
+  void closeAll();
+  bool isOpen(int handle) const;
+
+  // Reads the next line into `line`; false at the end of the file.
+  bool readLine(int handle, std::string& line);
+  // Reads the next line and takes the number at its start (0 when none).
+  double readNumber(int handle);
+  bool atEnd(int handle);
+
+  // Writes `line` followed by CR LF; false when the write failed.
+  bool writeLine(int handle, std::string_view line);
+  // Writes every physical line of a report line.
+  bool writeLines(int handle, const std::vector<std::string>& lines);
+
+ private:
+  struct File;
+  File* get(int handle) const;
+  std::array<std::unique_ptr<File>, kMaxOpen> slots_;
+};
+
+}  // namespace lyrd
