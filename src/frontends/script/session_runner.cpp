@@ -1,1 +1,217 @@
-namespace lyrd { int scriptRunnerPlaceholder() { return 0; } }
+#include "frontends/script/session_runner.h"
+
+#include <ostream>
+#include <sstream>
+
+#if __has_include("shared/toolkit/picture_export.h")
+#include "shared/toolkit/picture_export.h"
+#define LYRD_HAVE_PICTURE_EXPORT 1
+#endif
+
+namespace lyrd {
+
+namespace {
+
+// Thrown by the platform when a prompt has no answer queued: the session
+// cannot go on, and the run unwinds to runSessionScript.
+struct SessionStopped {
+  std::string reason;
+};
+
+class TranscriptObserver : public FormObserver {
+ public:
+  explicit TranscriptObserver(std::ostream& out) : out_(out) {}
+  void changed(const Control& c, Change what, const std::string& detail) override {
+    if (what == Change::ListAdded) {
+      out_ << c.spec.name << "| " << detail << '\n';
+    } else if (what == Change::Text &&
+               (c.spec.kind == ControlKind::TextBox || c.spec.kind == ControlKind::MultiLineTextBox)) {
+      out_ << c.spec.name << "= " << transcriptText(detail) << '\n';
+    }
+  }
+
+ private:
+  std::ostream& out_;
+};
+
+void dumpControl(const Form& form, const Control& c, std::ostream& out) {
+  const std::string& n = c.spec.name;
+  switch (c.spec.kind) {
+    case ControlKind::ListBox:
+    case ControlKind::FileListBox:
+      for (const std::string& item : c.items) out << n << "| " << item << '\n';
+      break;
+    case ControlKind::Timer:
+      out << n << "= interval " << c.timerInterval << (c.timerEnabled ? " enabled" : " disabled") << '\n';
+      break;
+    case ControlKind::Picture:
+      out << n << "= " << c.picture.ops().size() << " drawn items" << '\n';
+      break;
+    default:
+      out << n << "= " << transcriptText(c.text) << '\n';
+      break;
+  }
+  if (c.spec.kind == ControlKind::OptionButton || c.spec.kind == ControlKind::CheckBox)
+    out << n << (c.checked ? " checked" : " unchecked") << '\n';
+  if (!c.enabled) out << n << " disabled" << '\n';
+  if (!form.isShown(n)) out << n << " hidden" << '\n';
+}
+
+}  // namespace
+
+std::string transcriptText(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      out += "\\n";
+      ++i;
+    } else if (text[i] == '\n') {
+      out += "\\n";
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string ScriptPlatform::prompt(const PromptRequest& request) {
+  const std::string title = request.title.empty() ? kDefaultPromptTitle : request.title;
+  out_ << "prompt| " << title << " | " << transcriptText(request.message) << " | " << request.defaultAnswer << '\n';
+  if (answers_.empty()) {
+    if (answerDefaults_) {
+      out_ << "answer| " << request.defaultAnswer << '\n';
+      return request.defaultAnswer;
+    }
+    throw SessionStopped{"a prompt (" + title + ") came with no answer queued"};
+  }
+  std::optional<std::string> a = std::move(answers_.front());
+  answers_.pop_front();
+  if (!a) {
+    out_ << "cancel|" << '\n';
+    return {};
+  }
+  out_ << "answer| " << *a << '\n';
+  return *a;
+}
+
+ScriptResult runSessionScript(const std::string& script, const ProgramFactory& factory, std::ostream& out,
+                              ScriptSession* keep, bool answerDefaults) {
+  auto platform = std::make_unique<ScriptPlatform>(out);
+  platform->answerWithDefaults(answerDefaults);
+  std::unique_ptr<Program> program = factory(*platform);
+  Form& form = program->form();
+  TranscriptObserver observer(out);
+  form.addObserver(&observer);
+
+  ScriptResult result;
+  bool opened = false;
+  int lineNo = 0;
+  auto fail = [&](const std::string& why) {
+    result.exitStatus = 2;
+    result.error = "line " + std::to_string(lineNo) + ": " + why;
+  };
+
+  try {
+    std::istringstream in(script);
+    std::string line;
+    while (std::getline(in, line)) {
+      ++lineNo;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.empty() || line[0] == '#') continue;
+      std::size_t sp = line.find(' ');
+      std::string cmd = line.substr(0, sp);
+      std::string arg = sp == std::string::npos ? std::string() : line.substr(sp + 1);
+
+      if (cmd == "answer") { platform->queueAnswer(arg); continue; }
+      if (cmd == "cancel") { platform->queueAnswer(std::nullopt); continue; }
+      if (cmd == "clipboard") { platform->setClipboard(arg); continue; }
+      if (cmd == "date") { platform->fixDate(arg); continue; }
+      if (cmd == "time") { platform->fixTime(arg); continue; }
+
+      if (cmd != "click" && cmd != "select" && cmd != "tick" && cmd != "dump" && cmd != "picture") {
+        fail("unknown command '" + cmd + "'");
+        break;
+      }
+      if (form.closed()) {
+        fail("the window has been closed; '" + line + "' cannot run");
+        break;
+      }
+      if (!opened) {
+        opened = true;
+        form.open();
+        if (form.closed()) {
+          fail("the window closed during its start-up; '" + line + "' cannot run");
+          break;
+        }
+      }
+
+      if (cmd == "picture") {
+        std::string name;
+        for (const Control& c : form.controls())
+          if (c.spec.kind == ControlKind::Picture) { name = c.spec.name; break; }
+        if (name.empty()) { fail("this window has no drawing surface"); break; }
+        const Control& pic = form.control(name);
+        std::string error = "saving pictures is not built in";
+#ifdef LYRD_HAVE_PICTURE_EXPORT
+        if (!savePicture(pic.picture, pic.spec.geometry.width / kTwipsPerPixel,
+                         pic.spec.geometry.height / kTwipsPerPixel, arg, error)) {
+          fail(error);
+          break;
+        }
+#else
+        (void)pic;
+        fail(error);
+        break;
+#endif
+        continue;
+      }
+
+      std::string name = arg, item;
+      if (cmd == "select") {
+        std::size_t s2 = arg.find(' ');
+        name = arg.substr(0, s2);
+        item = s2 == std::string::npos ? std::string() : arg.substr(s2 + 1);
+      }
+      if (!form.has(name)) { fail("'" + name + "' is no control of window " + form.spec().name); break; }
+      const Control& c = form.control(name);
+
+      if (cmd == "dump") { dumpControl(form, c, out); continue; }
+      if (cmd == "tick") {
+        if (c.spec.kind != ControlKind::Timer) { fail("'" + name + "' is not a timer"); break; }
+        form.tick(name);
+        continue;
+      }
+      if (!form.isShown(name)) { fail("'" + name + "' is hidden and cannot be clicked"); break; }
+      if (!c.enabled) { fail("'" + name + "' is disabled and cannot be clicked"); break; }
+      if (cmd == "click") {
+        if (c.spec.kind != ControlKind::Button && c.spec.kind != ControlKind::OptionButton &&
+            c.spec.kind != ControlKind::CheckBox) {
+          fail("'" + name + "' is a " + controlKindName(c.spec.kind) + ", not a button, option button or check box");
+          break;
+        }
+        form.click(name);
+      } else {
+        if (c.spec.kind != ControlKind::ListBox && c.spec.kind != ControlKind::FileListBox) {
+          fail("'" + name + "' is not a list");
+          break;
+        }
+        if (!form.itemClick(name, item)) { fail("'" + name + "' has no item '" + item + "'"); break; }
+      }
+    }
+    if (result.exitStatus == 0 && !opened) {
+      form.open();
+    }
+  } catch (const SessionStopped& stop) {
+    fail(stop.reason);
+  }
+  out.flush();
+  form.removeObserver(&observer);
+  if (keep) {
+    keep->program = std::move(program);
+    keep->platform = std::move(platform);
+  }
+  return result;
+}
+
+}  // namespace lyrd

@@ -1,0 +1,103 @@
+#include "app_main.h"
+
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "frontends/script/session_runner.h"
+#if defined(LYRD_HAVE_QT) && __has_include("frontends/qt/qt_front_end.h")
+#include "frontends/qt/qt_front_end.h"
+#define LYRD_QT_WINDOW 1
+#endif
+
+namespace lyrd {
+
+namespace {
+
+void printHelp(const char* name) {
+  std::cout << "Usage:\n"
+            << "  " << name << "                      open the program's window\n"
+            << "  " << name << " --script FILE        replay a session script (FILE, or - for standard input)\n"
+            << "                              and print its transcript; no display is needed\n"
+            << "  " << name << " --screenshot FILE.png\n"
+            << "                              render the window after start-up (start-up prompts take\n"
+            << "                              their default answers), or after --script, to a PNG\n"
+            << "  " << name << " --help               this text\n"
+            << "\n"
+            << "Reference tables are read from the current folder. A data folder typed as D:\\LYRD is\n"
+            << "the folder named by the environment variable LYRD_DRIVE_D, followed by /LYRD.\n"
+            << "Script commands: answer TEXT, cancel, clipboard TEXT, click NAME, select NAME TEXT,\n"
+            << "tick NAME, date TEXT, time TEXT, dump NAME, picture FILE; # starts a comment.\n"
+            << "Exit status: 0 when the session ran to its end, 2 when it stopped with an error.\n";
+}
+
+bool readScript(const std::string& path, std::string& text) {
+  std::ostringstream buf;
+  if (path == "-") {
+    buf << std::cin.rdbuf();
+  } else {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    buf << in.rdbuf();
+  }
+  text = buf.str();
+  return true;
+}
+
+}  // namespace
+
+int runProgramMain(int argc, char** argv, const char* programName, const ProgramFactory& factory) {
+  std::string scriptPath, screenshotPath;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      printHelp(programName);
+      return 0;
+    } else if (a == "--script" && i + 1 < argc) {
+      scriptPath = argv[++i];
+    } else if (a == "--screenshot" && i + 1 < argc) {
+      screenshotPath = argv[++i];
+    } else {
+      std::cerr << programName << ": unknown argument '" << a << "' (see --help)\n";
+      return 2;
+    }
+  }
+
+  if (scriptPath.empty() && screenshotPath.empty()) {
+#if LYRD_QT_WINDOW
+    return runQtWindow(argc, argv, factory);
+#else
+    std::cerr << programName << ": built without the Qt front end; use --script (see --help)\n";
+    return 2;
+#endif
+  }
+
+  std::string script;
+  if (!scriptPath.empty() && !readScript(scriptPath, script)) {
+    std::cerr << programName << ": cannot read the script " << scriptPath << "\n";
+    return 2;
+  }
+  ScriptSession session;
+  ScriptResult result = runSessionScript(script, factory, std::cout, &session, scriptPath.empty());
+  if (result.exitStatus != 0) {
+    std::cerr << programName << ": " << result.error << "\n";
+    return result.exitStatus;
+  }
+  if (!screenshotPath.empty()) {
+#if LYRD_QT_WINDOW
+    std::string error;
+    if (!renderFormToPng(session.program->form(), screenshotPath, error)) {
+      std::cerr << programName << ": " << error << "\n";
+      return 2;
+    }
+#else
+    std::cerr << programName << ": built without the Qt front end; cannot render " << screenshotPath << "\n";
+    return 2;
+#endif
+  }
+  return 0;
+}
+
+}  // namespace lyrd

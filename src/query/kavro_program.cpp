@@ -1,0 +1,266 @@
+#include "query/kavro_program.h"
+
+#include <system_error>
+
+#include "query/kavro_session.h"
+#include "query/kavro_window.h"
+#include "shared/conventions/number_text.h"
+#include "shared/conventions/text.h"
+#include "shared/toolkit/paths.h"
+
+namespace lyrd {
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+std::string joinLines(std::initializer_list<const char*> lines) {
+  std::string out;
+  bool first = true;
+  for (const char* l : lines) {
+    if (!first) out += kCrLf;
+    out += l;
+    first = false;
+  }
+  return out;
+}
+
+}  // namespace
+
+KavroProgram::KavroProgram(Platform& platform)
+    : form_(kavroWindowSpec()), platform_(platform), impl_(std::make_unique<KavroSession>(*this)) {
+  form_.onOpen([this] { startUp(); });
+  form_.onClick("Command1", [this] { onStart(); });
+  form_.onClick("Command2", [this] { onGo(); });
+  form_.onClick("Command3", [this] { onEnterAgain(); });
+  form_.onClick("Command4", [this] { onExit(); });
+  form_.onClick("Command5", [this] { onQuestion(5); });
+  form_.onClick("Command6", [this] { onQuestion(6); });
+  form_.onClick("Command7", [this] { onQuestion(7); });
+}
+
+KavroProgram::~KavroProgram() = default;
+
+void KavroProgram::startUp() {
+  Form& f = form_;
+  f.hide("Text2");
+  f.setText("Text1", "");
+  f.setText("Text2", "");
+  f.setText("Text3", "");
+  f.listClear("List1");
+  f.listClear("List2");
+  f.listClear("List3");
+  f.hide("List2");
+  f.show("List1");
+  f.listAdd("List1", "Program KAVRO4  Ver. 4.1 (2012.04.16)");
+
+  // The two tables are read from the folder the program runs in. A table that
+  // cannot be read leaves its table empty; the reason stays in Text3 and the
+  // program goes on (entries then decode without space-group or journal codes).
+  std::string problems;
+  auto note = [&](const std::string& message) {
+    if (!problems.empty()) problems += kCrLf;
+    problems += message;
+    f.listAdd("List1", message);
+  };
+  std::vector<std::string> lines;
+  std::string error;
+  if (readAllLines("hmskr.txt", lines, error)) {
+    spaceGroups_.parse(lines);
+    if (spaceGroups_.badRows > 0) problems = "Error found in reading Spacegroup Table";
+    if (spaceGroups_.truncated)
+      note("hmskr.txt holds more than " + wholeNumberText(SpaceGroupTable::kMaxRows) +
+           " rows; the rows after that are not read");
+  } else {
+    note(error + "; no space-group symbols can be checked");
+  }
+  if (readAllLines("Code-N.txt", lines, error)) {
+    journals_.parse(lines);
+    if (journals_.truncated)
+      note("Code-N.txt holds more than " + wholeNumberText(JournalCodeTable::kMaxRows) +
+           " rows; the rows after that are not read");
+  } else {
+    note(error + "; journal CODENs cannot be looked up");
+  }
+  impl_->loadPositions(true);
+  if (!impl_->positionsProblem().empty()) note(impl_->positionsProblem());
+  if (!problems.empty()) {
+    f.setText("Text3", problems);
+    f.show("Text3");
+  }
+
+  f.show("Text2");
+  f.setText("Text2", "Number of Space Group Data = " + wholeNumberText(static_cast<long long>(spaceGroups_.rows.size())) +
+                         std::string(22, ' ') + "          Number of Journal Code Data = " +
+                         wholeNumberText(static_cast<long long>(journals_.rows.size())));
+
+  PromptRequest folderPrompt;
+  folderPrompt.message = std::string("データなどの入っているフォルダーの名前を入れて") + kCrLf + kCrLf +
+                         "右上の 'OK' をクリックしてください ";
+  folderPrompt.defaultAnswer = "D:\\LYRD";
+  folderPrompt.leftTwips = 1400;
+  folderPrompt.topTwips = 4000;
+  DataFolder = platform_.prompt(folderPrompt);
+
+  f.show("Label6");
+  f.show("List2");
+  f.listAdd("List2", "ID1 = " + DataFolder);
+  WorkingFolder = DataFolder + "\\" + "Working";
+  f.listAdd("List2", "ID2 = " + WorkingFolder);
+  f.hide("Text2");
+
+  KPO = "1";
+  IOut = (WorkingFolder.empty() || WorkingFolder == " ") ? 0 : 1;
+
+  PromptRequest formatPrompt;
+  formatPrompt.message = std::string("出力ファイルのデータ形式を指定してください") + kCrLf + kCrLf +
+                         " 1 なら　標準形式、　2 なら　ＣＩＦ形式、" + kCrLf + " 3 なら　JICST 形式";
+  formatPrompt.title = "Output Format";
+  formatPrompt.defaultAnswer = "1";
+  formatPrompt.leftTwips = 1400;
+  formatPrompt.topTwips = 4000;
+  std::string formatName;
+  for (;;) {
+    KPO = platform_.prompt(formatPrompt);
+    if (form_.closed()) return;
+    if (KPO == "1") { OutputType = "STD"; formatName = "標準形式"; break; }
+    if (KPO == "2") { OutputType = "CIF"; formatName = "CIF-形式"; break; }
+    if (KPO == "3") { OutputType = "JIC"; formatName = "JICST-形式"; break; }
+    if (!KPO.empty()) {
+      f.show("List2");
+      break;
+    }
+    KPO = "(blank) !!";
+    f.show("Text3");
+    f.setText("Text3", "Error in Output Data Type: " + KPO);
+    f.show("Command4");
+    f.setFocus("Command4");
+  }
+  f.listAdd("List2", "Type of Output Data = " + formatName);
+  f.show("Command1");
+  f.show("Command4");
+  f.show("Text1");
+  f.setText("Text1", "START ボタンをクリックしてください");
+}
+
+void KavroProgram::onEnterAgain() {
+  Form& f = form_;
+  f.show("Text2");
+  f.setText("Text2", std::string("’ＥＸＩＴ’ボタンをクリックして") + kCrLf + "始めからやり直してください。");
+  f.listClear("List2");
+  f.hide("List2");
+  f.listClear("List3");
+  f.hide("List3");
+  f.hide("Text3");
+  f.show("Command1");
+  f.show("Command4");
+}
+
+void KavroProgram::onExit() {
+  impl_->closeAll();
+  files_.closeAll();
+  form_.close();
+}
+
+void KavroProgram::onStart() {
+  Form& f = form_;
+  f.listClear("List1");
+  f.listClear("List3");
+  f.hide("List1");
+  f.hide("List3");
+  f.hide("Label4");
+  f.hide("Label5");
+  f.hide("Text4");
+  f.hide("Text2");
+  f.hide("Text3");
+  f.setText("Text3", "");
+  for (const char* b : {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6", "Command7"}) f.hide(b);
+
+  f.listAdd("List2", "KPO=" + KPO);
+  CPBD = platform_.clipboardText();
+  f.listAdd("List2", "Clipboard.Content = " + CPBD);
+  f.show("List2");
+  f.show("List3");
+  f.show("Label7");
+
+  if (CPBD.empty()) {
+    if (KPO != "3") {
+      // Question entry: the three question buttons, GO and 再入力.
+      f.show("Command5");
+      f.show("Command6");
+      f.show("Command7");
+      f.setText("Text1", joinLines({"物質の化学組成や慣用名､　空間群 などについて、", "質問文を入力することが出来ます｡ ",
+                                    "化合物名には相を表す語句を追加することもできます。", "", "",
+                                    "下に並んだボタンの中から希望する種類のものを選んで",
+                                    "クリックすれば、それぞれの質問文が入力できます。", "質問の種類は２種以上選べます。",
+                                    "それらは 'AND' で扱われます。"}));
+      QN.clear();
+      QC.clear();
+      QS.clear();
+      f.show("Label6");
+      f.show("List3");
+      f.listAdd("List3", "[ 質問文 ]");
+      f.show("Text1");
+      f.show("Command2");
+      f.show("Command3");
+      f.show("Text2");
+      f.setText("Text2", std::string("質問文が ＯＫ なら　'ＧＯ' をクリックしてください    ") +
+                             "　         　　　  誤りのときは　'再入力' をクリックしてください。");
+      return;
+    }
+    f.show("Text1");
+    f.setText("Text1", std::string("JICST 形式によるデータ出力には、") + kCrLf + "登録番号の入力が必要です。");
+    PromptRequest p;
+    p.message = "登録番号を入力してください。";
+    p.defaultAnswer = "CR903235";
+    p.leftTwips = 1400;
+    p.topTwips = 4000;
+    CPBD = platform_.prompt(p);
+    f.listAdd("List2", "CPBD read in = " + CPBD);
+  }
+
+  f.listAdd("List2", "Clipboard.Content = " + CPBD);
+  ACSQ = CPBD;
+  platform_.clearClipboard();
+  ACSQ = trim(ACSQ);
+  f.listAdd("List2", "ACS(requested) = " + ACSQ);
+  f.listAdd("List2", "IOut, ACSQ = " + wholeNumberText(IOut) + " " + ACSQ);
+
+  impl_->extract();
+}
+
+void KavroProgram::onQuestion(int which) {
+  PromptRequest p;
+  p.leftTwips = 2000;
+  p.topTwips = 7000;
+  if (which == 5) {
+    p.message = joinLines({"化合物の慣用名や相を表す語句を入れてください。", "", "人工鉱物を指定するときは",
+                           "鉱物名のあとに '-S' をつけてください。", "", "コンマで切って２つ以上入れられます。", "",
+                           "これらはすべて　ＡＮＤ　で扱います。"});
+    p.title = "Compound Name";
+    p.defaultAnswer = "QUARTZ-S,BETA";
+    QN = trim(platform_.prompt(p));
+    form_.listAdd("List3", "QN = " + QN);
+  } else if (which == 6) {
+    p.message = joinLines({"化学式を入力してください。", "（例） Mg-S-O4 ", "", "元素名に続いて係数を入れてください。",
+                           "係数の直後に 'm' または 'p' をつけると「以下」または「以上」を表します",
+                           "化学式の最後に '-X' をつけると、指定してない元素を含む化合物もすべて抽出します"});
+    p.title = " Chemical Formula";
+    p.defaultAnswer = "Ag-Cl-O2P";
+    QC = platform_.prompt(p);
+    form_.listAdd("List3", "QC = " + QC);
+  } else {
+    p.message = joinLines({"空間群を入力してください。", "", "コンマで切って２つ以上入れられます。", "",
+                           "これらは　ＯＲ　で扱います。"});
+    p.title = "Space Group";
+    p.defaultAnswer = "I41/amd N, I41/a C";
+    QS = platform_.prompt(p);
+    form_.listAdd("List3", "QS = " + QS);
+  }
+  form_.show("List3");
+  form_.setFocus("Command2");
+}
+
+void KavroProgram::onGo() { impl_->go(); }
+
+}  // namespace lyrd

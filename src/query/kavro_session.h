@@ -1,0 +1,55 @@
+// The working state of the query program behind its window: the output sink,
+// the decoded entry, the question criteria and the equivalent-position table,
+// with the extraction by accession number and the database search.
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "query/query_sink.h"
+#include "shared/tables/equivalent_positions.h"
+
+namespace lyrd {
+
+class KavroProgram;
+
+class KavroSession {
+ public:
+  explicit KavroSession(KavroProgram& program);
+  ~KavroSession();
+
+  // Reads SPGR.txt from the current folder when it is not loaded yet or has
+  // changed since (`force` reads it in any case).
+  void loadPositions(bool force);
+  // Why SPGR.txt could not be read; empty when it was.
+  const std::string& positionsProblem() const { return positionsProblem_; }
+
+  // START with an accession number in ACSQ: steps 6 to 11 of the extraction.
+  void extract();
+  // GO: analyse the questions, search ORSB.txt then ORSA.txt.
+  void go();
+  void closeAll();
+
+ private:
+  class Sink;
+  struct Search;
+
+  bool openOutput(const std::string& accession, const std::string& extension);
+  void closeOutput();
+  void showStartAndExit();
+  void reportInList3(const std::string& message);
+  void searchFile(const std::string& path);
+  void writeFoundEntry();
+
+  KavroProgram& p_;
+  std::unique_ptr<Sink> sink_;
+  std::unique_ptr<Search> search_;
+  EquivalentPositionTable positions_;
+  std::string positionsProblem_;
+  std::filesystem::file_time_type positionsTime_{};
+  std::uintmax_t positionsSize_ = 0;
+  int outHandle_ = 0;
+  int dbHandle_ = 0;
+};
+
+}  // namespace lyrd
