@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "shared/conventions/report_line.h"
+#include "shared/toolkit/paths.h"
+#include "shared/toolkit/text_files.h"
+
+namespace lyrd {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TextFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("lyrd_files_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "LYRD" / "Working");
+    ::setenv("LYRD_DRIVE_D", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("LYRD_DRIVE_D");
+    fs::remove_all(dir_);
+  }
+  std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  void put(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary);
+    out << bytes;
+  }
+  fs::path dir_;
+};
+
+TEST_F(TextFilesTest, DriveLetterMapsToTheSettingAndBackslashesSeparateFolders) {
+  EXPECT_EQ(nativePath("D:\\LYRD\\Working\\CR1.out"), dir_ / "LYRD" / "Working" / "CR1.out");
+  EXPECT_EQ(nativePath("d:\\LYRD"), dir_ / "LYRD");
+  // No mapping for E: the path is used as it stands.
+  ::unsetenv("LYRD_DRIVE_E");
+  EXPECT_EQ(nativePath("E:\\x\\y.txt"), fs::path("E:/x/y.txt"));
+  EXPECT_EQ(nativePath("SPGR.txt"), fs::path("SPGR.txt"));
+}
+
+TEST_F(TextFilesTest, WritesCrLfAndReadsLfAndCrLfAlike) {
+  TextFiles files;
+  std::string error;
+  int h = files.open("D:\\LYRD\\Working\\a.txt", OpenMode::Write, error);
+  ASSERT_NE(h, 0) << error;
+  EXPECT_TRUE(files.writeLine(h, "first"));
+  EXPECT_TRUE(files.writeLines(h, ReportLine().text("ab").zone().text("c").lines()));
+  EXPECT_TRUE(files.writeLine(h, ""));
+  files.close(h);
+  EXPECT_EQ(slurp(dir_ / "LYRD/Working/a.txt"), "first\r\nab            c\r\n\r\n");
+
+  put(dir_ / "mixed.txt", "one\r\ntwo\nthree");
+  h = files.open("D:\\mixed.txt", OpenMode::Read, error);
+  ASSERT_NE(h, 0) << error;
+  std::string line;
+  std::vector<std::string> got;
+  while (files.readLine(h, line)) got.push_back(line);
+  EXPECT_EQ(got, (std::vector<std::string>{"one", "two", "three"}));
+  EXPECT_TRUE(files.atEnd(h));
+  files.close(h);
+}
+
+TEST_F(TextFilesTest, AppendKeepsWhatIsThereAndWriteEmpties) {
+  put(dir_ / "r.tlr", "old\r\n");
+  TextFiles files;
+  std::string error;
+  int h = files.open("D:\\r.tlr", OpenMode::Append, error);
+  ASSERT_NE(h, 0);
+  files.writeLine(h, "new");
+  files.close(h);
+  EXPECT_EQ(slurp(dir_ / "r.tlr"), "old\r\nnew\r\n");
+  h = files.open("D:\\r.tlr", OpenMode::Write, error);
+  files.close(h);
+  EXPECT_EQ(slurp(dir_ / "r.tlr"), "");
+}
+
+TEST_F(TextFilesTest, ReadNumberTakesTheLeadingNumberOfTheNextLine) {
+  put(dir_ / "n.txt", "  48 positions\nx,y,z\n");
+  TextFiles files;
+  std::string error;
+  int h = files.open("D:\\n.txt", OpenMode::Read, error);
+  EXPECT_DOUBLE_EQ(files.readNumber(h), 48.0);
+  std::string line;
+  EXPECT_TRUE(files.readLine(h, line));
+  EXPECT_EQ(line, "x,y,z");
+  EXPECT_FALSE(files.readLine(h, line));
+  EXPECT_DOUBLE_EQ(files.readNumber(h), 0.0);
+}
+
+TEST_F(TextFilesTest, AFourthOpenIsRefusedWithAMessage) {
+  TextFiles files;
+  std::string error;
+  int handles[3];
+  for (int i = 0; i < 3; ++i) {
+    handles[i] = files.open("D:\\f" + std::to_string(i) + ".txt", OpenMode::Write, error);
+    ASSERT_NE(handles[i], 0) << error;
+  }
+  EXPECT_EQ(files.open("D:\\f3.txt", OpenMode::Write, error), 0);
+  EXPECT_NE(error.find("three files are open"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(dir_ / "f3.txt"));
+  files.close(handles[1]);
+  EXPECT_NE(files.open("D:\\f3.txt", OpenMode::Write, error), 0) << error;
+}
+
+TEST_F(TextFilesTest, AMissingFileSaysWhichPathAndWhy) {
+  TextFiles files;
+  std::string error;
+  EXPECT_EQ(files.open("D:\\LYRD\\ORSA.txt", OpenMode::Read, error), 0);
+  EXPECT_NE(error.find("D:\\LYRD\\ORSA.txt"), std::string::npos) << error;
+  EXPECT_NE(error.find((dir_ / "LYRD/ORSA.txt").string()), std::string::npos) << error;
+  EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+  // Reading or writing a handle that is not open does nothing.
+  std::string line;
+  EXPECT_FALSE(files.readLine(2, line));
+  EXPECT_FALSE(files.writeLine(2, "x"));
+}
+
+TEST(PlainFileName, RefusesNamesThatLeaveTheFolder) {
+  for (const char* bad : {"", ".", "..", "a/b", "..\\x", "C:x", "a\tb", "\x01"}) EXPECT_FALSE(isPlainFileName(bad)) << bad;
+  for (const char* good : {"CR903235", "cr12", "AB 12", "x.y"}) EXPECT_TRUE(isPlainFileName(good)) << good;
+}
+
+}  // namespace
+}  // namespace lyrd
