@@ -85,6 +85,10 @@ void KavroSession::showStartAndExit() {
   p_.form_.show("Command4");
 }
 
+void KavroSession::refuseAccession(const std::string& accession) {
+  reportInList3("Accession number '" + accession + "' cannot name an output file; nothing was written for it");
+}
+
 void KavroSession::reportInList3(const std::string& message) {
   p_.form_.show("List3");
   p_.form_.listAdd("List3", message);
@@ -97,7 +101,7 @@ void KavroSession::reportInList3(const std::string& message) {
 // nothing is written then, and the message names the number.
 bool KavroSession::openOutput(const std::string& accession, const std::string& extension) {
   if (!isPlainFileName(accession)) {
-    reportInList3("Accession number '" + accession + "' cannot name an output file; nothing was written for it");
+    refuseAccession(accession);
     return false;
   }
   std::string error;
@@ -121,6 +125,11 @@ void KavroSession::extract() {
     else if (type == "JIC") extension = ".jst";
     if (extension.empty()) {
       f.listAdd("List3", "Error in Output Format");
+      showStartAndExit();
+      return;
+    }
+    if (!isPlainFileName(p_.ACSQ)) {
+      refuseAccession(p_.ACSQ);
       showStartAndExit();
       return;
     }

@@ -38,6 +38,7 @@ class KavroSession {
   void closeOutput();
   void showStartAndExit();
   void reportInList3(const std::string& message);
+  void refuseAccession(const std::string& accession);
   void searchFile(const std::string& path);
   void writeFoundEntry();
 

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "kavro_fixture.h"
+
+namespace lyrd::kavrotest {
+namespace {
+
+const char* kEntries =
+    "* a comment line\r\n"
+    "CR000001B0111FIRST\r\n"
+    "CR903235A0111ACTA C            ACTA CRYST. *\r\n"
+    "CR903235B0111SODIUM CHLORIDE\r\n"
+    "CR000002B0111THIRD\r\n"
+    "CR999000B0111LAST ONE\r\n";
+
+TEST_F(KavroSessionTest, StartUpTracesAndPrompts) {
+  ScriptResult r = run("answer D:\\LYRD\nanswer 1\ndump Text1\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  EXPECT_TRUE(has("List1| Program KAVRO4  Ver. 4.1 (2012.04.16)"));
+  EXPECT_TRUE(has("Text2= Number of Space Group Data = 3" + std::string(22, ' ') +
+                  "          Number of Journal Code Data = 1"));
+  EXPECT_TRUE(has("prompt| Input | データなどの入っているフォルダーの名前を入れて\\n\\n右上の 'OK' をクリックしてください  | D:\\LYRD"));
+  EXPECT_TRUE(has("List2| ID1 = D:\\LYRD"));
+  EXPECT_TRUE(has("List2| ID2 = D:\\LYRD\\Working"));
+  EXPECT_TRUE(has("prompt| Output Format | 出力ファイルのデータ形式を指定してください\\n\\n 1 なら　標準形式、　2 なら　ＣＩＦ形式、\\n 3 なら　JICST 形式 | 1"));
+  EXPECT_TRUE(has("List2| Type of Output Data = 標準形式"));
+  EXPECT_TRUE(has("Text1= START ボタンをクリックしてください"));
+  EXPECT_EQ(program().outputType(), "STD");
+  EXPECT_TRUE(form().isShown("Command1"));
+  EXPECT_TRUE(form().isShown("Command4"));
+  EXPECT_FALSE(form().isShown("Command2"));
+}
+
+TEST_F(KavroSessionTest, EmptyFormatAnswerRepeatsThePromptAndOtherAnswersChooseNoFormat) {
+  ScriptResult r = run("cancel\nanswer\nanswer  1\nclipboard CR903235\nclick Command1\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  EXPECT_EQ(program().dataFolder(), "");
+  EXPECT_EQ(program().workingFolder(), "\\Working");
+  EXPECT_TRUE(has("Text3= Error in Output Data Type: (blank) !!"));
+  EXPECT_TRUE(has("List2| Type of Output Data = "));
+  EXPECT_EQ(program().outputType(), "");
+  // START then finds no valid format and stops with START and EXIT shown.
+  EXPECT_TRUE(has("List3| Error in Output Format"));
+  EXPECT_TRUE(form().isShown("Command1"));
+}
+
+TEST_F(KavroSessionTest, JicstExtractionCopiesTheEntryLinesUnchanged) {
+  put("LYRD/ORSA.txt", kEntries);
+  ScriptResult r = run("answer D:\\LYRD\nanswer 3\nclipboard  CR903235 \nclick Command1\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  EXPECT_TRUE(has("List2| Clipboard.Content =  CR903235 "));
+  EXPECT_TRUE(has("List2| ACS(requested) = CR903235"));
+  EXPECT_TRUE(has("List2| IOut, ACSQ = 1 CR903235"));
+  EXPECT_TRUE(has("List2| Flout = D:\\LYRD\\Working\\CR903235.jst"));
+  EXPECT_TRUE(has("List2| Input Data = D:\\LYRD\\ORSA.txt"));
+  EXPECT_TRUE(has("Text2= 検索は終りました。　出力件数: NFout = 1"));
+  EXPECT_EQ(slurp("LYRD/Working/CR903235.jst"),
+            "CR903235A0111ACTA C            ACTA CRYST. *\r\nCR903235B0111SODIUM CHLORIDE\r\n");
+  EXPECT_EQ(program().entriesWritten(), 1);
+  EXPECT_TRUE(form().isShown("Command1"));
+  EXPECT_TRUE(form().isShown("Text4"));
+  // The clipboard was cleared, so a second START asks for the number.
+  r = run("answer D:\\LYRD\nanswer 3\nclipboard CR903235\nclick Command1\nanswer\nclick Command1\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  EXPECT_TRUE(has("prompt| Input | 登録番号を入力してください。 | CR903235"));
+}
+
+TEST_F(KavroSessionTest, JicstPromptDefaultAndTheEntryAtTheEndOfTheFile) {
+  put("LYRD/ORSA.txt", kEntries);
+  put("LYRD/ORSB.txt", "cr000005B0111SMALL LETTERS\r\nAB000001B0111OTHER");
+  ScriptResult r = run(
+      "answer D:\\LYRD\nanswer 3\nclipboard\nanswer CR999000\nclick Command1\n"
+      "clipboard cr000005\nclick Command1\nclipboard AB000001\nclick Command1\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  EXPECT_TRUE(has("List2| CPBD read in = CR999000"));
+  EXPECT_EQ(slurp("LYRD/Working/CR999000.jst"), "CR999000B0111LAST ONE\r\n");
+  EXPECT_TRUE(has("List2| Input Data = D:\\LYRD\\ORSB.txt"));
+  EXPECT_EQ(slurp("LYRD/Working/cr000005.jst"), "cr000005B0111SMALL LETTERS\r\n");
+  // The last line of the file has no line break; it is the entry's end all the same.
+  EXPECT_EQ(slurp("LYRD/Working/AB000001.jst"), "AB000001B0111OTHER\r\n");
+}
+
+TEST_F(KavroSessionTest, AnAbsentNumberLeavesAnEmptyFile) {
+  put("LYRD/ORSA.txt", kEntries);
+  ScriptResult r = run("answer D:\\LYRD\nanswer 3\nclipboard CR123456\nclick Command1\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  EXPECT_TRUE(has("Text2= 検索は終りました。　出力件数: NFout = 0"));
+  EXPECT_TRUE(exists("LYRD/Working/CR123456.jst"));
+  EXPECT_EQ(slurp("LYRD/Working/CR123456.jst"), "");
+}
+
+TEST_F(KavroSessionTest, UnsafeAccessionNumbersWriteNoFile) {
+  put("LYRD/ORSA.txt", kEntries);
+  for (const char* bad : {"..", "CR../../x", "CR\\x", "CR:1", "."}) {
+    ScriptResult r = run(std::string("answer D:\\LYRD\nanswer 3\nclipboard ") + bad + "\nclick Command1\n");
+    ASSERT_EQ(r.exitStatus, 0) << r.error;
+    EXPECT_NE(transcript_.find(std::string("List3| Accession number '") + bad + "' cannot name an output file"),
+              std::string::npos)
+        << bad << "\n" << transcript_;
+    EXPECT_TRUE(form().isShown("Command1")) << bad;
+    EXPECT_TRUE(form().isShown("Command4")) << bad;
+    EXPECT_TRUE(form().isShown("Text3")) << bad;
+  }
+  EXPECT_TRUE(fs::is_empty(dir_ / "LYRD" / "Working"));
+  EXPECT_FALSE(exists("x.jst"));
+  EXPECT_FALSE(exists("LYRD/x.jst"));
+}
+
+TEST_F(KavroSessionTest, MissingDatabaseOrWorkingFolderIsReportedAndTheProgramGoesOn) {
+  // No ORSA.txt: nothing is created, the message names the path.
+  ScriptResult r = run("answer D:\\LYRD\nanswer 3\nclipboard CR903235\nclick Command1\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  EXPECT_NE(transcript_.find("List3| Cannot open D:\\LYRD\\ORSA.txt"), std::string::npos) << transcript_;
+  EXPECT_FALSE(exists("LYRD/Working/CR903235.jst"));
+  EXPECT_TRUE(form().isShown("Command1"));
+  // The user puts the file in place and presses START again.
+  put("LYRD/ORSA.txt", kEntries);
+  r = run("answer D:\\LYRD\nanswer 3\nclipboard CR903235\nclick Command1\nclipboard CR903235\nclick Command1\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  EXPECT_TRUE(exists("LYRD/Working/CR903235.jst"));
+  // No working folder: the output cannot be created.
+  fs::remove_all(dir_ / "LYRD" / "Working");
+  r = run("answer D:\\LYRD\nanswer 3\nclipboard CR903235\nclick Command1\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  EXPECT_NE(transcript_.find("List3| Cannot open D:\\LYRD\\Working\\CR903235.jst"), std::string::npos) << transcript_;
+  EXPECT_TRUE(form().isShown("Command1"));
+}
+
+TEST_F(KavroSessionTest, MissingTablesAreReportedAtStartUp) {
+  fs::remove(dir_ / "hmskr.txt");
+  fs::remove(dir_ / "SPGR.txt");
+  ScriptResult r = run("answer D:\\LYRD\nanswer 1\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  EXPECT_NE(transcript_.find("Cannot open hmskr.txt"), std::string::npos);
+  EXPECT_NE(transcript_.find("Cannot open SPGR.txt"), std::string::npos);
+  EXPECT_TRUE(form().isShown("Text3"));
+  EXPECT_TRUE(has("Text2= Number of Space Group Data = 0" + std::string(22, ' ') +
+                  "          Number of Journal Code Data = 1"));
+}
+
+TEST_F(KavroSessionTest, EnterAgainAndExit) {
+  ScriptResult r = run("answer D:\\LYRD\nanswer 1\nclick Command1\nclick Command3\nclick Command4\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  EXPECT_TRUE(has("Text2= ’ＥＸＩＴ’ボタンをクリックして\\n始めからやり直してください。"));
+  EXPECT_TRUE(form().closed());
+}
+
+}  // namespace
+}  // namespace lyrd::kavrotest

@@ -1,0 +1,147 @@
+// Times GO over a large database made by replicating the sample entries under
+// fresh accession numbers, side by side with grep -c over the same files, and
+// reports entries and megabytes per second and the peak memory.
+//
+//   search_benchmark [ENTRIES]   (default 100000)
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frontends/script/session_runner.h"
+#include "query/kavro_program.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Entry {
+  std::string accession;
+  std::vector<std::string> lines;  // the record lines less their accession number
+};
+
+std::vector<Entry> readEntries(const fs::path& path) {
+  std::vector<Entry> entries;
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() < 13 || line[0] == '*') continue;
+    std::string acc = line.substr(0, 8);
+    if (entries.empty() || entries.back().accession != acc) entries.push_back({acc, {}});
+    entries.back().lines.push_back(line.substr(8));
+  }
+  return entries;
+}
+
+// Writes `count` entries cycling through `sample`, numbered prefix + 6 digits.
+std::uintmax_t writeDatabase(const fs::path& path, const std::vector<Entry>& sample, long count, const char* prefix) {
+  std::ofstream out(path, std::ios::binary);
+  char acc[16];
+  for (long i = 0; i < count && !sample.empty(); ++i) {
+    std::snprintf(acc, sizeof acc, "%s%06ld", prefix, i % 1000000);
+    const Entry& e = sample[static_cast<std::size_t>(i) % sample.size()];
+    for (const std::string& l : e.lines) out << acc << l << "\r\n";
+  }
+  out.close();
+  return fs::file_size(path);
+}
+
+double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+long peakRssKiB() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+double runGo(const std::string& questions, std::string& found) {
+  std::string script = "answer D:\\LYRD\nanswer 1\nclipboard\nclick Command1\n" + questions + "click Command2\ndump Text2\n";
+  std::ostringstream out;
+  lyrd::ScriptSession session;
+  auto t0 = Clock::now();
+  lyrd::ScriptResult r = lyrd::runSessionScript(
+      script, [](lyrd::Platform& p) { return std::make_unique<lyrd::KavroProgram>(p); }, out, &session);
+  auto t1 = Clock::now();
+  if (r.exitStatus != 0) std::cerr << "session stopped: " << r.error << "\n";
+  auto* program = dynamic_cast<lyrd::KavroProgram*>(session.program.get());
+  found = program ? std::to_string(program->entriesWritten()) : "?";
+  return seconds(t0, t1);
+}
+
+double runGrep(const fs::path& a, const fs::path& b, std::string& count) {
+  std::string cmd = "grep -c B0211 '" + a.string() + "' '" + b.string() + "' > grep.out";
+  auto t0 = Clock::now();
+  int rc = std::system(cmd.c_str());
+  auto t1 = Clock::now();
+  std::ifstream in("grep.out");
+  std::string l;
+  count.clear();
+  while (std::getline(in, l)) count += (count.empty() ? "" : "+") + l.substr(l.rfind(':') + 1);
+  if (rc != 0 && count.empty()) count = "failed";
+  return seconds(t0, t1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  long total = argc > 1 ? std::atol(argv[1]) : 100000;
+  fs::path data = LYRD_DATA_DIR;
+  std::vector<Entry> a = readEntries(data / "LYRD" / "ORSA.txt");
+  std::vector<Entry> b = readEntries(data / "LYRD" / "ORSB.txt");
+  if (a.empty() && b.empty()) {
+    std::cerr << "no sample entries in " << (data / "LYRD") << "\n";
+    return 1;
+  }
+  fs::path dir = fs::temp_directory_path() / ("lyrd_bench_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "LYRD" / "Working");
+  for (const char* t : {"hmskr.txt", "Code-N.txt", "SPGR.txt"}) fs::copy_file(data / t, dir / t);
+  fs::current_path(dir);
+  ::setenv("LYRD_DRIVE_D", dir.c_str(), 1);
+
+  long inA = total * static_cast<long>(a.size()) / static_cast<long>(a.size() + b.size());
+  std::uintmax_t bytes = writeDatabase(dir / "LYRD" / "ORSA.txt", a, inA, "CR") +
+                         writeDatabase(dir / "LYRD" / "ORSB.txt", b, total - inA, "BM");
+  double mb = static_cast<double>(bytes) / 1e6;
+  std::printf("database: %ld entries, %.1f MB (from %zu sample entries)\n", total, mb, a.size() + b.size());
+
+  struct Question {
+    const char* name;
+    std::string script;
+  };
+  const std::vector<Question> questions = {
+      {"name", "click Command5\nanswer quartz\n"},
+      {"formula", "click Command6\nanswer Si-O2\n"},
+      {"space group", "click Command7\nanswer P21/c, Fd-3m C, R-3c H\n"},
+      {"combined", "click Command5\nanswer spinel\nclick Command6\nanswer Al2-Mg-O4-X\nclick Command7\nanswer Fd-3m C\n"},
+  };
+  std::string grepCount;
+  double grepTime = runGrep(dir / "LYRD" / "ORSA.txt", dir / "LYRD" / "ORSB.txt", grepCount);
+  std::printf("%-12s %10s %12s %10s %10s\n", "question", "seconds", "entries/s", "MB/s", "found");
+  for (const Question& q : questions) {
+    // The answer must come before the click that prompts: reorder "click X / answer Y".
+    std::string s;
+    std::istringstream in(q.script);
+    std::string l1, l2;
+    while (std::getline(in, l1) && std::getline(in, l2)) s += l2 + "\n" + l1 + "\n";
+    std::string found;
+    double t = runGo(s, found);
+    std::printf("%-12s %10.3f %12.0f %10.1f %10s\n", q.name, t, static_cast<double>(total) / t, mb / t,
+                found.c_str());
+  }
+  std::printf("%-12s %10.3f %12.0f %10.1f %10s\n", "grep -c", grepTime, static_cast<double>(total) / grepTime,
+              mb / grepTime, grepCount.c_str());
+  std::printf("peak memory: %ld KiB\n", peakRssKiB());
+  fs::current_path(fs::temp_directory_path());
+  fs::remove_all(dir);
+  return 0;
+}
