@@ -1,0 +1,99 @@
+#include "query/search/query_criteria.h"
+
+namespace lyrd {
+
+QueryCriteria analyseQuestions(std::string_view QN, std::string_view QC, std::string_view QS,
+                               const SpaceGroupTable& table, QuerySink& sink) {
+  QueryCriteria c;
+  c.name = analyseNameQuestion(QN, sink);
+  c.formula = analyseFormulaQuestion(QC, sink);
+  c.spaceGroups = analyseSpaceGroupQuestion(QS, table, sink);
+  return c;
+}
+
+EntryHits firstHits(const QueryCriteria& c) { return {c.name.KHN, c.formula.KHC, c.spaceGroups.KHS}; }
+
+std::int16_t TestKH(const QueryCriteria& c, const EntryHits& hits) {
+  if (c.refused()) return 0;
+  const bool nameAsked = c.name.NQN > 0;
+  const bool formulaAsked = c.formula.NQC > 0;
+  const bool spaceGroupAsked = c.spaceGroups.NQS > 0;
+  if (!nameAsked && !formulaAsked && !spaceGroupAsked) return 0;
+  if (nameAsked && hits.KHN != 1) return 0;
+  if (formulaAsked && hits.KHC != 1) return 0;
+  if (spaceGroupAsked && hits.KHS != 1) return 0;
+  return 1;
+}
+
+std::int16_t elementCount(const ParsedFormula& entry) {
+  std::int16_t n = 0;
+  for (int e = 1; e <= 104; ++e)
+    if (entry.amount(e) > 0) ++n;
+  return n;
+}
+
+namespace {
+
+std::int16_t formulaHitCounted(const FormulaCriteria& c, const ParsedFormula& entry, std::int16_t count) {
+  if (c.ExclusiveFormula == 1) {
+    const bool countOk = c.MaxElements <= 0 ? count == c.NQC : count <= c.MaxElements;
+    if (!countOk) return 0;
+  }
+  for (std::size_t e = 1; e <= 104; ++e) {
+    const float q = c.QAmount[e];
+    if (!(q > 0)) continue;
+    const float a = entry.amount(static_cast<int>(e));
+    bool ok = false;
+    switch (c.QCond[e]) {
+      case 'Z': ok = a == q; break;
+      case 'M': ok = a > 0 && a <= q; break;
+      case 'P': ok = a >= q; break;
+      default: {
+        // The ratio is formed and rounded in single precision; the bounds are
+        // double, so a ratio of 9/10 or 11/10 lies just outside them.
+        const float ratio = a / q;
+        const double r = ratio;
+        ok = !(r < 0.9) && !(r > 1.1);
+        break;
+      }
+    }
+    if (!ok) return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+std::int16_t formulaHit(const FormulaCriteria& c, const ParsedFormula& entry) {
+  return formulaHitCounted(c, entry, elementCount(entry));
+}
+
+EntryMatcher::EntryMatcher(const QueryCriteria& criteria, QuerySink& sink)
+    : criteria_(criteria), reporter_(sink), parser_(FormulaCopy::Query, reporter_) {}
+
+std::int16_t EntryMatcher::nameHit(std::string_view commonName) {
+  ChkCpNam(commonName, words_);
+  return SeaCpNam(criteria_.name.QNP, words_);
+}
+
+std::int16_t EntryMatcher::formulaHit(std::string_view chemicalFormula, std::string_view accessionNumber) {
+  reporter_.setAccessionNumber(accessionNumber);
+  parser_.ChkForm(chemicalFormula);
+  entryElementCount_ = elementCount(parser_.result());
+  return formulaHitCounted(criteria_.formula, parser_.result(), entryElementCount_);
+}
+
+std::int16_t EntryMatcher::spaceGroupHit(std::string_view spaceGroupSymbol) const {
+  return lyrd::spaceGroupHit(criteria_.spaceGroups, spaceGroupSymbol);
+}
+
+std::int16_t EntryMatcher::test(std::string_view accessionNumber, std::string_view commonName,
+                                std::string_view chemicalFormula, std::string_view spaceGroupSymbol,
+                                EntryHits& hits) {
+  if (criteria_.name.NQN > 0) hits.KHN = nameHit(commonName);
+  if (criteria_.formula.NQC > 0) hits.KHC = formulaHit(chemicalFormula, accessionNumber);
+  if (criteria_.spaceGroups.NQS > 0) hits.KHS = spaceGroupHit(spaceGroupSymbol);
+  return TestKH(criteria_, hits);
+}
+
+}  // namespace lyrd
