@@ -1,16 +1,28 @@
 #include "query/kavro_window.h"
 
+#include <utility>
+
 namespace lyrd {
 
 namespace {
 
-// Geometry is given in pixels here and stored in twips.
+// Geometry is written in pixels and stored in twips. The window is 779 x 601
+// pixels overall; its client area, less the border and caption, is 771 x 571.
+//
+// Which controls show together decides the layout:
+//  - after start-up: titles, the notices Label4/Label5, Text1, List1,
+//    Label6/List2, Text3, START and EXIT;
+//  - after START or GO: List1, both lists, Text2, Text3, Text4, START, EXIT;
+//  - question entry: Text1 with its long guidance, the three question
+//    buttons, both lists, Text2, GO and 再入力.
+// Only controls that never show together share a place: Text4 sits where
+// Text1 is, and List1 lies under the question buttons.
 TwipRect px(int left, int top, int width, int height) {
   return {left * kTwipsPerPixel, top * kTwipsPerPixel, width * kTwipsPerPixel, height * kTwipsPerPixel};
 }
 
-ControlSpec make(const char* name, ControlKind kind, const char* caption, double points, bool visible,
-                 TwipRect geometry) {
+ControlSpec make(const char* name, ControlKind kind, const char* caption, double points, TwipRect geometry,
+                 bool visible = false) {
   ControlSpec c;
   c.name = name;
   c.kind = kind;
@@ -20,6 +32,8 @@ ControlSpec make(const char* name, ControlKind kind, const char* caption, double
   c.geometry = geometry;
   return c;
 }
+
+constexpr int kRed = 12;
 
 }  // namespace
 
@@ -35,37 +49,41 @@ FormSpec kavroWindowSpec() {
 
   using K = ControlKind;
   auto& c = f.controls;
-  // Title row.
-  c.push_back(make("Label1", K::Label, "KAVRO4", 26.25, true, px(16, 6, 200, 44)));
-  c.push_back(make("Label2", K::Label, "Ver. 4.1", 14.25, true, px(220, 18, 100, 26)));
-  c.push_back(make("Label3", K::Label, "(2012.04.16)", 14.25, true, px(324, 18, 140, 26)));
-  // The notices shown until START.
-  c.push_back(make("Label4", K::Label, "結晶構造データベースから登録番号または質問文で化合物を検索します。", 12, true,
-                   px(16, 60, 740, 24)));
-  c.push_back(make("Label5", K::Label, "登録番号をクリップボードにコピーして START ボタンを押してください。", 12, true,
-                   px(16, 86, 740, 24)));
-  // Buttons, right-hand column.
-  c.push_back(make("Command1", K::Button, "START", 14.25, false, px(640, 120, 120, 36)));
-  c.push_back(make("Command2", K::Button, "ＧＯ", 14.25, false, px(640, 164, 120, 36)));
-  c.push_back(make("Command3", K::Button, "再入力", 14.25, false, px(640, 208, 120, 36)));
-  c.push_back(make("Command4", K::Button, "EXIT", 14.25, false, px(640, 252, 120, 36)));
-  // The three question buttons under the guidance box.
-  c.push_back(make("Command5", K::Button, "Compound Name", 15.75, false, px(16, 300, 196, 36)));
-  c.push_back(make("Command6", K::Button, "Chemical  Formula", 15.75, false, px(222, 300, 196, 36)));
-  c.push_back(make("Command7", K::Button, "Space Group", 15.75, false, px(428, 300, 196, 36)));
-  // Text boxes.
-  c.push_back(make("Text1", K::MultiLineTextBox, "", 14.25, false, px(16, 118, 608, 176)));
-  c.push_back(make("Text2", K::MultiLineTextBox, "", 12, false, px(16, 344, 608, 52)));
-  ControlSpec text3 = make("Text3", K::MultiLineTextBox, "", 9.75, false, px(16, 402, 608, 40));
-  text3.textColour = 12;  // red
-  c.push_back(text3);
-  c.push_back(make("Text4", K::MultiLineTextBox, "", 9.75, false, px(16, 548, 744, 46)));
-  // Lists.
-  c.push_back(make("List1", K::ListBox, "", 12, false, px(16, 118, 608, 176)));
-  c.push_back(make("Label6", K::Label, "List2", 9.75, false, px(16, 448, 100, 16)));
-  c.push_back(make("List2", K::ListBox, "", 9.75, false, px(16, 464, 370, 80)));
-  c.push_back(make("Label7", K::Label, "List3", 9.75, false, px(392, 448, 100, 16)));
-  c.push_back(make("List3", K::ListBox, "", 9.75, false, px(392, 464, 368, 80)));
+  // Title row; these and the two notices are the only controls shown at start.
+  c.push_back(make("Label1", K::Label, "KAVRO4", 26.25, px(12, 6, 150, 42), true));
+  c.push_back(make("Label2", K::Label, "Ver. 4.1", 14.25, px(170, 22, 86, 24), true));
+  c.push_back(make("Label3", K::Label, "(2012.04.16)", 14.25, px(258, 22, 130, 24), true));
+  c.push_back(make("Label4", K::Label, "登録番号をコピーして START: その 1 件を出力します。", 12, px(12, 54, 496, 20), true));
+  c.push_back(make("Label5", K::Label, "コピーせずに START: 質問文を入れて検索します。", 12, px(12, 76, 496, 20), true));
+
+  // The four run buttons, two by two at the top right.
+  c.push_back(make("Command1", K::Button, "START", 14.25, px(520, 10, 116, 38)));
+  c.push_back(make("Command4", K::Button, "EXIT", 14.25, px(643, 10, 116, 38)));
+  c.push_back(make("Command2", K::Button, "ＧＯ", 14.25, px(520, 54, 116, 38)));
+  c.push_back(make("Command3", K::Button, "再入力", 14.25, px(643, 54, 116, 38)));
+
+  // Guidance, and the closing hint in its place once a run has ended.
+  c.push_back(make("Text1", K::MultiLineTextBox, "", 14.25, px(12, 102, 480, 204)));
+  c.push_back(make("Text4", K::MultiLineTextBox, "", 9.75, px(12, 102, 480, 58)));
+
+  // The two trace lists beside the guidance.
+  c.push_back(make("Label6", K::Label, "List2", 9.75, px(500, 102, 259, 16)));
+  c.push_back(make("List2", K::ListBox, "", 9.75, px(500, 118, 259, 84)));
+  c.push_back(make("Label7", K::Label, "List3", 9.75, px(500, 206, 259, 16)));
+  c.push_back(make("List3", K::ListBox, "", 9.75, px(500, 222, 259, 84)));
+
+  // Question buttons under the guidance ("下に並んだボタン"); List1 takes
+  // their place and the space below once a run starts.
+  c.push_back(make("Command5", K::Button, "Compound Name", 15.75, px(12, 312, 200, 40)));
+  c.push_back(make("Command6", K::Button, "Chemical  Formula", 15.75, px(218, 312, 200, 40)));
+  c.push_back(make("Command7", K::Button, "Space Group", 15.75, px(424, 312, 200, 40)));
+  c.push_back(make("List1", K::ListBox, "", 12, px(12, 312, 747, 156)));
+
+  // Status and errors along the bottom.
+  c.push_back(make("Text2", K::MultiLineTextBox, "", 12, px(12, 472, 747, 50)));
+  ControlSpec text3 = make("Text3", K::MultiLineTextBox, "", 9.75, px(12, 526, 747, 44));
+  text3.textColour = kRed;
+  c.push_back(std::move(text3));
   return f;
 }
 

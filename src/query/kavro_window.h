@@ -1,4 +1,5 @@
-// The query program's one window, KAVRO, declared as data.
+// The query program's one window, KAVRO, declared as data: every control with
+// its kind, caption, font, colour, start visibility and place.
 #pragma once
 #include "shared/toolkit/form.h"
 

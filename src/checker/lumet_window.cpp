@@ -1,0 +1,159 @@
+#include "checker/lumet_window.h"
+
+#include <utility>
+
+namespace lyrd {
+
+namespace {
+
+// Geometry is written in pixels and stored in twips. The window is 798 x 579
+// pixels overall; its client area, less the border and caption, is 790 x 549.
+//
+// Three views share the window:
+//  - start: titles, the notice Label6, the output-mode frame, START, Exit,
+//    txtBondSearch and the guidance Text1;
+//  - a run: File1, List1, List2 with their labels, the status boxes, Text1,
+//    FIG and Exit;
+//  - the figure: Picture1, Frame3, Table 2 (List4), Limit View, the status
+//    boxes, Text1, txtBondSearch, and still List2, FIG and Exit.
+// The header band (status boxes, txtBondSearch, Exit, FIG), Text1 and the
+// warnings list along the bottom keep one place in every view; the middle
+// holds either the file list and List1 or the figure.
+TwipRect px(int left, int top, int width, int height) {
+  return {left * kTwipsPerPixel, top * kTwipsPerPixel, width * kTwipsPerPixel, height * kTwipsPerPixel};
+}
+
+constexpr const char* kGothic = "MS PGothic";
+constexpr const char* kCourier = "Courier New";
+constexpr int kRed = 12;
+constexpr int kWhite = 15;
+
+ControlSpec make(const char* name, ControlKind kind, const char* caption, TwipRect geometry, bool visible,
+                 FontSpec font = FontSpec{kGothic, 9.75, false}, const char* container = "") {
+  ControlSpec c;
+  c.name = name;
+  c.kind = kind;
+  c.caption = caption;
+  c.font = std::move(font);
+  c.visible = visible;
+  c.container = container;
+  c.geometry = geometry;
+  return c;
+}
+
+FontSpec gothic(double points, bool bold) { return FontSpec{kGothic, points, bold}; }
+FontSpec courier(double points, bool bold) { return FontSpec{kCourier, points, bold}; }
+
+}  // namespace
+
+FormSpec lumetWindowSpec() {
+  FormSpec f;
+  f.name = "LUMET9";
+  f.caption = "LUMET9";
+  f.leftTwips = 165;
+  f.topTwips = 1350;
+  f.widthTwips = 11970;
+  f.heightTwips = 8685;
+  f.defaultFont = gothic(9.75, false);
+
+  using K = ControlKind;
+  auto& c = f.controls;
+  const bool shown = true, hidden = false;
+
+  // Header: titles on the left, three rows of status boxes, Exit and FIG.
+  c.push_back(make("Label1", K::Label, "LUMET9", px(12, 4, 136, 38), shown, gothic(24, true)));
+  c.push_back(make("Label2", K::Label, "Ver  9.4", px(12, 44, 70, 20), shown, gothic(12, true)));
+  c.push_back(make("Label3", K::Label, "(2010/04/08)", px(84, 44, 114, 20), shown, gothic(12, true)));
+  c.push_back(make("Text4", K::TextBox, "", px(200, 4, 140, 22), hidden));  // input file
+  c.push_back(make("Text3", K::TextBox, "", px(344, 4, 250, 22), hidden));  // formula and phase
+  c.push_back(make("Text7", K::TextBox, "", px(598, 4, 100, 22), hidden));  // space group
+  c.push_back(make("Text2", K::TextBox, "", px(200, 28, 250, 22), hidden));
+  c.push_back(make("Text5", K::TextBox, "", px(454, 28, 244, 22), hidden));
+  c.push_back(make("Text6", K::TextBox, "", px(200, 52, 300, 22), hidden));
+  c.push_back(make("Label20", K::Label, "", px(504, 52, 100, 22), hidden));
+  c.push_back(make("txtBondSearch", K::TextBox, "5.0", px(608, 52, 90, 22), shown));
+  c.push_back(make("Command1", K::Button, "Exit", px(708, 6, 70, 32), shown, gothic(12, true)));
+  c.push_back(make("Command9", K::Button, "FIG", px(708, 42, 70, 32), hidden, gothic(12, true)));
+
+  // Start view: the output mode, the input format (kept hidden), the notice, START.
+  c.push_back(make("Frame1", K::Frame, "", px(12, 84, 170, 136), shown));
+  c.push_back(make("Label5", K::Label, " Output mode", px(20, 92, 154, 18), shown, gothic(9.75, true), "Frame1"));
+  c.push_back(make("optNoOutput", K::OptionButton, "no output", px(28, 114, 146, 22), shown, gothic(9.75, false),
+                   "Frame1"));
+  ControlSpec minimum = make("optMinimum", K::OptionButton, "minimum", px(28, 138, 146, 22), shown,
+                             gothic(9.75, false), "Frame1");
+  minimum.checked = true;
+  c.push_back(std::move(minimum));
+  c.push_back(make("optStandard", K::OptionButton, "standard", px(28, 162, 146, 22), shown, gothic(9.75, false),
+                   "Frame1"));
+  c.push_back(make("optMaximum", K::OptionButton, "maximum", px(28, 186, 146, 22), shown, gothic(9.75, false),
+                   "Frame1"));
+
+  c.push_back(make("Frame2", K::Frame, "", px(190, 84, 200, 136), hidden));
+  c.push_back(make("Label4", K::Label, " Input Format", px(198, 92, 184, 18), shown, gothic(9.75, true), "Frame2"));
+  c.push_back(make("optSTD", K::OptionButton, " STD", px(206, 114, 80, 22), shown, gothic(9.75, false), "Frame2"));
+  c.push_back(make("optLPF", K::OptionButton, " LPF", px(206, 138, 80, 22), shown, gothic(9.75, false), "Frame2"));
+  ControlSpec jct = make("optJCT", K::OptionButton, "JCT", px(206, 162, 80, 22), shown, gothic(9.75, false),
+                         "Frame2");
+  jct.checked = true;
+  c.push_back(std::move(jct));
+  c.push_back(make("optCIF", K::OptionButton, "CIF", px(206, 186, 80, 22), shown, gothic(9.75, false), "Frame2"));
+  c.push_back(make("Label10", K::Label, " LPF", px(294, 140, 80, 18), shown, gothic(9.75, false), "Frame2"));
+  c.push_back(make("Label16", K::Label, "JCT", px(294, 164, 80, 18), shown, gothic(9.75, false), "Frame2"));
+  c.push_back(make("Label17", K::Label, "CIF", px(294, 188, 80, 18), shown, gothic(9.75, false), "Frame2"));
+
+  c.push_back(make("Label6", K::Label,
+                   "Choose the output mode and the bond search range (A, box at the top), then press START.",
+                   px(12, 232, 600, 20), shown, gothic(9.75, true)));
+  c.push_back(make("Command11", K::Button, "START", px(480, 406, 130, 52), shown, gothic(12, true)));
+
+  // Run view: the files of the working folder and the information list.
+  c.push_back(make("Label8", K::Label, " File 1", px(12, 80, 150, 16), hidden, gothic(9.75, true)));
+  c.push_back(make("File1", K::FileListBox, "", px(12, 96, 150, 306), hidden));
+  c.push_back(make("Label11", K::Label, "  Output", px(170, 80, 200, 16), hidden, gothic(9.75, true)));
+  c.push_back(make("List1", K::ListBox, "", px(170, 96, 608, 306), shown, courier(9.75, false)));
+
+  // Figure view: the picture, its buttons and Table 2.
+  ControlSpec picture = make("Picture1", K::Picture, "", px(12, 80, 460, 322), hidden);
+  picture.backColour = kWhite;
+  c.push_back(std::move(picture));
+
+  c.push_back(make("Frame3", K::Frame, "", px(480, 74, 298, 244), hidden));
+  // Rotations on the left, the other tools on the right.
+  const FontSpec tool = gothic(9.75, false);
+  c.push_back(make("Command3", K::Button, "  Rotation about      x-axis", px(488, 84, 138, 36), shown, tool, "Frame3"));
+  c.push_back(make("Command4", K::Button, "  Rotation about      y-axis", px(488, 124, 138, 36), shown, tool, "Frame3"));
+  c.push_back(make("Command5", K::Button, "  Rotation about       z-axis", px(488, 164, 138, 36), shown, tool,
+                   "Frame3"));
+  c.push_back(make("Command6", K::Button, " Continuous       Rotation about     y-axis", px(488, 204, 138, 50), shown,
+                   tool, "Frame3"));
+  c.push_back(make("Command7", K::Button, "Pause/Restart", px(488, 258, 138, 28), shown, tool, "Frame3"));
+  c.push_back(make("Command2", K::Button, "Change of Scale", px(632, 84, 138, 28), shown, tool, "Frame3"));
+  c.push_back(make("Command8", K::Button, "Restore", px(632, 116, 138, 28), shown, tool, "Frame3"));
+  c.push_back(make("Command10", K::Button, "Colour", px(632, 148, 138, 28), shown, tool, "Frame3"));
+  c.push_back(make("Command14", K::Button, "Shift Figure", px(632, 180, 138, 28), shown, tool, "Frame3"));
+  c.push_back(make("Command13", K::Button, " Distance/  Angle", px(632, 212, 138, 36), shown, tool, "Frame3"));
+  c.push_back(make("Check2", K::CheckBox, "Atom Label", px(636, 254, 134, 22), shown, tool, "Frame3"));
+  c.push_back(make("Check1", K::CheckBox, "Atom ID-No.", px(636, 278, 134, 22), shown, tool, "Frame3"));
+
+  c.push_back(make("Label9", K::Label, "Table  2", px(480, 324, 200, 16), hidden, gothic(9.75, true)));
+  c.push_back(make("List4", K::ListBox, "", px(480, 340, 200, 118), hidden, courier(12, false)));
+  c.push_back(make("Command12", K::Button, "Limit View", px(688, 340, 90, 28), hidden, tool));
+
+  // Guidance under the middle, warnings along the bottom.
+  c.push_back(make("Text1", K::MultiLineTextBox, "", px(12, 406, 460, 52), hidden, courier(12, true)));
+  ControlSpec warning = make("Label15", K::Label, "  Warning", px(12, 460, 200, 16), hidden, gothic(9.75, true));
+  warning.textColour = kRed;
+  c.push_back(std::move(warning));
+  ControlSpec list2 = make("List2", K::ListBox, "", px(12, 476, 766, 68), hidden, courier(9.75, false));
+  list2.textColour = kRed;
+  c.push_back(std::move(list2));
+
+  ControlSpec timer = make("Timer1", K::Timer, "", px(0, 0, 0, 0), shown);
+  timer.timerInterval = 3000;
+  timer.timerEnabled = false;
+  c.push_back(std::move(timer));
+  return f;
+}
+
+}  // namespace lyrd

@@ -1,1 +1,0 @@
-namespace lyrd { int qtFrontEndPlaceholder() { return 0; } }
