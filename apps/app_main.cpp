@@ -7,9 +7,8 @@
 #include <string>
 
 #include "frontends/script/session_runner.h"
-#if defined(LYRD_HAVE_QT) && __has_include("frontends/qt/qt_front_end.h")
+#if LYRD_HAVE_QT
 #include "frontends/qt/qt_front_end.h"
-#define LYRD_QT_WINDOW 1
 #endif
 
 namespace lyrd {
@@ -66,7 +65,7 @@ int runProgramMain(int argc, char** argv, const char* programName, const Program
   }
 
   if (scriptPath.empty() && screenshotPath.empty()) {
-#if LYRD_QT_WINDOW
+#if LYRD_HAVE_QT
     return runQtWindow(argc, argv, factory);
 #else
     std::cerr << programName << ": built without the Qt front end; use --script (see --help)\n";
@@ -86,7 +85,7 @@ int runProgramMain(int argc, char** argv, const char* programName, const Program
     return result.exitStatus;
   }
   if (!screenshotPath.empty()) {
-#if LYRD_QT_WINDOW
+#if LYRD_HAVE_QT
     std::string error;
     if (!renderFormToPng(session.program->form(), screenshotPath, error)) {
       std::cerr << programName << ": " << error << "\n";

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "test_window.h"
 
@@ -136,6 +137,33 @@ TEST(SessionRunner, DefaultAnswersWhenAsked) {
   ScriptResult res = runSessionScript("click Command1\n", testwin::testProgramFactory(), out, &s, true);
   EXPECT_EQ(res.exitStatus, 0);
   EXPECT_NE(out.str().find("answer| yes\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lyrd
+
+namespace lyrd {
+namespace {
+
+TEST(SessionRunner, PictureSavesTheDisplayListAsSvgAndPng) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("lyrd_picture_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::string svg = (dir / "fig.svg").string(), png = (dir / "fig.PNG").string();
+  SessionRun r = run("click Command3\npicture " + svg + "\npicture " + png + "\n");
+  ASSERT_EQ(r.result.exitStatus, 0) << r.result.error;
+  std::ifstream s(svg);
+  std::string text((std::istreambuf_iterator<char>(s)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("<line"), std::string::npos);
+  EXPECT_NE(text.find("<circle"), std::string::npos);
+  EXPECT_NE(text.find("Fe1"), std::string::npos);
+  std::ifstream p(png, std::ios::binary);
+  char sig[8] = {};
+  p.read(sig, 8);
+  EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+  r = run("picture " + (dir / "fig.bmp").string() + "\n");
+  EXPECT_EQ(r.result.exitStatus, 2);
+  fs::remove_all(dir);
 }
 
 }  // namespace

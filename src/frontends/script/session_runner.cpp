@@ -3,10 +3,7 @@
 #include <ostream>
 #include <sstream>
 
-#if __has_include("shared/toolkit/picture_export.h")
 #include "shared/toolkit/picture_export.h"
-#define LYRD_HAVE_PICTURE_EXPORT 1
-#endif
 
 namespace lyrd {
 
@@ -152,18 +149,13 @@ ScriptResult runSessionScript(const std::string& script, const ProgramFactory& f
           if (c.spec.kind == ControlKind::Picture) { name = c.spec.name; break; }
         if (name.empty()) { fail("this window has no drawing surface"); break; }
         const Control& pic = form.control(name);
-        std::string error = "saving pictures is not built in";
-#ifdef LYRD_HAVE_PICTURE_EXPORT
+        std::string error;
         if (!savePicture(pic.picture, pic.spec.geometry.width / kTwipsPerPixel,
                          pic.spec.geometry.height / kTwipsPerPixel, arg, error)) {
           fail(error);
           break;
         }
-#else
-        (void)pic;
-        fail(error);
-        break;
-#endif
+
         continue;
       }
 
