@@ -2,7 +2,11 @@
 
 #include <system_error>
 
+#include "query/entry_decoder.h"
 #include "query/kavro_program.h"
+#include "query/search/query_criteria.h"
+#include "query/structure_entry.h"
+#include "query/writers/entry_output.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
 #include "shared/toolkit/paths.h"
@@ -25,7 +29,7 @@ class KavroSession::Sink : public QuerySink {
     std::string line = "SbErr at ACSS= ";
     line += text;
     line += ' ';
-    line += accession;
+    line += s_.entry_->accessionNumber;
     s_.p_.form_.listAdd("List1", line);
   }
   void warning(std::string_view text) override {
@@ -37,18 +41,14 @@ class KavroSession::Sink : public QuerySink {
   std::string dateText() override { return s_.p_.platform_.dateText(); }
   std::string timeText() override { return s_.p_.platform_.timeText(); }
 
-  // The accession number SbErr names: the entry being decoded, or the last one.
-  std::string accession;
   bool writeFailed_ = false;
 
  private:
   KavroSession& s_;
 };
 
-struct KavroSession::Search {};
-
 KavroSession::KavroSession(KavroProgram& program)
-    : p_(program), sink_(std::make_unique<Sink>(*this)), search_(std::make_unique<Search>()) {}
+    : p_(program), sink_(std::make_unique<Sink>(*this)), entry_(std::make_unique<StructureEntry>()) {}
 
 KavroSession::~KavroSession() = default;
 
@@ -162,13 +162,15 @@ void KavroSession::extract() {
   }
   if (type != "JIC") loadPositions(false);
 
-  // TODO(decoder): CleaMem and StoreMF.
+  const DecodingTables tables{&p_.journals_, positions_.loaded() ? &positions_ : nullptr};
+  entry_->clear();
   p_.NFout = 0;
   bool inEntry = false;
   std::string line;
   auto endOfEntry = [&] {
     if (!inEntry) return;
-    // TODO(writers): STD and CIF.
+    if (type == "CIF") writeDecodedEntry(*entry_, EntryFormat::CIF, p_.ACSQ, *sink_);
+    else if (type == "STD") writeDecodedEntry(*entry_, EntryFormat::STD, p_.ACSQ, *sink_);
     p_.NFout = static_cast<std::int16_t>(p_.NFout + 1);
     inEntry = false;
   };
@@ -176,6 +178,7 @@ void KavroSession::extract() {
     if (line.size() >= 8 && std::string_view(line).substr(0, 8) == p_.ACSQ) {
       f.listAdd("List1", line);
       if (type == "JIC") sink_->fileLine(line);
+      else StoreMF(*entry_, line, tables, *sink_);
       inEntry = true;
     } else {
       endOfEntry();
@@ -194,10 +197,127 @@ void KavroSession::extract() {
   f.setFocus("Command4");
 }
 
-void KavroSession::go() {}
+void KavroSession::go() {
+  Form& f = p_.form_;
+  f.hide("Text1");
+  f.show("List1");
+  f.listAdd("List1", "Questions were analyzed");
+  f.setText("Text2", "");
+  f.hide("Text2");
+  f.show("Text3");
+  f.show("List3");
+  for (const char* b : {"Command2", "Command3", "Command5", "Command6", "Command7"}) f.hide(b);
 
-void KavroSession::searchFile(const std::string&) {}
+  criteria_ = std::make_unique<QueryCriteria>(analyseQuestions(p_.QN, p_.QC, p_.QS, p_.spaceGroups_, *sink_));
+  f.hide("Command2");
+  f.hide("Command3");
+  EntryHits first = firstHits(*criteria_);
+  f.listAdd("List1", "KHN at QEnd = " + wholeNumberText(first.KHN));
+  f.listAdd("List1", "KHC at QEnd = " + wholeNumberText(first.KHC));
+  f.listAdd("List1", "KHS at QEnd = " + wholeNumberText(first.KHS));
 
-void KavroSession::writeFoundEntry() {}
+  closeAll();
+  f.hide("Command5");
+  f.hide("Command6");
+  p_.NFout = 0;
+
+  if (criteria_->refused()) {
+    // A question longer than its table is refused whole: nothing is searched.
+    f.show("Text3");
+    f.setText("Text3", std::string(criteria_->refusal()));
+    f.listAdd("List3", std::string(criteria_->refusal()));
+  } else {
+    loadPositions(false);
+    matcher_ = std::make_unique<EntryMatcher>(*criteria_, *sink_);
+    for (const char* name : {"\\ORSB.txt", "\\ORSA.txt"}) {
+      p_.DatabaseFile = p_.DataFolder + name;
+      std::string error;
+      dbHandle_ = p_.files_.open(p_.DatabaseFile, OpenMode::Read, error);
+      if (dbHandle_ == 0) {
+        f.listAdd("List3", error);
+        continue;
+      }
+      searchFile();
+      p_.files_.close(dbHandle_);
+      dbHandle_ = 0;
+    }
+    matcher_.reset();
+  }
+
+  if (f.text("Text3").empty()) f.hide("Text3");
+  f.show("Text2");
+  f.setText("Text2", " 検索を　終了しました。　出力件数　＝　" + wholeNumberText(p_.NFout));
+  closeAll();
+  f.show("Text4");
+  f.setText("Text4", std::string("同じファイルから同じ方法で検索を再開するには  ’ＳＴＡＲＴ’を、") + "\r\n" +
+                         "中止または検索方式の変更には ’ＥＸＩＴ’を押してください。");
+  showStartAndExit();
+}
+
+// One database file, entry by entry: lines are decoded as they come; a line
+// with another accession number completes the entry, which is tested and,
+// when it meets every question asked, written to its own file.
+void KavroSession::searchFile() {
+  static constexpr std::string_view kNoEntry = "CR999999";
+  p_.form_.show("List3");
+  const DecodingTables tables{&p_.journals_, positions_.loaded() ? &positions_ : nullptr};
+  std::string collecting(kNoEntry);
+  clearEntry();
+  std::string line;
+  while (p_.files_.readLine(dbHandle_, line)) {
+    if (!line.empty() && line[0] == '*') continue;
+    std::string_view acc = std::string_view(line).substr(0, 8);
+    if (acc == collecting) {
+      StoreMF(*entry_, line, tables, *sink_);
+      continue;
+    }
+    if (collecting == kNoEntry) {
+      collecting.assign(acc);
+      StoreMF(*entry_, line, tables, *sink_);
+      continue;
+    }
+    testAndWrite();
+    clearEntry();
+    collecting.assign(acc);
+    StoreMF(*entry_, line, tables, *sink_);
+  }
+  if (collecting != kNoEntry) testAndWrite();
+}
+
+void KavroSession::clearEntry() {
+  entry_->clear();
+  if (matcher_) matcher_->clearFormula();
+}
+
+void KavroSession::testAndWrite() {
+  StructureEntry& e = *entry_;
+  hits_ = firstHits(*criteria_);
+  if (matcher_->test(e.accessionNumber, e.commonName, e.chemicalFormula, e.spaceGroupSymbol, hits_) != 1) return;
+
+  e.spaceGroupSymbol = trim(e.spaceGroupSymbol);
+  lookUpEquivalentPositions(e, positions_.loaded() ? &positions_ : nullptr, *sink_);
+  closeOutput();
+  const std::string& type = p_.OutputType;
+  if (type != "STD" && type != "CIF") {
+    p_.form_.listAdd("List3", "Error in Output Format");
+    return;
+  }
+  if (p_.IOut == 1) {
+    if (!isPlainFileName(e.accessionNumber)) {
+      refuseAccession(e.accessionNumber);
+      return;
+    }
+    p_.Flout = p_.WorkingFolder + "\\" + e.accessionNumber + (type == "STD" ? ".out" : ".cif");
+    std::string error;
+    outHandle_ = p_.files_.open(p_.Flout, OpenMode::Write, error);
+    if (outHandle_ == 0) {
+      reportInList3(error);
+      return;
+    }
+    sink_->writeFailed_ = false;
+  }
+  writeDecodedEntry(e, type == "CIF" ? EntryFormat::CIF : EntryFormat::STD, e.accessionNumber, *sink_);
+  p_.NFout = static_cast<std::int16_t>(p_.NFout + 1);
+}
 
 }  // namespace lyrd

@@ -7,11 +7,15 @@
 #include <string>
 
 #include "query/query_sink.h"
+#include "query/search/query_criteria.h"
 #include "shared/tables/equivalent_positions.h"
 
 namespace lyrd {
 
 class KavroProgram;
+class EntryMatcher;
+struct QueryCriteria;
+struct StructureEntry;
 
 class KavroSession {
  public:
@@ -32,19 +36,22 @@ class KavroSession {
 
  private:
   class Sink;
-  struct Search;
 
   bool openOutput(const std::string& accession, const std::string& extension);
   void closeOutput();
   void showStartAndExit();
   void reportInList3(const std::string& message);
   void refuseAccession(const std::string& accession);
-  void searchFile(const std::string& path);
-  void writeFoundEntry();
+  void searchFile();
+  void clearEntry();
+  void testAndWrite();
 
   KavroProgram& p_;
   std::unique_ptr<Sink> sink_;
-  std::unique_ptr<Search> search_;
+  std::unique_ptr<StructureEntry> entry_;
+  std::unique_ptr<QueryCriteria> criteria_;
+  std::unique_ptr<EntryMatcher> matcher_;
+  EntryHits hits_;
   EquivalentPositionTable positions_;
   std::string positionsProblem_;
   std::filesystem::file_time_type positionsTime_{};

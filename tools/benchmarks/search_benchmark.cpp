@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
       {"name", "click Command5\nanswer quartz\n"},
       {"formula", "click Command6\nanswer Si-O2\n"},
       {"space group", "click Command7\nanswer P21/c, Fd-3m C, R-3c H\n"},
-      {"combined", "click Command5\nanswer spinel\nclick Command6\nanswer Al2-Mg-O4-X\nclick Command7\nanswer Fd-3m C\n"},
+      {"combined", "click Command5\nanswer spinel\nclick Command6\nanswer Al2-Ni-O4\nclick Command7\nanswer Fd-3m C\n"},
   };
   std::string grepCount;
   double grepTime = runGrep(dir / "LYRD" / "ORSA.txt", dir / "LYRD" / "ORSB.txt", grepCount);
