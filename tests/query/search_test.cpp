@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+
+#include "kavro_fixture.h"
+
+namespace lyrd::kavrotest {
+namespace {
+
+std::string rec(const std::string& acc, const std::string& code, const std::string& data) {
+  return acc + code + data + "\r\n";
+}
+
+// An entry with a common name, a formula and a space group (number, symbol, key).
+std::string entry(const std::string& acc, const std::string& name, const std::string& formula, int number = 0,
+                  const std::string& symbol = "", char key = ' ') {
+  std::string out = rec(acc, "B0211", name) + rec(acc, "C0111", " " + formula);
+  if (number > 0) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%10d%-10s     %c", number, symbol.c_str(), key);
+    out += rec(acc, "E0110", buf);
+  }
+  return out;
+}
+
+class SearchTest : public KavroSessionTest {
+ protected:
+  void SetUp() override {
+    KavroSessionTest::SetUp();
+    put("hmskr.txt",
+        "* test table\r\n 152 P3121\r\n 225 Fm-3m\r\n 227 Fd-3m N\r\n 227 Fd-3m C\r\n 14 P21/c\r\n 14 P121/c1\r\n"
+        " 148 R-3 r\r\n 148 R-3 h\r\n");
+    put("LYRD/ORSB.txt",
+        "* the other database file\r\n" + entry("AB000001", "QUARTZ", "Si-O2", 152, "P 31 2 1") +
+            entry("AB000002", "(HIGH) QUARTZ", "Si-O2") + entry("AB000003", "QUARTZITE-S", "Si-O2-H0.01") +
+            entry("AB000004", "ROOM TEMPERATURE PHASE", "Ca-C-O3", 148, "R -3", 'H'));
+    put("LYRD/ORSA.txt", entry("CR000001", "ROCK SALT", "Na-Cl", 225, "F m 3 m") +
+                             entry("CR000002", "SILVER CHLORATE", "Ag-Cl-O3", 14, "P 1 21/c 1") +
+                             entry("CR000003", "HEMATITE", "Fe1.8-O3", 14, "P 21/c") +
+                             entry("CR000004", "SPINEL", "Al2-Mg-O4", 227, "Fd-3m", 'C') +
+                             entry("CR000005", "SPINEL", "Al2-Mg-O4", 227, "Fd-3m", 'N') +
+                             entry("CR000006", "CHLORATE", "K-Cl-O3", 14, "P21/c") +
+                             entry("CR000007", "CALCIUM HYDROXYCHLORIDE", "Ca-(O-Cl)"));
+  }
+
+  std::set<std::string> written() {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_ / "LYRD" / "Working")) names.insert(e.path().filename().string());
+    return names;
+  }
+
+  // Start-up with STD output, START into question entry, the questions, GO.
+  ScriptResult ask(const std::string& name, const std::string& formula, const std::string& spaceGroups,
+                   const std::string& format = "1") {
+    std::string s = "answer D:\\LYRD\nanswer " + format + "\nclipboard\nclick Command1\n";
+    if (!name.empty()) s += "answer " + name + "\nclick Command5\n";
+    if (!formula.empty()) s += "answer " + formula + "\nclick Command6\n";
+    if (!spaceGroups.empty()) s += "answer " + spaceGroups + "\nclick Command7\n";
+    s += "click Command2\n";
+    return run(s);
+  }
+};
+
+struct SearchCase {
+  const char* name;
+  const char* formula;
+  const char* spaceGroups;
+  std::set<std::string> found;  // accession numbers written
+};
+
+TEST_F(SearchTest, EachQuestionKindAndTheirAndDecideWhatIsWritten) {
+  const std::vector<SearchCase> cases = {
+      // Name words: every word must begin some word of the entry's name; stop words drop out.
+      {"quartz", "", "", {"AB000001", "AB000002", "AB000003"}},
+      {"QUARTZ-S", "", "", {"AB000003"}},
+      {"quartz in room temp.", "", "", {"AB000001", "AB000002", "AB000003"}},
+      {"high", "", "", {}},  // a parenthesised part at the start of a name is dropped
+      {"sil,chlor", "", "", {"CR000002"}},
+      {"phase", "", "", {}},  // a question of stop words only places no condition, and nothing is asked
+      // Formula ratios, conditions, X and E.
+      {"", "Si-O2", "", {"AB000001", "AB000002"}},
+      {"", "Si-O2-X", "", {"AB000001", "AB000002", "AB000003"}},
+      {"", "Ag-Cl-O2P", "", {"CR000002"}},
+      {"", "Ag-Cl-O3", "", {"CR000002"}},
+      {"", "Ag-Cl-O2.7", "", {}},  // 3 / 2.7 is above 1.1
+      {"", "Fe2-O3", "", {}},      // 1.8 / 2 rounds to just below 0.9 in single precision
+      {"", "Fe1.8-O3", "", {"CR000003"}},
+      {"", "Cl-O3-X", "", {"CR000002", "CR000006"}},
+      // X must be the last item: reading stops there with an error, and what was read stays (Cl, others allowed).
+      {"", "Cl-X-E3", "", {"CR000001", "CR000002", "CR000006", "CR000007"}},
+      {"", "Cl-E3", "", {"CR000001", "CR000002", "CR000006", "CR000007"}},
+      {"", "Ca-(O-Cl)", "", {"CR000007"}},  // the last character after a two-letter symbol is read
+      // Space groups: settings, normalisation and the expansion of a question symbol.
+      {"", "", "Fd-3m C", {"CR000004"}},
+      {"", "", "Fd3m", {"CR000004", "CR000005"}},
+      {"", "", "P21/c", {"CR000002", "CR000003", "CR000006"}},
+      {"", "", "P 21/C", {"CR000003", "CR000006"}},  // normalised, but not expanded: typed text differs
+      {"", "", "Fm3m, R-3 H", {"CR000001", "AB000004"}},
+      {"", "", "R-3", {"AB000004"}},
+      // AND over the kinds asked.
+      {"spinel", "Al2-Mg-O4", "Fd-3m N", {"CR000005"}},
+      {"chlorate", "Ag-Cl-O3", "P21/c", {"CR000002"}},
+      {"quartz", "Na-Cl", "", {}},
+  };
+  for (const SearchCase& c : cases) {
+    fs::remove_all(dir_ / "LYRD" / "Working");
+    fs::create_directories(dir_ / "LYRD" / "Working");
+    ScriptResult r = ask(c.name, c.formula, c.spaceGroups);
+    ASSERT_EQ(r.exitStatus, 0) << r.error;
+    std::set<std::string> want;
+    for (const std::string& a : c.found) want.insert(a + ".out");
+    EXPECT_EQ(written(), want) << "name '" << c.name << "' formula '" << c.formula << "' space groups '"
+                               << c.spaceGroups << "'\n" << transcript_;
+    EXPECT_EQ(program().entriesWritten(), static_cast<int>(c.found.size())) << c.name << c.formula << c.spaceGroups;
+    EXPECT_TRUE(has("Text2=  検索を　終了しました。　出力件数　＝　" + std::to_string(c.found.size())));
+  }
+}
+
+TEST_F(SearchTest, GoTracesItsAnalysisAndSearchesOrsbFirst) {
+  ScriptResult r = ask("QUARTZ-S,BETA", "", "I41/amd N, I41/a C");
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  EXPECT_TRUE(has("List3| QN = QUARTZ-S,BETA"));
+  EXPECT_TRUE(has("List3| QS = I41/amd N, I41/a C"));
+  EXPECT_TRUE(has("List1| Questions were analyzed"));
+  EXPECT_TRUE(has("List1| k, QNP(k) = 1  quartz"));
+  EXPECT_TRUE(has("List1| k, QNP(k) = 3  beta"));
+  EXPECT_TRUE(has("List3| NQSR, NQS = 2  2"));
+  EXPECT_TRUE(has("Text3= Error in Space Group Symbol  I41/a C"));
+  EXPECT_TRUE(has("List1| KHN at QEnd = 1"));
+  EXPECT_TRUE(has("List1| KHC at QEnd = 0"));
+  EXPECT_TRUE(has("List1| KHS at QEnd = 1"));
+  EXPECT_TRUE(written().empty());
+  EXPECT_TRUE(form().isShown("Command1"));
+  EXPECT_TRUE(form().isShown("Text4"));
+}
+
+TEST_F(SearchTest, AnEntryInBothFilesIsWrittenAndCountedTwice) {
+  put("LYRD/ORSB.txt", entry("CR000001", "ROCK SALT", "Na-Cl"));
+  ScriptResult r = ask("", "Na-Cl", "");
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  EXPECT_EQ(program().entriesWritten(), 2);
+  EXPECT_EQ(written(), (std::set<std::string>{"CR000001.out"}));
+}
+
+TEST_F(SearchTest, CifOutputAndTheLastEntryOfAFile) {
+  ScriptResult r = ask("", "Ca-(O-Cl)", "", "2");
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  EXPECT_EQ(written(), (std::set<std::string>{"CR000007.cif"}));
+  EXPECT_NE(slurp("LYRD/Working/CR000007.cif").find("data_CR000007.cif\r\n"), std::string::npos);
+}
+
+TEST_F(SearchTest, QuestionsLongerThanTheirTablesAreRefused) {
+  std::string many;
+  for (int i = 0; i < 5; ++i) many += std::string(i ? "," : "") + "Pn3";  // 5 x 5 symbols after expansion
+  ScriptResult r = ask("", "", many);
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  EXPECT_NE(transcript_.find("Text3= Error in Space Group: 25 symbols"), std::string::npos) << transcript_;
+  EXPECT_TRUE(written().empty());
+  std::string words;
+  for (int i = 0; i < 101; ++i) words += std::string(i ? "," : "") + "w" + std::to_string(i);
+  r = ask(words, "", "");
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  EXPECT_NE(transcript_.find("Text3= Error in Compound Name: 101 words"), std::string::npos);
+  EXPECT_TRUE(form().isShown("Command1"));
+}
+
+TEST_F(SearchTest, UnsafeAccessionNumbersFromTheDatabaseAreSkipped) {
+  put("LYRD/ORSB.txt", entry("../../xx", "QUARTZ", "Si-O2") + entry("AB000001", "QUARTZ", "Si-O2"));
+  ScriptResult r = ask("quartz", "", "");
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  EXPECT_TRUE(has("List3| Accession number '../../xx' cannot name an output file; nothing was written for it"));
+  EXPECT_EQ(written(), (std::set<std::string>{"AB000001.out"}));
+  EXPECT_FALSE(exists("xx.out"));
+}
+
+TEST_F(SearchTest, NoQuestionWritesNothingAndAMissingFileIsReported) {
+  fs::remove(dir_ / "LYRD" / "ORSB.txt");
+  ScriptResult r = ask("", "", "");
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  EXPECT_NE(transcript_.find("List3| Cannot open D:\\LYRD\\ORSB.txt"), std::string::npos);
+  EXPECT_TRUE(written().empty());
+  EXPECT_EQ(program().entriesWritten(), 0);
+}
+
+}  // namespace
+}  // namespace lyrd::kavrotest
