@@ -19,9 +19,7 @@ namespace {
 // The header band (status boxes, txtBondSearch, Exit, FIG), Text1 and the
 // warnings list along the bottom keep one place in every view; the middle
 // holds either the file list and List1 or the figure.
-TwipRect px(int left, int top, int width, int height) {
-  return {left * kTwipsPerPixel, top * kTwipsPerPixel, width * kTwipsPerPixel, height * kTwipsPerPixel};
-}
+TwipRect px(int left, int top, int width, int height) { return pixelRect(left, top, width, height); }
 
 constexpr const char* kGothic = "MS PGothic";
 constexpr const char* kCourier = "Courier New";
@@ -30,15 +28,7 @@ constexpr int kWhite = 15;
 
 ControlSpec make(const char* name, ControlKind kind, const char* caption, TwipRect geometry, bool visible,
                  FontSpec font = FontSpec{kGothic, 9.75, false}, const char* container = "") {
-  ControlSpec c;
-  c.name = name;
-  c.kind = kind;
-  c.caption = caption;
-  c.font = std::move(font);
-  c.visible = visible;
-  c.container = container;
-  c.geometry = geometry;
-  return c;
+  return controlSpec(name, kind, caption, geometry, visible, std::move(font), container);
 }
 
 FontSpec gothic(double points, bool bold) { return FontSpec{kGothic, points, bold}; }

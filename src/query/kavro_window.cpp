@@ -17,20 +17,11 @@ namespace {
 //    buttons, both lists, Text2, GO and 再入力.
 // Only controls that never show together share a place: Text4 sits where
 // Text1 is, and List1 lies under the question buttons.
-TwipRect px(int left, int top, int width, int height) {
-  return {left * kTwipsPerPixel, top * kTwipsPerPixel, width * kTwipsPerPixel, height * kTwipsPerPixel};
-}
+TwipRect px(int left, int top, int width, int height) { return pixelRect(left, top, width, height); }
 
 ControlSpec make(const char* name, ControlKind kind, const char* caption, double points, TwipRect geometry,
                  bool visible = false) {
-  ControlSpec c;
-  c.name = name;
-  c.kind = kind;
-  c.caption = caption;
-  c.font = FontSpec{"MS PGothic", points, true};
-  c.visible = visible;
-  c.geometry = geometry;
-  return c;
+  return controlSpec(name, kind, caption, geometry, visible, FontSpec{"MS PGothic", points, true});
 }
 
 constexpr int kRed = 12;

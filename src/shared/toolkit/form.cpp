@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "shared/toolkit/paths.h"
 
@@ -25,6 +26,23 @@ const char* controlKindName(ControlKind kind) {
     case ControlKind::Timer: return "timer";
   }
   return "control";
+}
+
+TwipRect pixelRect(int left, int top, int width, int height) {
+  return {left * kTwipsPerPixel, top * kTwipsPerPixel, width * kTwipsPerPixel, height * kTwipsPerPixel};
+}
+
+ControlSpec controlSpec(const char* name, ControlKind kind, const char* caption, TwipRect geometry, bool visible,
+                        FontSpec font, const char* container) {
+  ControlSpec c;
+  c.name = name;
+  c.kind = kind;
+  c.caption = caption;
+  c.font = std::move(font);
+  c.visible = visible;
+  c.container = container;
+  c.geometry = geometry;
+  return c;
 }
 
 Form::Form(FormSpec spec) : spec_(std::move(spec)) {

@@ -61,6 +61,13 @@ struct ControlSpec {
   bool timerEnabled = false;
 };
 
+// Geometry written in pixels, stored in twips.
+TwipRect pixelRect(int left, int top, int width, int height);
+
+// A control declared with the fields windows set most often.
+ControlSpec controlSpec(const char* name, ControlKind kind, const char* caption, TwipRect geometry, bool visible,
+                        FontSpec font, const char* container = "");
+
 struct FormSpec {
   std::string name;
   std::string caption;
