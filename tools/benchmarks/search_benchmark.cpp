@@ -66,7 +66,8 @@ long peakRssKiB() {
 
 double runGo(const std::string& questions, std::string& found) {
   std::string script = "answer D:\\LYRD\nanswer 1\nclipboard\nclick Command1\n" + questions + "click Command2\ndump Text2\n";
-  std::ostringstream out;
+  // The transcript is dropped: only the scan and the files it writes are timed.
+  std::ostream out(nullptr);
   lyrd::ScriptSession session;
   auto t0 = Clock::now();
   lyrd::ScriptResult r = lyrd::runSessionScript(
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
     std::string script;
   };
   const std::vector<Question> questions = {
+      {"no match", "click Command5\nanswer nosuchname\n"},
       {"name", "click Command5\nanswer quartz\n"},
       {"formula", "click Command6\nanswer Si-O2\n"},
       {"space group", "click Command7\nanswer P21/c, Fd-3m C, R-3c H\n"},
@@ -137,6 +139,9 @@ int main(int argc, char** argv) {
     double t = runGo(s, found);
     std::printf("%-12s %10.3f %12.0f %10.1f %10s\n", q.name, t, static_cast<double>(total) / t, mb / t,
                 found.c_str());
+    // The window's List1 keeps the listing of every entry written, so the
+    // peak after a question that writes nothing shows the scan's own memory.
+    if (&q == &questions.front()) std::printf("peak memory after a scan that writes nothing: %ld KiB\n", peakRssKiB());
   }
   std::printf("%-12s %10.3f %12.0f %10.1f %10s\n", "grep -c", grepTime, static_cast<double>(total) / grepTime,
               mb / grepTime, grepCount.c_str());
