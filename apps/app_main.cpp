@@ -1,5 +1,6 @@
 #include "app_main.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -66,6 +67,13 @@ int runProgramMain(int argc, char** argv, const char* programName, const Program
 
   if (scriptPath.empty() && screenshotPath.empty()) {
 #if LYRD_HAVE_QT
+    // Without a display Qt would abort; say what to do instead.
+    auto set = [](const char* name) { const char* v = std::getenv(name); return v && *v; };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("QT_QPA_PLATFORM")) {
+      std::cerr << programName << ": no display to open the window on (DISPLAY is not set); "
+                << "use --script or --screenshot (see --help)\n";
+      return 2;
+    }
     return runQtWindow(argc, argv, factory);
 #else
     std::cerr << programName << ": built without the Qt front end; use --script (see --help)\n";
