@@ -160,7 +160,10 @@ void KavroSession::extract() {
     showStartAndExit();
     return;
   }
-  if (type != "JIC") loadPositions(false);
+  if (type != "JIC") {
+    loadPositions(false);
+    if (!positionsProblem_.empty()) f.listAdd("List3", positionsProblem_);
+  }
 
   const DecodingTables tables{&p_.journals_, positions_.loaded() ? &positions_ : nullptr};
   entry_->clear();
@@ -228,6 +231,7 @@ void KavroSession::go() {
     f.listAdd("List3", std::string(criteria_->refusal()));
   } else {
     loadPositions(false);
+    if (!positionsProblem_.empty()) f.listAdd("List3", positionsProblem_);
     matcher_ = std::make_unique<EntryMatcher>(*criteria_, *sink_);
     for (const char* name : {"\\ORSB.txt", "\\ORSA.txt"}) {
       p_.DatabaseFile = p_.DataFolder + name;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "kavro_fixture.h"
 
 namespace lyrd::kavrotest {
@@ -143,6 +145,31 @@ TEST_F(KavroSessionTest, EnterAgainAndExit) {
   ASSERT_EQ(r.exitStatus, 0) << r.error;
   EXPECT_TRUE(has("Text2= ’ＥＸＩＴ’ボタンをクリックして\\n始めからやり直してください。"));
   EXPECT_TRUE(form().closed());
+}
+
+}  // namespace
+}  // namespace lyrd::kavrotest
+
+namespace lyrd::kavrotest {
+namespace {
+
+TEST_F(KavroSessionTest, SpgrIsReadAgainWhenItChangesAndMissingItIsSaid) {
+  put("LYRD/ORSA.txt", "CR903235E0110        14P 21/c\r\n");
+  ScriptResult r = run("answer D:\\LYRD\nanswer 1\nclipboard CR903235\nclick Command1\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  EXPECT_NE(slurp("LYRD/Working/CR903235.out").find("XYZL =  4  x,-y+1/2,z+1/2\r\n"), std::string::npos);
+  // A changed table is read again at the next START; a removed one is reported there.
+  put("SPGR.txt", "P21/c 14\r\n2\r\nx,y,z\r\n-x,-y,-z\r\n");
+  fs::last_write_time(dir_ / "SPGR.txt", fs::file_time_type::clock::now() + std::chrono::seconds(5));
+  session_.platform->setClipboard("CR903235");
+  ASSERT_TRUE(form().click("Command1"));
+  EXPECT_EQ(slurp("LYRD/Working/CR903235.out").find("XYZL =  4"), std::string::npos);
+  EXPECT_NE(slurp("LYRD/Working/CR903235.out").find("XYZL =  2  -x,-y,-z\r\n"), std::string::npos);
+  fs::remove(dir_ / "SPGR.txt");
+  session_.platform->setClipboard("CR903235");
+  ASSERT_TRUE(form().click("Command1"));
+  EXPECT_NE(form().listItems("List3").back().find("Cannot open SPGR.txt"), std::string::npos);
+  EXPECT_EQ(slurp("LYRD/Working/CR903235.out").find("XYZL"), std::string::npos);
 }
 
 }  // namespace
