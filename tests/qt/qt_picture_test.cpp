@@ -143,7 +143,7 @@ TEST_F(QtFixture, RenderingAWindowGivesItsWholeSizeAndItsState) {
   EXPECT_EQ(before.size(), QSize(11970 / 15, 8685 / 15));
   // A point of Picture1 that nothing visible at start covers, in the image
   // (border 4, caption 26).
-  const TwipRect& pic = form.control("Picture1").spec.geometry;
+  const TwipRect& pic = form.control("Picture1").decl.geometry;
   const int left = 4 + pic.left / 15, top = 26 + pic.top / 15, half = pic.height / 30;
   EXPECT_NE(pixel(before, left + 60, top + half + 10), kWhite) << "the hidden picture does not show";
   form.show("Picture1");
@@ -164,8 +164,8 @@ TEST_F(QtFixture, RenderingToAnUnwritablePathFailsWithAMessage) {
 // layout (test-output/screenshots); every view must render.
 void fillSamples(Form& f) {
   for (const Control& c : f.controls()) {
-    const std::string& n = c.spec.name;
-    switch (c.spec.kind) {
+    const std::string& n = c.decl.name;
+    switch (c.decl.kind) {
       case ControlKind::ListBox:
       case ControlKind::FileListBox:
         f.listClear(n);
@@ -190,7 +190,7 @@ TEST_F(QtFixture, EveryViewOfBothWindowsRenders) {
   for (const W& win : {W{"kavro", kavroWindowSpec, testviews::kavroViews}, W{"lumet9", lumetWindowSpec, testviews::lumetViews}}) {
     for (const testviews::View& view : win.views()) {
       Form f(win.make());
-      for (const Control& c : f.controls()) f.hide(c.spec.name);
+      for (const Control& c : f.controls()) f.hide(c.decl.name);
       for (const std::string& n : view.controls) f.show(n);
       fillSamples(f);
       if (f.has("Picture1")) {

@@ -24,7 +24,7 @@ class QtFixture : public ::testing::Test {
 
 // A form and its live window, shown on the offscreen screen.
 struct LiveWindow {
-  explicit LiveWindow(FormSpec spec) : form(std::move(spec)), window(form, &form) {
+  explicit LiveWindow(FormSpec decl) : form(std::move(decl)), window(form, &form) {
     window.show();
     QApplication::processEvents();
   }

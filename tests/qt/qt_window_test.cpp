@@ -71,47 +71,47 @@ class BothWindows : public QtFixture, public ::testing::WithParamInterface<Windo
 TEST_P(BothWindows, EveryControlIsAWidgetOfItsKindCaptionPlaceAndStartVisibility) {
   LiveWindow w(GetParam().make());
   for (const Control& c : w.form.controls()) {
-    SCOPED_TRACE(c.spec.name);
-    if (c.spec.kind == ControlKind::Timer) {
-      QTimer* t = w.window.timer(c.spec.name);
+    SCOPED_TRACE(c.decl.name);
+    if (c.decl.kind == ControlKind::Timer) {
+      QTimer* t = w.window.timer(c.decl.name);
       ASSERT_NE(t, nullptr);
-      EXPECT_EQ(t->interval(), c.spec.timerInterval);
-      EXPECT_EQ(t->isActive(), c.spec.timerEnabled);
-      EXPECT_EQ(w.window.widget(c.spec.name), nullptr);
+      EXPECT_EQ(t->interval(), c.decl.timerInterval);
+      EXPECT_EQ(t->isActive(), c.decl.timerEnabled);
+      EXPECT_EQ(w.window.widget(c.decl.name), nullptr);
       continue;
     }
-    QWidget* widget = w.window.widget(c.spec.name);
+    QWidget* widget = w.window.widget(c.decl.name);
     ASSERT_NE(widget, nullptr);
-    EXPECT_TRUE(kindMatches(c.spec.kind, widget)) << widget->metaObject()->className();
-    EXPECT_EQ(widget->objectName(), q(c.spec.name));
-    EXPECT_EQ(shownCaption(widget), q(c.spec.caption));
+    EXPECT_TRUE(kindMatches(c.decl.kind, widget)) << widget->metaObject()->className();
+    EXPECT_EQ(widget->objectName(), q(c.decl.name));
+    EXPECT_EQ(shownCaption(widget), q(c.decl.caption));
     // Its own flag, and what actually shows (a hidden frame hides it).
-    EXPECT_EQ(!widget->isHidden(), c.spec.visible);
-    EXPECT_EQ(widget->isVisibleTo(&w.window), w.form.isShown(c.spec.name));
+    EXPECT_EQ(!widget->isHidden(), c.decl.visible);
+    EXPECT_EQ(widget->isVisibleTo(&w.window), w.form.isShown(c.decl.name));
     QRect placed(widget->mapTo(&w.window, QPoint(0, 0)), widget->size());
-    EXPECT_EQ(placed, QRect(c.spec.geometry.left / 15, c.spec.geometry.top / 15, c.spec.geometry.width / 15,
-                            c.spec.geometry.height / 15));
-    EXPECT_EQ(widget->font().pixelSize(), qtPixelSize(c.spec.font.points));
-    EXPECT_EQ(widget->font().bold(), c.spec.font.bold);
-    if (c.spec.kind == ControlKind::OptionButton || c.spec.kind == ControlKind::CheckBox) {
-      EXPECT_EQ(qobject_cast<QAbstractButton*>(widget)->isChecked(), c.spec.checked);
+    EXPECT_EQ(placed, QRect(c.decl.geometry.left / 15, c.decl.geometry.top / 15, c.decl.geometry.width / 15,
+                            c.decl.geometry.height / 15));
+    EXPECT_EQ(widget->font().pixelSize(), qtPixelSize(c.decl.font.points));
+    EXPECT_EQ(widget->font().bold(), c.decl.font.bold);
+    if (c.decl.kind == ControlKind::OptionButton || c.decl.kind == ControlKind::CheckBox) {
+      EXPECT_EQ(qobject_cast<QAbstractButton*>(widget)->isChecked(), c.decl.checked);
     }
-    if (!c.spec.container.empty()) {
-      EXPECT_EQ(widget->parentWidget(), w.window.widget(c.spec.container));
+    if (!c.decl.container.empty()) {
+      EXPECT_EQ(widget->parentWidget(), w.window.widget(c.decl.container));
     }
   }
-  EXPECT_EQ(w.window.windowTitle(), q(w.form.spec().caption));
-  EXPECT_EQ(w.window.size(), formClientSize(w.form.spec()));
+  EXPECT_EQ(w.window.windowTitle(), q(w.form.decl().caption));
+  EXPECT_EQ(w.window.size(), formClientSize(w.form.decl()));
 }
 
 TEST_P(BothWindows, JapaneseAndAllOtherCaptionsHaveGlyphsInTheChosenFont) {
   LiveWindow w(GetParam().make());
   int japanese = 0;
   for (const Control& c : w.form.controls()) {
-    QWidget* widget = w.window.widget(c.spec.name);
-    if (!widget || c.spec.caption.empty()) continue;
-    SCOPED_TRACE(c.spec.name);
-    QString caption = q(c.spec.caption);
+    QWidget* widget = w.window.widget(c.decl.name);
+    if (!widget || c.decl.caption.empty()) continue;
+    SCOPED_TRACE(c.decl.name);
+    QString caption = q(c.decl.caption);
     QRawFont raw = QRawFont::fromFont(widget->font());
     ASSERT_TRUE(raw.isValid());
     for (QChar ch : caption) {
@@ -134,11 +134,11 @@ TEST_P(BothWindows, JapaneseAndAllOtherCaptionsHaveGlyphsInTheChosenFont) {
 TEST_P(BothWindows, FontsAreTheNamedOnesOrTheirStandIns) {
   LiveWindow w(GetParam().make());
   for (const Control& c : w.form.controls()) {
-    QWidget* widget = w.window.widget(c.spec.name);
+    QWidget* widget = w.window.widget(c.decl.name);
     if (!widget) continue;
-    SCOPED_TRACE(c.spec.name);
+    SCOPED_TRACE(c.decl.name);
     QFontInfo info(widget->font());
-    if (c.spec.font.family == "Courier New") {
+    if (c.decl.font.family == "Courier New") {
       EXPECT_TRUE(info.fixedPitch()) << info.family().toStdString();
       EXPECT_TRUE(QStringList({"Courier New", "Liberation Mono", "DejaVu Sans Mono"}).contains(info.family()))
           << info.family().toStdString();
@@ -434,9 +434,9 @@ TEST_F(QtFixture, EveryButtonCaptionFitsItsButton) {
   for (auto make : {kavroWindowSpec, lumetWindowSpec}) {
     LiveWindow w(make());
     for (const Control& c : w.form.controls()) {
-      if (c.spec.kind != ControlKind::Button) continue;
-      SCOPED_TRACE(c.spec.name);
-      auto* b = w.get<QPushButton>(c.spec.name.c_str());
+      if (c.decl.kind != ControlKind::Button) continue;
+      SCOPED_TRACE(c.decl.name);
+      auto* b = w.get<QPushButton>(c.decl.name.c_str());
       QFontMetrics m(b->font());
       int inner = b->width() - 8;
       QStringList lines = wrapCaption(b->text(), m, inner);

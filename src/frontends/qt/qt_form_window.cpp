@@ -89,21 +89,21 @@ void CaptionButton::paintEvent(QPaintEvent*) {
   }
 }
 
-QSize formOuterSize(const FormSpec& spec) {
-  return QSize(spec.widthTwips / kTwipsPerPixel, spec.heightTwips / kTwipsPerPixel);
+QSize formOuterSize(const FormSpec& decl) {
+  return QSize(decl.widthTwips / kTwipsPerPixel, decl.heightTwips / kTwipsPerPixel);
 }
 
-QSize formClientSize(const FormSpec& spec) {
-  QSize outer = formOuterSize(spec);
+QSize formClientSize(const FormSpec& decl) {
+  QSize outer = formOuterSize(decl);
   return QSize(outer.width() - 2 * kWindowBorderPixels, outer.height() - kWindowCaptionPixels - kWindowBorderPixels);
 }
 
 FormWindow::FormWindow(const Form& form, Form* live, QWidget* parent) : QWidget(parent), form_(form), live_(live) {
-  const FormSpec& spec = form_.spec();
-  setWindowTitle(fromModel(spec.caption));
-  setFont(qtFont(spec.defaultFont));
-  setFixedSize(formClientSize(spec));
-  move(spec.leftTwips / kTwipsPerPixel, spec.topTwips / kTwipsPerPixel);
+  const FormSpec& decl = form_.decl();
+  setWindowTitle(fromModel(decl.caption));
+  setFont(qtFont(decl.defaultFont));
+  setFixedSize(formClientSize(decl));
+  move(decl.leftTwips / kTwipsPerPixel, decl.topTwips / kTwipsPerPixel);
   build();
   if (live_) live_->addObserver(this);
 }
@@ -128,7 +128,7 @@ QTimer* FormWindow::timer(std::string_view name) const {
 }
 
 QWidget* FormWindow::createWidget(const Control& control) {
-  switch (control.spec.kind) {
+  switch (control.decl.kind) {
     case ControlKind::Label: {
       auto* w = new QLabel(this);
       w->setWordWrap(true);
@@ -168,38 +168,38 @@ QWidget* FormWindow::createWidget(const Control& control) {
 void FormWindow::build() {
   for (const Control& c : form_.controls()) {
     Entry e;
-    e.kind = c.spec.kind;
-    if (c.spec.kind == ControlKind::Timer) {
+    e.kind = c.decl.kind;
+    if (c.decl.kind == ControlKind::Timer) {
       e.timer = new QTimer(this);
-      e.timer->setObjectName(fromModel(c.spec.name));
+      e.timer->setObjectName(fromModel(c.decl.name));
     } else {
       e.widget = createWidget(c);
-      e.widget->setObjectName(fromModel(c.spec.name));
-      e.widget->setGeometry(pixelRect(c.spec.geometry));
+      e.widget->setObjectName(fromModel(c.decl.name));
+      e.widget->setGeometry(pixelRect(c.decl.geometry));
     }
-    entries_.emplace(c.spec.name, e);
+    entries_.emplace(c.decl.name, e);
   }
   // Controls held by a frame become its children, placed relative to it
   // (geometry is given relative to the window).
   for (const Control& c : form_.controls()) {
-    if (c.spec.container.empty()) continue;
-    Entry& e = entries_.at(c.spec.name);
-    const Entry* frame = find(c.spec.container);
+    if (c.decl.container.empty()) continue;
+    Entry& e = entries_.at(c.decl.name);
+    const Entry* frame = find(c.decl.container);
     if (!e.widget || !frame || !frame->widget) continue;
-    QPoint origin = pixelRect(form_.control(c.spec.container).spec.geometry).topLeft();
+    QPoint origin = pixelRect(form_.control(c.decl.container).decl.geometry).topLeft();
     e.widget->setParent(frame->widget);
-    e.widget->setGeometry(pixelRect(c.spec.geometry).translated(-origin));
+    e.widget->setGeometry(pixelRect(c.decl.geometry).translated(-origin));
   }
   for (const Control& c : form_.controls()) {
     applyAll(c);
-    if (live_) connectActions(c, entries_.at(c.spec.name));
+    if (live_) connectActions(c, entries_.at(c.decl.name));
   }
 }
 
 void FormWindow::connectActions(const Control& control, Entry& entry) {
-  const std::string name = control.spec.name;
+  const std::string name = control.decl.name;
   Form* form = live_;
-  switch (control.spec.kind) {
+  switch (control.decl.kind) {
     case ControlKind::Button:
       connect(static_cast<QPushButton*>(entry.widget), &QPushButton::clicked, this,
               [form, name] { form->click(name); });
@@ -245,7 +245,7 @@ void FormWindow::connectActions(const Control& control, Entry& entry) {
 
 void FormWindow::applyText(const Control& c, const Entry& e) {
   QString text = fromModel(c.text);
-  switch (c.spec.kind) {
+  switch (c.decl.kind) {
     case ControlKind::Label: static_cast<QLabel*>(e.widget)->setText(text); break;
     case ControlKind::Button:
     case ControlKind::OptionButton:
@@ -302,23 +302,23 @@ void FormWindow::applyStyle(const Control& c, const Entry& e) {
   pal.setColor(QPalette::WindowText, fore);
   pal.setColor(QPalette::Text, fore);
   pal.setColor(QPalette::ButtonText, fore);
-  if (c.spec.backColour >= 0) {
-    QColor back = qtColour(c.spec.backColour);
+  if (c.decl.backColour >= 0) {
+    QColor back = qtColour(c.decl.backColour);
     pal.setColor(QPalette::Base, back);
     pal.setColor(QPalette::Window, back);
   }
   w->setPalette(pal);
-  if (auto* pic = dynamic_cast<PictureWidget*>(w)) pic->setBackColour(c.spec.backColour);
+  if (auto* pic = dynamic_cast<PictureWidget*>(w)) pic->setBackColour(c.decl.backColour);
 }
 
 void FormWindow::applyAll(const Control& c) {
-  const Entry& e = entries_.at(c.spec.name);
+  const Entry& e = entries_.at(c.decl.name);
   applying_ = true;
   if (e.widget) {
     applyStyle(c, e);
     applyText(c, e);
     applyItems(c, e);
-    if (c.spec.kind == ControlKind::OptionButton || c.spec.kind == ControlKind::CheckBox) applyChecked(c, e);
+    if (c.decl.kind == ControlKind::OptionButton || c.decl.kind == ControlKind::CheckBox) applyChecked(c, e);
     e.widget->setEnabled(c.enabled);
     e.widget->setVisible(c.visible);
   }
@@ -329,13 +329,13 @@ void FormWindow::applyAll(const Control& c) {
 void FormWindow::resyncChecks() {
   applying_ = true;
   for (const Control& c : form_.controls())
-    if (c.spec.kind == ControlKind::OptionButton || c.spec.kind == ControlKind::CheckBox)
-      applyChecked(c, entries_.at(c.spec.name));
+    if (c.decl.kind == ControlKind::OptionButton || c.decl.kind == ControlKind::CheckBox)
+      applyChecked(c, entries_.at(c.decl.name));
   applying_ = false;
 }
 
 void FormWindow::changed(const Control& c, Change what, const std::string& detail) {
-  const Entry* found = find(c.spec.name);
+  const Entry* found = find(c.decl.name);
   if (!found) return;
   const Entry& e = *found;
   applying_ = true;

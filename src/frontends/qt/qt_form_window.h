@@ -38,8 +38,8 @@ class CaptionButton : public QPushButton {
 // side and a 26-pixel caption.
 inline constexpr int kWindowBorderPixels = 4;
 inline constexpr int kWindowCaptionPixels = 26;
-QSize formClientSize(const FormSpec& spec);
-QSize formOuterSize(const FormSpec& spec);
+QSize formClientSize(const FormSpec& decl);
+QSize formOuterSize(const FormSpec& decl);
 
 class FormWindow : public QWidget, public FormObserver {
   Q_OBJECT

@@ -67,8 +67,8 @@ QImage renderFormImage(const Form& form) {
   window.hide();
 
   // Border and caption drawn around the client area.
-  const FormSpec& spec = form.spec();
-  QSize outer = formOuterSize(spec);
+  const FormSpec& decl = form.decl();
+  QSize outer = formOuterSize(decl);
   QImage image(outer, QImage::Format_RGB32);
   image.fill(QColor(212, 208, 200));
   QPainter p(&image);
@@ -88,7 +88,7 @@ QImage renderFormImage(const Form& form) {
   p.setFont(title);
   p.setPen(Qt::white);
   p.drawText(caption.adjusted(6, 0, -60, 0), Qt::AlignVCenter | Qt::AlignLeft,
-             QString::fromStdString(spec.caption));
+             QString::fromStdString(decl.caption));
   // Minimise, maximise and close boxes.
   for (int i = 0; i < 3; ++i) {
     QRect box(caption.right() - 18 * (3 - i) - 2, caption.top() + 2, 16, caption.height() - 4);
@@ -116,7 +116,7 @@ QImage renderFormImage(const Form& form) {
 bool renderFormToPng(const Form& form, const std::string& path, std::string& error) {
   QImage image = renderFormImage(form);
   if (image.isNull()) {
-    error = "cannot render the window " + form.spec().name;
+    error = "cannot render the window " + form.decl().name;
     return false;
   }
   if (!image.save(QString::fromStdString(path), "PNG")) {

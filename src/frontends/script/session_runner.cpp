@@ -20,10 +20,10 @@ class TranscriptObserver : public FormObserver {
   explicit TranscriptObserver(std::ostream& out) : out_(out) {}
   void changed(const Control& c, Change what, const std::string& detail) override {
     if (what == Change::ListAdded) {
-      out_ << c.spec.name << "| " << detail << '\n';
+      out_ << c.decl.name << "| " << detail << '\n';
     } else if (what == Change::Text &&
-               (c.spec.kind == ControlKind::TextBox || c.spec.kind == ControlKind::MultiLineTextBox)) {
-      out_ << c.spec.name << "= " << transcriptText(detail) << '\n';
+               (c.decl.kind == ControlKind::TextBox || c.decl.kind == ControlKind::MultiLineTextBox)) {
+      out_ << c.decl.name << "= " << transcriptText(detail) << '\n';
     }
   }
 
@@ -32,8 +32,8 @@ class TranscriptObserver : public FormObserver {
 };
 
 void dumpControl(const Form& form, const Control& c, std::ostream& out) {
-  const std::string& n = c.spec.name;
-  switch (c.spec.kind) {
+  const std::string& n = c.decl.name;
+  switch (c.decl.kind) {
     case ControlKind::ListBox:
     case ControlKind::FileListBox:
       for (const std::string& item : c.items) out << n << "| " << item << '\n';
@@ -48,7 +48,7 @@ void dumpControl(const Form& form, const Control& c, std::ostream& out) {
       out << n << "= " << transcriptText(c.text) << '\n';
       break;
   }
-  if (c.spec.kind == ControlKind::OptionButton || c.spec.kind == ControlKind::CheckBox)
+  if (c.decl.kind == ControlKind::OptionButton || c.decl.kind == ControlKind::CheckBox)
     out << n << (c.checked ? " checked" : " unchecked") << '\n';
   if (!c.enabled) out << n << " disabled" << '\n';
   if (!form.isShown(n)) out << n << " hidden" << '\n';
@@ -146,12 +146,12 @@ ScriptResult runSessionScript(const std::string& script, const ProgramFactory& f
       if (cmd == "picture") {
         std::string name;
         for (const Control& c : form.controls())
-          if (c.spec.kind == ControlKind::Picture) { name = c.spec.name; break; }
+          if (c.decl.kind == ControlKind::Picture) { name = c.decl.name; break; }
         if (name.empty()) { fail("this window has no drawing surface"); break; }
         const Control& pic = form.control(name);
         std::string error;
-        if (!savePicture(pic.picture, pic.spec.geometry.width / kTwipsPerPixel,
-                         pic.spec.geometry.height / kTwipsPerPixel, arg, error)) {
+        if (!savePicture(pic.picture, pic.decl.geometry.width / kTwipsPerPixel,
+                         pic.decl.geometry.height / kTwipsPerPixel, arg, error)) {
           fail(error);
           break;
         }
@@ -165,26 +165,26 @@ ScriptResult runSessionScript(const std::string& script, const ProgramFactory& f
         name = arg.substr(0, s2);
         item = s2 == std::string::npos ? std::string() : arg.substr(s2 + 1);
       }
-      if (!form.has(name)) { fail("'" + name + "' is no control of window " + form.spec().name); break; }
+      if (!form.has(name)) { fail("'" + name + "' is no control of window " + form.decl().name); break; }
       const Control& c = form.control(name);
 
       if (cmd == "dump") { dumpControl(form, c, out); continue; }
       if (cmd == "tick") {
-        if (c.spec.kind != ControlKind::Timer) { fail("'" + name + "' is not a timer"); break; }
+        if (c.decl.kind != ControlKind::Timer) { fail("'" + name + "' is not a timer"); break; }
         form.tick(name);
         continue;
       }
       if (!form.isShown(name)) { fail("'" + name + "' is hidden and cannot be clicked"); break; }
       if (!c.enabled) { fail("'" + name + "' is disabled and cannot be clicked"); break; }
       if (cmd == "click") {
-        if (c.spec.kind != ControlKind::Button && c.spec.kind != ControlKind::OptionButton &&
-            c.spec.kind != ControlKind::CheckBox) {
-          fail("'" + name + "' is a " + controlKindName(c.spec.kind) + ", not a button, option button or check box");
+        if (c.decl.kind != ControlKind::Button && c.decl.kind != ControlKind::OptionButton &&
+            c.decl.kind != ControlKind::CheckBox) {
+          fail("'" + name + "' is a " + controlKindName(c.decl.kind) + ", not a button, option button or check box");
           break;
         }
         form.click(name);
       } else {
-        if (c.spec.kind != ControlKind::ListBox && c.spec.kind != ControlKind::FileListBox) {
+        if (c.decl.kind != ControlKind::ListBox && c.decl.kind != ControlKind::FileListBox) {
           fail("'" + name + "' is not a list");
           break;
         }

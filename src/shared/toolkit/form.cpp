@@ -45,11 +45,11 @@ ControlSpec controlSpec(const char* name, ControlKind kind, const char* caption,
   return c;
 }
 
-Form::Form(FormSpec spec) : spec_(std::move(spec)) {
-  controls_.reserve(spec_.controls.size());
-  for (const ControlSpec& s : spec_.controls) {
+Form::Form(FormSpec decl) : decl_(std::move(decl)) {
+  controls_.reserve(decl_.controls.size());
+  for (const ControlSpec& s : decl_.controls) {
     Control c;
-    c.spec = s;
+    c.decl = s;
     c.text = s.caption;
     c.visible = s.visible;
     c.checked = s.checked;
@@ -67,7 +67,7 @@ bool Form::has(std::string_view name) const { return byName_.find(name) != byNam
 std::size_t Form::index(std::string_view name) const {
   auto it = byName_.find(name);
   if (it == byName_.end()) {
-    std::fprintf(stderr, "internal error: window %s has no control %.*s\n", spec_.name.c_str(),
+    std::fprintf(stderr, "internal error: window %s has no control %.*s\n", decl_.name.c_str(),
                  static_cast<int>(name.size()), name.data());
     std::abort();
   }
@@ -92,8 +92,8 @@ bool Form::isShown(std::string_view name) const {
   const Control* c = &control(name);
   for (int depth = 0; depth < 16; ++depth) {
     if (!c->visible) return false;
-    if (c->spec.container.empty()) return true;
-    c = &control(c->spec.container);
+    if (c->decl.container.empty()) return true;
+    c = &control(c->decl.container);
   }
   return true;
 }
@@ -123,10 +123,10 @@ const std::vector<std::string>& Form::listItems(std::string_view name) const { r
 
 void Form::setChecked(std::string_view name, bool checked) {
   Control& c = control(name);
-  if (c.spec.kind == ControlKind::OptionButton && checked) {
+  if (c.decl.kind == ControlKind::OptionButton && checked) {
     for (Control& other : controls_) {
-      if (&other != &c && other.spec.kind == ControlKind::OptionButton &&
-          other.spec.container == c.spec.container && other.checked) {
+      if (&other != &c && other.decl.kind == ControlKind::OptionButton &&
+          other.decl.container == c.decl.container && other.checked) {
         other.checked = false;
         notify(other, Change::Checked);
       }
@@ -148,7 +148,7 @@ void Form::setEnabled(std::string_view name, bool enabled) {
 
 void Form::setFocus(std::string_view name) {
   Control& c = control(name);
-  focus_ = c.spec.name;
+  focus_ = c.decl.name;
   notify(c, Change::Focus);
 }
 
@@ -230,11 +230,11 @@ bool Form::click(std::string_view name) {
   if (closed_ || !has(name) || !isShown(name)) return false;
   Control& c = control(name);
   if (!c.enabled) return false;
-  std::string key = c.spec.name;
+  std::string key = c.decl.name;
   dispatch([this, key] {
     Control& ctl = control(key);
-    if (ctl.spec.kind == ControlKind::OptionButton) setChecked(key, true);
-    if (ctl.spec.kind == ControlKind::CheckBox) setChecked(key, !ctl.checked);
+    if (ctl.decl.kind == ControlKind::OptionButton) setChecked(key, true);
+    if (ctl.decl.kind == ControlKind::CheckBox) setChecked(key, !ctl.checked);
     auto it = clickHandlers_.find(key);
     if (it != clickHandlers_.end() && it->second) it->second();
   });
@@ -245,7 +245,7 @@ bool Form::itemClick(std::string_view name, std::string_view item) {
   if (closed_ || !has(name) || !isShown(name)) return false;
   Control& c = control(name);
   if (std::find(c.items.begin(), c.items.end(), item) == c.items.end()) return false;
-  std::string key = c.spec.name;
+  std::string key = c.decl.name;
   std::string text(item);
   dispatch([this, key, text] {
     auto it = itemHandlers_.find(key);

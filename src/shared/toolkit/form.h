@@ -78,7 +78,7 @@ struct FormSpec {
 
 // Runtime state of one control.
 struct Control {
-  ControlSpec spec;
+  ControlSpec decl;
   std::string text;  // caption or text
   std::vector<std::string> items;  // list boxes and file lists
   bool visible = true;
@@ -107,9 +107,9 @@ class FormObserver {
 
 class Form {
  public:
-  explicit Form(FormSpec spec);
+  explicit Form(FormSpec decl);
 
-  const FormSpec& spec() const { return spec_; }
+  const FormSpec& decl() const { return decl_; }
   bool has(std::string_view name) const;
   // The control by name; an unknown name is a programming error and aborts
   // with a message naming it (front ends check has() for outside input).
@@ -179,7 +179,7 @@ class Form {
   void dispatch(std::function<void()> event);
   std::size_t index(std::string_view name) const;
 
-  FormSpec spec_;
+  FormSpec decl_;
   std::vector<Control> controls_;
   std::map<std::string, std::size_t, std::less<>> byName_;
   std::map<std::string, std::function<void()>, std::less<>> clickHandlers_;
