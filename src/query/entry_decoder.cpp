@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 
 #include "query/search/space_group_symbol.h"
@@ -14,9 +15,27 @@ namespace lyrd {
 
 namespace {
 
+// Sets a text to `v` followed by `blanks` blanks; `v` must not lie inside
+// `out`. The decoder sets every field of every record this way, so it avoids
+// the overlap checks of a general assign: a text of the same length (a
+// fixed-width field of the previous record) is overwritten in place, any
+// other is cleared and appended to, keeping its storage.
+void setText(std::string& out, std::string_view v, std::size_t blanks = 0) {
+  if (out.size() == v.size() + blanks) {
+    if (!v.empty()) std::memcpy(out.data(), v.data(), v.size());
+    if (blanks > 0) std::memset(out.data() + v.size(), ' ', blanks);
+    return;
+  }
+  out.clear();
+  if (!v.empty()) out.append(v.data(), v.size());
+  if (blanks > 0) out.append(blanks, ' ');
+}
+
 // The record line as the decoder sees it: followed by 15 blanks. Fields are
 // cut straight from the line; the blanks are added only where an untrimmed
-// field runs past the end of the line.
+// field runs past the end of the line. The column arithmetic is the one of
+// columns() and friends, kept here so that it folds with the constant
+// columns of each field.
 class Record {
  public:
   explicit Record(std::string_view line) : line_(line) {}
@@ -24,22 +43,32 @@ class Record {
   // Columns first..last of the padded line, untrimmed. Past the padding the
   // field is shorter, as a cut from a text of that length would be.
   void cut(std::string& out, std::size_t first, std::size_t last) const {
-    out.assign(columns(line_, first, last));
+    std::string_view v = raw(first, last);
     std::size_t end = std::min(last, line_.size() + kPadding);
-    if (end >= first) {
-      std::size_t want = end - first + 1;
-      if (out.size() < want) out.append(want - out.size(), ' ');
-    }
+    std::size_t want = end >= first ? end - first + 1 : 0;
+    setText(out, v, want > v.size() ? want - v.size() : 0);
   }
   // Trimmed fields: the padding is blanks and would be trimmed away.
-  std::string_view trimmed(std::size_t first, std::size_t last) const { return trimView(columns(line_, first, last)); }
-  std::string_view trimmedFrom(std::size_t first) const { return trimView(columnsFrom(line_, first)); }
-  std::string_view raw(std::size_t first, std::size_t last) const { return columns(line_, first, last); }
-  std::string_view rawFrom(std::size_t first) const { return columnsFrom(line_, first); }
-  char at(std::size_t column) const { return columnChar(line_, column); }
-  double number(std::size_t first, std::size_t last) const { return leadingNumber(columns(line_, first, last)); }
+  std::string_view trimmed(std::size_t first, std::size_t last) const { return trimmedView(raw(first, last)); }
+  std::string_view trimmedFrom(std::size_t first) const { return trimmedView(rawFrom(first)); }
+  std::string_view raw(std::size_t first, std::size_t last) const {
+    if (first < 1 || last < first || first > line_.size()) return {};
+    return line_.substr(first - 1, last - first + 1);
+  }
+  std::string_view rawFrom(std::size_t first) const {
+    if (first < 1 || first > line_.size()) return {};
+    return line_.substr(first - 1);
+  }
+  char at(std::size_t column) const { return column < 1 || column > line_.size() ? ' ' : line_[column - 1]; }
+  double number(std::size_t first, std::size_t last) const { return leadingNumber(raw(first, last)); }
 
  private:
+  static std::string_view trimmedView(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && s[b] == ' ') ++b;
+    while (e > b && s[e - 1] == ' ') --e;
+    return s.substr(b, e - b);
+  }
   static constexpr std::size_t kPadding = 15;
   std::string_view line_;
 };
@@ -101,12 +130,12 @@ constexpr std::array<std::string_view, 5> kDiffractionTypes = {
     "x-ray diffraction (angular)", "neutron diffraction (angular)", "x-ray diffraction (energy)",
     "neutron diffraction (TOF)", "electron diffraction/EM"};
 
-void setFromCode(std::string& field, std::string_view text) { field.assign(text); }
+void setFromCode(std::string& field, std::string_view text) { setText(field, text); }
 
 void decodePublication(StructureEntry& e, const Record& r, std::string_view code, const DecodingTables& tables) {
   if (code == "A0111") {
     r.cut(e.journalCode, 14, 19);
-    e.journalName.assign(r.trimmedFrom(31));
+    setText(e.journalName, r.trimmedFrom(31));
     if (!e.journalName.empty()) {
       if (e.journalName.back() == '*') {
         e.journalName.pop_back();
@@ -119,11 +148,11 @@ void decodePublication(StructureEntry& e, const Record& r, std::string_view code
     append(e.journalName, r.rawFrom(14));
   } else if (code == "A0120") {
     r.cut(e.publicationYear, 14, 17);
-    e.journalVolume.assign(r.trimmed(18, 22));
-    e.firstPage.assign(r.trimmed(33, 42));
-    e.lastPage.assign(r.trimmed(43, 52));
+    setText(e.journalVolume, r.trimmed(18, 22));
+    setText(e.firstPage, r.trimmed(33, 42));
+    setText(e.lastPage, r.trimmed(43, 52));
   } else if (code == "A0131") {
-    e.articleTitle.assign(r.trimmedFrom(14));
+    setText(e.articleTitle, r.trimmedFrom(14));
     if (!e.articleTitle.empty()) e.articleTitle[0] = toUpperLetter(e.articleTitle[0]);
   } else if (code == "A0132" || code == "A0133" || code == "A0134" || code == "A0135") {
     append(e.articleTitle, r.rawFrom(14));
@@ -131,8 +160,8 @@ void decodePublication(StructureEntry& e, const Record& r, std::string_view code
     std::string& name = code == "A0151" ? e.author1Name : code == "A0152" ? e.author2Name : e.author3Name;
     std::string& affiliation =
         code == "A0151" ? e.author1Affiliation : code == "A0152" ? e.author2Affiliation : e.author3Affiliation;
-    name.assign(r.trimmed(14, code == "A0153" ? 31 : 32));
-    affiliation.assign(r.trimmedFrom(33));
+    setText(name, r.trimmed(14, code == "A0153" ? 31 : 32));
+    setText(affiliation, r.trimmedFrom(33));
     ModOrg(name);
     ModOrg(affiliation);
     countUp(e.authorCount);
@@ -146,55 +175,55 @@ void decodePublication(StructureEntry& e, const Record& r, std::string_view code
 }
 
 void decodeNames(StructureEntry& e, const Record& r, std::string_view code) {
-  if (code == "B0111") e.compoundName.assign(r.trimmedFrom(14));
+  if (code == "B0111") setText(e.compoundName, r.trimmedFrom(14));
   else if (code == "B0112" || code == "B0113") append(e.compoundName, r.rawFrom(14));
-  else if (code == "B0211") e.commonName.assign(r.trimmedFrom(14));
+  else if (code == "B0211") setText(e.commonName, r.trimmedFrom(14));
   else if (code == "B0212" || code == "B0213" || code == "B0214") append(e.commonName, r.rawFrom(14));
   else if (code == "B0220") r.cut(e.registryNumber, 14, 24);
   else if (code == "B0230") {
     r.cut(e.substanceTypeCodes, 14, 23);
     r.cut(e.structureTypeCode, 24, 25);
-    e.structureTypeComment.assign(r.trimmed(26, 52));
+    setText(e.structureTypeComment, r.trimmed(26, 52));
   } else if (code == "B0240") {
     r.cut(e.structuralCharacterCodes, 14, 17);
-    e.structuralCharacterComment.assign(r.trimmed(18, 52));
+    setText(e.structuralCharacterComment, r.trimmed(18, 52));
   } else if (code == "B0250") {
     r.cut(e.physicalPropertyCodes, 14, 19);
-    e.physicalPropertyComment.assign(r.trimmed(20, 52));
+    setText(e.physicalPropertyComment, r.trimmed(20, 52));
   } else if (code == "B0270") {
     r.cut(e.propertyDataCodes, 14, 23);
-    e.propertyDataComment.assign(r.trimmed(24, 52));
-  } else if (code == "B0281") e.generalComments.assign(r.trimmedFrom(14));
+    setText(e.propertyDataComment, r.trimmed(24, 52));
+  } else if (code == "B0281") setText(e.generalComments, r.trimmedFrom(14));
   else if (code == "B0282" || code == "B0283") append(e.generalComments, r.rawFrom(14));
 }
 
 void decodeFormula(StructureEntry& e, const Record& r, std::string_view code) {
-  if (code == "C0111") e.chemicalFormula.assign(r.trimmedFrom(15));
+  if (code == "C0111") setText(e.chemicalFormula, r.trimmedFrom(15));
   else if (code == "C0112" || code == "C0113") append(e.chemicalFormula, r.rawFrom(14));
-  else if (code == "C0130") e.compositionComment.assign(r.trimmedFrom(14));
+  else if (code == "C0130") setText(e.compositionComment, r.trimmedFrom(14));
 }
 
 void decodeCell(StructureEntry& e, const Record& r, std::string_view code) {
   if (code == "D0110") {
-    e.cellA.assign(r.trimmed(14, 23));
-    e.cellB.assign(r.trimmed(24, 33));
-    e.cellC.assign(r.trimmed(34, 43));
+    setText(e.cellA, r.trimmed(14, 23));
+    setText(e.cellB, r.trimmed(24, 33));
+    setText(e.cellC, r.trimmed(34, 43));
     e.formulaUnitsZ = static_cast<float>(r.number(44, 53));
-    e.cellComment.assign(r.trimmed(54, 72));
+    setText(e.cellComment, r.trimmed(54, 72));
   } else if (code == "D0120") {
-    e.cellASigma.assign(r.trimmed(14, 23));
-    e.cellBSigma.assign(r.trimmed(24, 33));
-    e.cellCSigma.assign(r.trimmed(34, 43));
+    setText(e.cellASigma, r.trimmed(14, 23));
+    setText(e.cellBSigma, r.trimmed(24, 33));
+    setText(e.cellCSigma, r.trimmed(34, 43));
     append(e.cellComment, r.raw(54, 72));
   } else if (code == "D0130") {
-    e.cellAlpha.assign(r.trimmed(15, 23));
-    e.cellBeta.assign(r.trimmed(25, 33));
-    e.cellGamma.assign(r.trimmed(35, 43));
+    setText(e.cellAlpha, r.trimmed(15, 23));
+    setText(e.cellBeta, r.trimmed(25, 33));
+    setText(e.cellGamma, r.trimmed(35, 43));
     append(e.cellComment, r.raw(54, 72));
   } else if (code == "D0140") {
-    e.cellAlphaSigma.assign(r.trimmed(15, 23));
-    e.cellBetaSigma.assign(r.trimmed(25, 33));
-    e.cellGammaSigma.assign(r.trimmed(35, 43));
+    setText(e.cellAlphaSigma, r.trimmed(15, 23));
+    setText(e.cellBetaSigma, r.trimmed(25, 33));
+    setText(e.cellGammaSigma, r.trimmed(35, 43));
     append(e.cellComment, r.raw(54, 72));
   } else if (code == "D0150") {
     e.measuredDensity = static_cast<float>(r.number(14, 23));
@@ -213,21 +242,21 @@ void decodeSpaceGroup(StructureEntry& e, const Record& r, std::string_view code,
     } else {
       e.spaceGroupNumber = static_cast<std::int16_t>(n);
     }
-    e.spaceGroupSymbol.assign(r.trimmed(24, 33));
-    e.latticeSymbol.assign(std::string_view(e.spaceGroupSymbol).substr(0, 1));
+    setText(e.spaceGroupSymbol, r.trimmed(24, 33));
+    setText(e.latticeSymbol, std::string_view(e.spaceGroupSymbol).substr(0, 1));
     r.cut(e.spaceGroupKey, 39, 39);
     SBSpg(e.spaceGroupSymbol, e.spaceGroupKey);
     trimInPlace(e.spaceGroupSymbol);
     lookUpEquivalentPositions(e, tables.positions, sink);
   } else if (code == "E0130") {
-    e.symmetryComment.assign(r.trimmedFrom(14));
+    setText(e.symmetryComment, r.trimmedFrom(14));
   }
 }
 
 void decodeExperiment(StructureEntry& e, const Record& r, std::string_view code) {
   std::string buffer;
   if (code == "F0110") {
-    e.cellComment.assign(r.trimmedFrom(14));
+    setText(e.cellComment, r.trimmedFrom(14));
   } else if (code == "F0120") {
     char form = r.at(14);
     if (form == '1') setFromCode(e.sampleForm, "single crystal");
@@ -241,32 +270,32 @@ void decodeExperiment(StructureEntry& e, const Record& r, std::string_view code)
       case ' ': setFromCode(e.radiationType, "Radiation type not given"); break;
       default: setFromCode(e.radiationType, "others"); break;
     }
-    e.wavelength.assign(r.trimmed(24, 33));
-    e.measurementTemperature.assign(r.trimmed(34, 43));
+    setText(e.wavelength, r.trimmed(24, 33));
+    setText(e.measurementTemperature, r.trimmed(34, 43));
   } else if (code == "F0130") {
-    e.rFactorLabel1.assign(r.trimmed(14, 16));
+    setText(e.rFactorLabel1, r.trimmed(14, 16));
     e.rFactorValue1 = plainNumberText(static_cast<float>(r.number(17, 23)));
-    e.rFactorLabel2.assign(r.trimmed(24, 26));
+    setText(e.rFactorLabel2, r.trimmed(24, 26));
     e.rFactorValue2 = plainNumberText(static_cast<float>(r.number(27, 33)));
   } else if (code == "F0151") {
-    e.compoundSource.assign(r.trimmed(14, 72));
+    setText(e.compoundSource, r.trimmed(14, 72));
   } else if (code == "F0152") {
     append(e.compoundSource, r.raw(14, 72));
   } else if (code == "F0160") {
-    if (const std::string_view* t = lookUp(kPreparations, codeOf(r, buffer))) e.crystalPreparation.assign(*t);
-    e.preparationComment.assign(r.trimmedFrom(16));
+    if (const std::string_view* t = lookUp(kPreparations, codeOf(r, buffer))) setText(e.crystalPreparation, *t);
+    setText(e.preparationComment, r.trimmedFrom(16));
   } else if (code == "F0210") {
-    if (const std::string_view* t = lookUp(kDiffractometers, codeOf(r, buffer))) e.diffractometer.assign(*t);
-    e.apparatus.assign(r.trimmed(16, 71));
+    if (const std::string_view* t = lookUp(kDiffractometers, codeOf(r, buffer))) setText(e.diffractometer, *t);
+    setText(e.apparatus, r.trimmed(16, 71));
   } else if (code == "F0220") {
-    e.measurementComment.assign(r.trimmed(14, 72));
+    setText(e.measurementComment, r.trimmed(14, 72));
   } else if (code == "F0240") {
-    if (const std::string_view* t = lookUp(kSolutionMethods, codeOf(r, buffer))) e.solutionMethod.assign(*t);
-    e.solutionComment.assign(r.trimmed(16, 71));
+    if (const std::string_view* t = lookUp(kSolutionMethods, codeOf(r, buffer))) setText(e.solutionMethod, *t);
+    setText(e.solutionComment, r.trimmed(16, 71));
   } else if (code == "F0250") {
-    e.specimenSize.assign(r.trimmedFrom(14));
+    setText(e.specimenSize, r.trimmedFrom(14));
   } else if (code == "F0260") {
-    e.experimentComment.assign(r.trimmedFrom(14));
+    setText(e.experimentComment, r.trimmedFrom(14));
   }
 }
 
@@ -283,7 +312,7 @@ void decodeAtom(StructureEntry& e, const Record& r, QuerySink& sink) {
   r.cut(label, 14, 15);
   if (label.size() >= 2) label[1] = toLowerLetter(label[1]);
   trimInPlace(label);
-  e.atomNumbers[i].assign(r.trimmed(16, 18));
+  setText(e.atomNumbers[i], r.trimmed(16, 18));
   label += e.atomNumbers[i];
   label.resize(6, ' ');
 
@@ -328,7 +357,7 @@ void decodeAniso(StructureEntry& e, const Record& r, QuerySink& sink) {
     return;
   }
   const int j = e.anisoCount;
-  if (e.atomCount >= 1) e.anisoLabels[j].assign(std::string_view(e.atomLabels[e.atomCount]).substr(0, 6));
+  if (e.atomCount >= 1) setText(e.anisoLabels[j], std::string_view(e.atomLabels[e.atomCount]).substr(0, 6));
   else e.anisoLabels[j].clear();
   r.cut(e.anisoB11[j], 22, 29);
   r.cut(e.anisoB22[j], 30, 37);
@@ -348,7 +377,12 @@ std::string thermalBToU(std::string_view B) {
 
 void StoreMF(StructureEntry& entry, std::string_view WMD, const DecodingTables& tables, QuerySink& sink) {
   Record r(WMD);
-  r.cut(entry.accessionNumber, 1, 8);
+  // Every record of an entry repeats its accession number: set it only when
+  // it changes.
+  std::string_view accession = r.raw(1, 8);
+  if (accession.size() != 8 || entry.accessionNumber.size() != 8 ||
+      std::memcmp(accession.data(), entry.accessionNumber.data(), 8) != 0)
+    r.cut(entry.accessionNumber, 1, 8);
   std::string_view code = r.raw(9, 13);
   if (code.empty()) return;
   switch (code[0]) {
@@ -413,7 +447,7 @@ void ModOrg(std::string& OgW) {
   result.clear();
   std::size_t words = 0;
   auto addWord = [&](std::string_view raw) {
-    word.assign(trimView(raw));
+    setText(word, trimView(raw));
     bool country = false;
     for (const auto& [small, capital] : kCountries)
       if (word == small) {
@@ -439,7 +473,7 @@ void ModOrg(std::string& OgW) {
     }
     addWord(rest);
   }
-  OgW.assign(result);
+  setText(OgW, result);
 }
 
 }  // namespace lyrd

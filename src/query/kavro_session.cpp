@@ -1,5 +1,6 @@
 #include "query/kavro_session.h"
 
+#include <cstring>
 #include <system_error>
 
 #include "query/entry_decoder.h"
@@ -271,7 +272,11 @@ void KavroSession::searchFile() {
   while (p_.files_.readLine(dbHandle_, line)) {
     if (!line.empty() && line[0] == '*') continue;
     std::string_view acc = std::string_view(line).substr(0, 8);
-    if (acc == collecting) {
+    // Nearly every line continues the entry: its 8 columns are compared as
+    // one fixed-size block.
+    bool same = acc.size() == collecting.size() &&
+                (acc.size() == 8 ? std::memcmp(acc.data(), collecting.data(), 8) == 0 : acc == collecting);
+    if (same) {
       StoreMF(*entry_, line, tables, *sink_);
       continue;
     }

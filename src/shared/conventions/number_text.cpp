@@ -48,6 +48,28 @@ std::string reportNumberText(float v) { return signedNumberText(v) + " "; }
 std::string wholeNumberText(long long v) { return std::to_string(v); }
 
 std::string fixedDecimalsText(double v, int n) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  if (n >= 0 && n <= 9 && std::isfinite(v)) {
+    // The rounded value is k / 10^n for a whole k. Below 10^15 the double
+    // nearest k / 10^n lies far closer to it than half a last decimal, so
+    // printing it with n decimals writes the digits of k: written here
+    // directly, without the printf machinery.
+    double k = std::nearbyint(v * kPowersOfTen[n]);
+    if (std::fabs(k) < 1e15) {
+      auto digitsLeft = static_cast<unsigned long long>(std::fabs(k));
+      char buf[32];
+      char* end = buf + sizeof buf;
+      char* p = end;
+      int written = 0;
+      do {
+        *--p = static_cast<char>('0' + digitsLeft % 10);
+        digitsLeft /= 10;
+        if (++written == n) *--p = '.';
+      } while (digitsLeft > 0 || written <= n);
+      if (k < 0) *--p = '-';  // -0 is no negative: no "-0.0000"
+      return std::string(p, static_cast<std::size_t>(end - p));
+    }
+  }
   double r = roundDecimals(v, n);
   if (r == 0.0) r = 0.0;  // no "-0.0000"
   char buf[64];

@@ -53,24 +53,51 @@ double leadingNumber(std::string_view s, std::size_t& used) {
   used = 0;
   std::size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
-  std::string buf;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) buf += s[i++];
-  std::size_t digits = 0;
-  while (i < s.size() && isDigit(s[i])) { buf += s[i++]; ++digits; }
+  const std::size_t start = i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  // The digits as a whole number, and how many of them follow the point.
+  std::uint64_t whole = 0;
+  std::size_t digits = 0, decimals = 0;
+  while (i < s.size() && isDigit(s[i])) {
+    if (digits < 19) whole = whole * 10 + static_cast<std::uint64_t>(s[i] - '0');
+    ++i;
+    ++digits;
+  }
   if (i < s.size() && s[i] == '.') {
-    buf += s[i++];
-    while (i < s.size() && isDigit(s[i])) { buf += s[i++]; ++digits; }
+    ++i;
+    while (i < s.size() && isDigit(s[i])) {
+      if (digits < 19) whole = whole * 10 + static_cast<std::uint64_t>(s[i] - '0');
+      ++i;
+      ++digits;
+      ++decimals;
+    }
   }
   if (digits == 0) return 0.0;
+  const std::size_t mantissaEnd = i;
+  std::size_t exponentEnd = i;
   if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
     std::size_t j = i + 1;
-    std::string exp = "e";
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) exp += s[j++];
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
     std::size_t expDigits = 0;
-    while (j < s.size() && isDigit(s[j])) { exp += s[j++]; ++expDigits; }
-    if (expDigits > 0) { buf += exp; i = j; }
+    while (j < s.size() && isDigit(s[j])) { ++j; ++expDigits; }
+    if (expDigits > 0) exponentEnd = j;
   }
-  used = i;  // leading blanks included
+  used = exponentEnd;  // leading blanks included
+  if (exponentEnd == mantissaEnd && digits <= 15) {
+    // At most 15 digits make a whole number below 2^53 and at most 15
+    // decimals a power of ten that doubles hold exactly: one division,
+    // rounded as IEEE rounds it, gives the value strtod would read.
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    double v = static_cast<double>(whole) / kPowersOfTen[decimals];
+    return negative ? -v : v;
+  }
+  std::string buf(s.substr(start, mantissaEnd - start));
+  if (exponentEnd > mantissaEnd) {
+    buf += 'e';
+    buf.append(s.substr(mantissaEnd + 1, exponentEnd - mantissaEnd - 1));
+  }
   double v = std::strtod(buf.c_str(), nullptr);
   if (!std::isfinite(v)) v = v > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
   return v;
