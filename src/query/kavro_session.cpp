@@ -97,21 +97,15 @@ void KavroSession::reportInList3(const std::string& message) {
   p_.form_.setText("Text3", message);
 }
 
-// Creates (or empties) WorkingFolder\<accession><extension>. An accession
-// number that is no plain file name would put the file elsewhere or nowhere:
-// nothing is written then, and the message names the number.
-bool KavroSession::openOutput(const std::string& accession, const std::string& extension) {
-  if (!isPlainFileName(accession)) {
-    refuseAccession(accession);
-    return false;
-  }
+// Callers check the accession number first (refuseAccession): one that is no
+// plain file name would put the file elsewhere or nowhere.
+bool KavroSession::openOutput() {
   std::string error;
   outHandle_ = p_.files_.open(p_.Flout, OpenMode::Write, error);
   if (outHandle_ == 0) {
     reportInList3(error);
     return false;
   }
-  (void)extension;
   sink_->writeFailed_ = false;
   return true;
 }
@@ -156,7 +150,7 @@ void KavroSession::extract() {
     showStartAndExit();
     return;
   }
-  if (p_.IOut == 1 && !openOutput(p_.ACSQ, extension)) {
+  if (p_.IOut == 1 && !openOutput()) {
     closeAll();
     showStartAndExit();
     return;
@@ -317,13 +311,7 @@ void KavroSession::testAndWrite() {
       return;
     }
     p_.Flout = p_.WorkingFolder + "\\" + e.accessionNumber + (type == "STD" ? ".out" : ".cif");
-    std::string error;
-    outHandle_ = p_.files_.open(p_.Flout, OpenMode::Write, error);
-    if (outHandle_ == 0) {
-      reportInList3(error);
-      return;
-    }
-    sink_->writeFailed_ = false;
+    if (!openOutput()) return;
   }
   writeDecodedEntry(e, type == "CIF" ? EntryFormat::CIF : EntryFormat::STD, e.accessionNumber, *sink_);
   p_.NFout = static_cast<std::int16_t>(p_.NFout + 1);

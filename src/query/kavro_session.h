@@ -37,7 +37,8 @@ class KavroSession {
  private:
   class Sink;
 
-  bool openOutput(const std::string& accession, const std::string& extension);
+  // Creates (or empties) Flout; false, with the reason in List3 and Text3, when it cannot.
+  bool openOutput();
   void closeOutput();
   void showStartAndExit();
   void reportInList3(const std::string& message);
