@@ -82,13 +82,8 @@ void ElementDataTable::parse(const std::vector<std::string>& lines) {
 }
 
 bool ElementDataTable::load(std::string_view path, std::string& error) {
-  TextFiles files;
-  int h = files.open(path, OpenMode::Read, error);
-  if (h == 0) return false;
   std::vector<std::string> lines;
-  std::string line;
-  while (files.readLine(h, line)) lines.push_back(line);
-  files.close(h);
+  if (!readAllLines(path, lines, error)) return false;
   parse(lines);
   return true;
 }

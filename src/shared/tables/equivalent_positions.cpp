@@ -31,13 +31,8 @@ std::optional<std::string> checkerLineKey(std::string_view line) {
 }
 
 bool EquivalentPositionTable::load(std::string_view path, std::string& error) {
-  TextFiles files;
-  int h = files.open(path, OpenMode::Read, error);
-  if (h == 0) return false;
   std::vector<std::string> lines;
-  std::string line;
-  while (files.readLine(h, line)) lines.push_back(line);
-  files.close(h);
+  if (!readAllLines(path, lines, error)) return false;
   loadLines(lines);
   return true;
 }

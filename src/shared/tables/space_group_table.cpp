@@ -1,7 +1,6 @@
 #include "shared/tables/space_group_table.h"
 
 #include "shared/conventions/text.h"
-#include "shared/toolkit/text_files.h"
 
 namespace lyrd {
 
@@ -56,15 +55,5 @@ const JournalCodeRow* JournalCodeTable::find(std::string_view code) const {
   return nullptr;
 }
 
-bool readAllLines(std::string_view path, std::vector<std::string>& lines, std::string& error) {
-  lines.clear();
-  TextFiles files;
-  int h = files.open(path, OpenMode::Read, error);
-  if (h == 0) return false;
-  std::string line;
-  while (files.readLine(h, line)) lines.push_back(line);
-  files.close(h);
-  return true;
-}
 
 }  // namespace lyrd

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shared/toolkit/text_files.h"
+
 namespace lyrd {
 
 struct SpaceGroupRow {
@@ -40,9 +42,5 @@ struct JournalCodeTable {
   // The first row whose database code equals `code` exactly, or nullptr.
   const JournalCodeRow* find(std::string_view code) const;
 };
-
-// Reads all lines of a file (Windows-style path or bare name); false with a
-// message naming the path and the reason when it cannot be opened.
-bool readAllLines(std::string_view path, std::vector<std::string>& lines, std::string& error);
 
 }  // namespace lyrd

@@ -138,4 +138,15 @@ bool TextFiles::writeLines(int handle, const std::vector<std::string>& lines) {
   return ok;
 }
 
+bool readAllLines(std::string_view path, std::vector<std::string>& lines, std::string& error) {
+  lines.clear();
+  TextFiles files;
+  int h = files.open(path, OpenMode::Read, error);
+  if (h == 0) return false;
+  std::string line;
+  while (files.readLine(h, line)) lines.push_back(line);
+  files.close(h);
+  return true;
+}
+
 }  // namespace lyrd

@@ -47,4 +47,8 @@ class TextFiles {
   std::array<std::unique_ptr<File>, kMaxOpen> slots_;
 };
 
+// Reads all lines of a file (Windows-style path or bare name); false with a
+// message naming the path and the reason when it cannot be opened.
+bool readAllLines(std::string_view path, std::vector<std::string>& lines, std::string& error);
+
 }  // namespace lyrd
