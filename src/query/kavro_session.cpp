@@ -7,7 +7,9 @@
 #include "query/kavro_program.h"
 #include "query/search/query_criteria.h"
 #include "query/structure_entry.h"
+#include "query/writers/cif_writer.h"
 #include "query/writers/entry_output.h"
+#include "query/writers/value_format.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
 #include "shared/toolkit/paths.h"
@@ -313,7 +315,16 @@ void KavroSession::testAndWrite() {
     p_.Flout = p_.WorkingFolder + "\\" + e.accessionNumber + (type == "STD" ? ".out" : ".cif");
     if (!openOutput()) return;
   }
-  writeDecodedEntry(e, type == "CIF" ? EntryFormat::CIF : EntryFormat::STD, e.accessionNumber, *sink_);
+  if (type == "CIF") {
+    // The search joins the uncertainties before it rewrites the formula (the
+    // extraction does it the other way round); both report into List1.
+    WSIGMA(e, *sink_);
+    std::string FMW = e.chemicalFormula;
+    FrmCS(FMW, *sink_);
+    CIFOut(e, FMW, e.accessionNumber, *sink_);
+  } else {
+    writeDecodedEntry(e, EntryFormat::STD, e.accessionNumber, *sink_);
+  }
   p_.NFout = static_cast<std::int16_t>(p_.NFout + 1);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -148,6 +149,34 @@ TEST_F(SearchTest, CifOutputAndTheLastEntryOfAFile) {
   ASSERT_EQ(r.exitStatus, 0) << r.error;
   EXPECT_EQ(written(), (std::set<std::string>{"CR000007.cif"}));
   EXPECT_NE(slurp("LYRD/Working/CR000007.cif").find("data_CR000007.cif\r\n"), std::string::npos);
+}
+
+// Both WSIGMA and FrmCS report into List1: the search joins the uncertainties
+// first, the extraction rewrites the formula first.
+TEST_F(SearchTest, CifWritersReportInTheOrderOfSearchAndExtraction) {
+  put("LYRD/ORSB.txt", rec("AB000009", "B0211", "ODDITY") + rec("AB000009", "C0111", " 2Fe-O") +
+                           rec("AB000009", "D0110", "5.123") + rec("AB000009", "D0120", "2"));
+  const std::string sigma = "SbErr at ACSS= SigW: Error in Stx 2 AB000009";
+  const std::string formula = "Err: FMW = FrmCS: Err: No blank after Numeric Factor 2Fe-O";
+  auto positions = [&] {
+    const std::vector<std::string> list = form().listItems("List1");
+    auto at = [&](const std::string& line) {
+      const auto it = std::find(list.begin(), list.end(), line);
+      EXPECT_NE(it, list.end()) << line << "\n" << transcript_;
+      return it - list.begin();
+    };
+    return std::make_pair(at(sigma), at(formula));
+  };
+  ScriptResult r = ask("oddity", "", "", "2");
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  EXPECT_EQ(written(), (std::set<std::string>{"AB000009.cif"}));
+  const auto [searchSigma, searchFormula] = positions();
+  EXPECT_LT(searchSigma, searchFormula);
+
+  r = run("answer D:\\LYRD\nanswer 2\nclipboard AB000009\nclick Command1\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  const auto [extractSigma, extractFormula] = positions();
+  EXPECT_LT(extractFormula, extractSigma);
 }
 
 TEST_F(SearchTest, QuestionsLongerThanTheirTablesAreRefused) {
