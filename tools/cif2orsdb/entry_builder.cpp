@@ -125,6 +125,8 @@ class Builder {
   bool mineral_ = false;
   std::map<std::string, double> amounts_;
   std::vector<gemmi::Op> ops_;  // all operations, centring included
+  gemmi::Op::Tran shift_{};     // added to the coordinates, in 1/Op::DEN
+  bool shifted_ = false;        // the atoms are moved to the tabulated origin
   char lattice_ = 'P';
   int nSites_ = 0;
   bool sharedSites_ = false;
@@ -584,6 +586,79 @@ std::string databaseSymbol(const gemmi::SpaceGroup& sg) {
   return compact;
 }
 
+// The setting key of SPGR.txt for a gemmi setting: its symbol and the
+// origin-choice or axes letter.
+std::string spgrKey(const gemmi::SpaceGroup& sg) {
+  char key = sg.ext == '1' ? 'N' : sg.ext == '2' ? 'C' : sg.ext == 'H' ? 'H' : sg.ext == 'R' ? 'R' : ' ';
+  std::string k = databaseSymbol(sg);
+  SBSpg(k, key == ' ' ? std::string() : std::string(1, key));
+  return k;
+}
+
+// The translation d, in units of 1/Op::DEN, that makes `given` the group
+// `standard`: atoms moved from x to x + d see every operation (R, t) of
+// `given` as (R, t + (I - R) d), and each of those must be an operation of
+// `standard` modulo lattice translations. Of several such d (the group's own
+// translations of the origin) the one with the smallest components is taken.
+std::optional<gemmi::Op::Tran> originShift(const gemmi::GroupOps& given, const gemmi::GroupOps& standard) {
+  constexpr int den = gemmi::Op::DEN;
+  if (given.order() != standard.order()) return std::nullopt;
+  std::set<std::pair<gemmi::Op::Rot, gemmi::Op::Tran>> wanted;
+  for (gemmi::Op op : standard) {
+    op.wrap();
+    wanted.insert({op.rot, op.tran});
+  }
+  std::vector<gemmi::Op> ops;
+  for (const gemmi::Op& op : given) {
+    for (const auto& row : op.rot)
+      for (int r : row)
+        if (r % den != 0) return std::nullopt;
+    ops.push_back(op);
+  }
+  // Components in the order 0, 1, -1, 2, -2, ..., 12 (all of them mod 1).
+  std::vector<int> steps = {0};
+  for (int k = 1; k < den / 2; ++k) {
+    steps.push_back(k);
+    steps.push_back(-k);
+  }
+  steps.push_back(den / 2);
+  std::optional<gemmi::Op::Tran> best;
+  int bestSize = 0;
+  for (int dx : steps)
+    for (int dy : steps)
+      for (int dz : steps) {
+        int size = std::abs(dx) + std::abs(dy) + std::abs(dz);
+        if (best && size >= bestSize) continue;
+        const gemmi::Op::Tran d = {dx, dy, dz};
+        bool all = true;
+        for (const gemmi::Op& op : ops) {
+          gemmi::Op moved = op;
+          for (std::size_t i = 0; i < 3; ++i) {
+            int rd = 0;
+            for (std::size_t j = 0; j < 3; ++j) rd += op.rot[i][j] / den * d[j];
+            moved.tran[i] += d[i] - rd;
+          }
+          moved.wrap();
+          if (!wanted.count({moved.rot, moved.tran})) {
+            all = false;
+            break;
+          }
+        }
+        if (all) {
+          best = d;
+          bestSize = size;
+        }
+      }
+  return best;
+}
+
+// "0", "1/6", "-1/3": a shift component in units of 1/Op::DEN.
+std::string fractionText(int k) {
+  if (k == 0) return "0";
+  int g = std::gcd(std::abs(k), gemmi::Op::DEN);
+  return wholeNumberText(k / g) + "/" + wholeNumberText(gemmi::Op::DEN / g);
+}
+
 void Builder::symmetry() {
   std::string hm = firstValue(b_, {"_space_group_name_h-m_alt", "_symmetry_space_group_name_h-m"});
   std::string hall = firstValue(b_, {"_space_group_name_hall", "_symmetry_space_group_name_hall"});
@@ -640,6 +715,31 @@ void Builder::symmetry() {
   } else if (sg && byName && byName != sg) {
     note_("symmetry", "the symbol \"" + hm + "\" names another setting than the operations; the operations decide (" +
                           sg->xhm() + ")");
+  }
+
+  // Operations of a tabulated setting with its origin elsewhere: the atoms
+  // are moved to the tabulated origin, so that the positions SPGR.txt lists
+  // for the setting are the structure's own.
+  if (!sg && fromOps) {
+    std::vector<const gemmi::SpaceGroup*> candidates;
+    if (byName) candidates.push_back(byName);
+    for (const gemmi::SpaceGroup& t : gemmi::spacegroup_tables::main)
+      if (&t != byName) candidates.push_back(&t);
+    for (const gemmi::SpaceGroup* c : candidates) {
+      gemmi::GroupOps standard = c->operations();
+      if (!standard.has_same_rotations(gops) || !standard.has_same_centring(gops)) continue;
+      if (!tables_.spgr.find(spgrKey(*c), LookupRule::Query)) continue;
+      std::optional<gemmi::Op::Tran> d = originShift(gops, standard);
+      if (!d) continue;
+      sg = c;
+      gops = standard;
+      shift_ = *d;
+      shifted_ = true;
+      note_("symmetry", "the operations are those of " + sg->xhm() + " with another origin; the atoms are moved by (" +
+                            fractionText((*d)[0]) + "," + fractionText((*d)[1]) + "," + fractionText((*d)[2]) +
+                            ") to its tabulated origin and the operations are not written as E0121-E0123");
+      break;
+    }
   }
 
   std::string symbol;
@@ -1022,6 +1122,34 @@ void Builder::atoms() {
   }
   for (const auto& [label, n] : waterNotes) group("element O taken for the water sites", label);
   if (sites.empty()) return;
+
+  // Coordinates moved to the tabulated origin: written with the places of
+  // the CIF, or more where the shift needs them (exact for halves, quarters
+  // and eighths, five places otherwise).
+  if (shifted_) {
+    bool wyckoff = false;
+    for (Site& s : sites) {
+      std::array<CifNumber*, 3> xyz = {&s.x, &s.y, &s.z};
+      for (std::size_t k = 0; k < 3; ++k) {
+        CifNumber& n = *xyz[k];
+        if (!n.present || shift_[k] == 0) continue;
+        int places = 5;
+        for (int p = 0, scale = 1; p <= 3; ++p, scale *= 10)
+          if (shift_[k] * scale % gemmi::Op::DEN == 0) {
+            places = p;
+            break;
+          }
+        n.decimals = std::max(n.decimals, places);
+        n.value += static_cast<double>(shift_[k]) / gemmi::Op::DEN;
+        n.text = decimalsText(n.value, n.decimals);
+        if (n.text[0] == '-' && n.text.find_first_not_of("-0.") == std::string::npos) n.text.erase(0, 1);
+      }
+      if (!s.wyckoff.empty()) wyckoff = true;
+      s.wyckoff.clear();
+    }
+    // A letter of the old origin may name another position at the new one.
+    if (wyckoff) note_("Wyckoff letters", "given for the CIF's origin; left out");
+  }
 
   // Anisotropic parameters by label.
   cif::Table at = b_.find("_atom_site_aniso_", {"label", "?u_11", "?u_22", "?u_33", "?u_12", "?u_13", "?u_23",

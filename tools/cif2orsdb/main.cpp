@@ -70,8 +70,11 @@ Fields (columns as the database's record format fixes them):
               Monoclinic groups are written with their short symbol (P21/c,
               P21/n) when that names the same setting, else in full
               (P1121/b). E0121-E0123 the operations, "(x,y,z),(-x,-y,-z)",
-              for settings that SPGR.txt does not list; E0130 the symbol
-              and Hall symbol as the CIF gives them
+              for settings that SPGR.txt does not list; operations that
+              are those of a listed setting with its origin elsewhere are
+              not written: the atoms are moved to the setting's origin
+              instead (a note gives the shift). E0130 the symbol and Hall
+              symbol as the CIF gives them
   F0110       how the cell was measured; F0120 sample form, method,
               radiation code (1 Mo, 2 Ag, 3 Cu, 4 Fe K-alpha, 5 other),
               wavelength, temperature; F0130 R factors (R1 observed, R2 all,
