@@ -1,0 +1,50 @@
+#include "checker/check_run.h"
+
+namespace lyrd {
+
+bool ReportFile::create(std::string& error) {
+  close();
+  if (path_.empty()) return false;
+  handle_ = files_.open(path_, OpenMode::Write, error);
+  return handle_ != 0;
+}
+
+bool ReportFile::append(std::string& error) {
+  if (handle_ != 0) return true;
+  if (path_.empty()) return false;
+  handle_ = files_.open(path_, OpenMode::Append, error);
+  return handle_ != 0;
+}
+
+void ReportFile::close() {
+  if (handle_ != 0) files_.close(handle_);
+  handle_ = 0;
+}
+
+void ReportFile::write(std::string_view line) {
+  if (handle_ != 0) files_.writeLine(handle_, line);
+}
+
+void ReportFile::write(const ReportLine& line) {
+  if (handle_ != 0) files_.writeLines(handle_, line.lines());
+}
+
+void CheckRun::SbErr(std::string_view ErrTxt) {
+  if (m.noErr < kMaxErrors) {
+    ++m.noErr;
+    m.errList.emplace_back(ErrTxt);
+  }
+  list2(ErrTxt);
+}
+
+bool CheckRun::openReport() {
+  std::string error;
+  if (report.append(error)) return true;
+  if (!reportErrorShown_ && !report.path().empty()) {
+    reportErrorShown_ = true;
+    SbErr(error);
+  }
+  return false;
+}
+
+}  // namespace lyrd

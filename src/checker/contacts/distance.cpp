@@ -1,0 +1,7 @@
+#include "checker/contacts/distance.h"
+
+namespace lyrd {
+
+void Distance(CheckRun& /*run*/) {}
+
+}  // namespace lyrd

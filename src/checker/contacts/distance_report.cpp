@@ -1,0 +1,7 @@
+#include "checker/contacts/distance_report.h"
+
+namespace lyrd {
+
+void OutP(CheckRun& /*run*/) {}
+
+}  // namespace lyrd

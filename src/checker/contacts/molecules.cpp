@@ -1,0 +1,7 @@
+#include "checker/contacts/molecules.h"
+
+namespace lyrd {
+
+void StoMol(CheckRun& /*run*/) {}
+
+}  // namespace lyrd

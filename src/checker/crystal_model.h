@@ -1,0 +1,163 @@
+// The checker's one state: the structure of one run (CrystalModel), from the
+// header texts the readers fill, through the symmetry operations and the atom
+// list of the unit cell and its surroundings, to the neighbour table, the
+// contact lists and the molecules. Every stage of a run is a free function
+// over this model; CleaMem empties it at the start of every run.
+//
+// Arrays keep the programs' 1-based numbering: entry 0 is allocated and
+// unused, so atom n is atoms[n], operation k is symMat[k].
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shared/formula/formula_parser.h"
+
+namespace lyrd {
+
+using int16 = std::int16_t;
+
+// Bounds of the model's lists.
+inline constexpr int kMaxAtoms = 1999;          // atoms of the atom list
+inline constexpr int kAtomSlots = 2000;         // entries of the per-atom arrays
+inline constexpr int kMaxEquivPos = 192;        // equivalent positions / operations
+inline constexpr int kMaxErrors = 1000;         // messages of the error list
+inline constexpr int kMaxNeighbours = 600;      // neighbours kept per atom
+inline constexpr int kMaxContacts = 2000;       // short bonds, warning contacts
+inline constexpr int kMaxMolecules = 30;
+inline constexpr int kMaxMoleculeAtoms = 900;
+inline constexpr int kMaxShifts = 124;          // lattice translations of the surroundings
+inline constexpr int kMaxSpElements = 200;
+inline constexpr int kElementSlots = 109;       // element numbers 0..108
+
+// Single-precision constants of every angle conversion.
+inline constexpr float piValue = 3.14159f;
+inline constexpr float degToRad = piValue / 180.0f;
+
+enum class OutputMode : std::uint8_t { NoOutput, Minimum, Standard, Maximum };
+
+// One atom of the list: an input atom, a further atom of the unit cell or an
+// atom of the surroundings.
+struct Atom {
+  std::string labelEl;   // element part of the label; for CIF input the whole label
+  std::string labelNum;  // number part of the label; empty for CIF input
+  int16 atomElem = 0;    // element number in the ElementDataTable (0: unknown)
+  std::array<float, 3> fractIn{};  // fractional x, y, z as read (input atoms)
+  std::array<float, 3> fract{};    // fractional x, y, z
+  float occ = 1;
+  int16 iCrys = 0;  // serial number in the list
+  int16 iAsym = 0;  // the input atom this atom is a copy of
+  int16 symc = 0;   // serial of the symmetry copy of its input atom (1: the input atom)
+  int16 lt1 = 0, lt2 = 0, lt3 = 0;  // lattice translation of a surrounding atom
+  float orthX = 0, orthY = 0, orthZ = 0;  // orthogonal coordinates in ångström
+  float distC = 0;                        // distance from the cell centre
+  float radIn0 = 0, radIn1 = 0, radIn2 = 0, radIn34 = 0;  // radii given by record-line input
+
+  // Set by the distance stages.
+  std::string repFlag;  // "R" for the representative image of an input atom, "N" else
+  int16 repAtom = 0;    // representative of this atom's input atom
+  int16 defClass = 0;   // natTable of the element
+  int16 bondClass = 0;  // bonding class 0..4
+  float atomRadius = 0;
+
+  std::string label() const { return labelEl + labelNum; }
+};
+
+// One neighbour of an atom's row in the neighbour table.
+struct Neighbour {
+  int16 atom = 0;    // atom number of the neighbour
+  float dist = 0;    // distance in ångström, not rounded
+  char code = 0;     // contact code B C M V W E D S, or 0 for none
+  float dMin = 0;    // shortest acceptable bond length of the pair
+  float dvw = 0;     // shortest acceptable non-bonded distance of the pair
+};
+
+// A short bond or a warning contact between two input atoms.
+struct Contact {
+  int16 a = 0, b = 0;  // input-atom numbers (iAsym)
+  float dist = 0;      // rounded to 3 decimals
+  float limit = 0;     // DMin of a short bond, DVW of a warning contact
+};
+
+struct Molecule {
+  std::vector<int16> atoms;  // atom numbers in the order they were reached
+  std::array<float, kElementSlots> elemCount{};
+  std::string formula;
+};
+
+struct CrystalModel {
+  CrystalModel();
+
+  // Header texts, filled by the readers.
+  std::string chemFormula, compoundName, phaseName;
+  std::string commentText, journalName, journalCoden, journalYear, journalVolume, pageFirst;
+  std::string symComment;
+
+  // Cell and space group.
+  float cellA = 0, cellB = 0, cellC = 0, cellAlpha = 0, cellBeta = 0, cellGamma = 0;
+  float sinAlpha = 0, cosAlpha = 0, sinGamma = 0, cosGamma = 0, sinBeta = 0, cosBeta = 0;
+  float cosAlphaStar = 0, sinAlphaStar = 0;
+  float volCalc = 0, volAuth = 0;
+  float zValue = 0;
+  float cellWeight = 0, dcEditor = 0;
+  float dmAuthor = 0, dcAuthor = 0;
+  std::string spaceGroup, keySG;
+  int16 spaceGroupNo = 0;
+  std::string latticeType, crystalSystem;
+
+  // Whether the cell gives a real, positive volume: set by Prepare. The
+  // checks that divide by the volume or take roots of the cell's metric are
+  // skipped when it is false.
+  bool cellUsable = false;
+
+  // Symmetry: equivPos[1..noEquivPos], symMat[k][r][c], symVec[k][r] (r, c 0-based).
+  std::vector<std::string> equivPos;
+  int16 noEquivPos = 0;
+  std::string equivCardText;
+  int16 noEquivCards = 0;
+  std::vector<std::array<std::array<float, 3>, 3>> symMat;
+  std::vector<std::array<float, 3>> symVec;
+  bool overflowShown = false;  // "Overflow: NoAtom > 2000" shown in this run
+
+  // The atom list, atoms[1..noAtom].
+  std::vector<Atom> atoms;
+  int16 noAtomIn = 0, noAtomAsy = 0, noAtomCell = 0, noAtom = 0;
+  std::vector<int16> spElem;  // spElem[1..noAtomSp]: distinct elements of the input atoms
+  int16 noAtomSp = 0;
+  float dmax = 0;
+
+  // The formula checks.
+  ParsedFormula formula;  // what ChkForm left for chemFormula
+  std::array<float, 107> atomListAmount{};  // per element 0..106
+
+  // Cell corners (8), their labels, the cell centre, the surroundings' shifts.
+  std::array<float, 8> cornerX{}, cornerY{}, cornerZ{};
+  std::array<std::string, 8> cornerLabel;
+  bool cornersSet = false;
+  float xCent = 0, yCent = 0, zCent = 0;
+  std::vector<std::array<int16, 3>> shifts;  // the lattice translations (k, l, m)
+  int16 noShift = 0;
+
+  // Neighbour table: nb[i] is the row of atom i (nearest first).
+  std::vector<std::vector<Neighbour>> nb;
+
+  // Contact lists.
+  std::vector<Contact> shortBonds, warnContacts;
+
+  // Molecules 1..nMol: molecules[0] unused.
+  std::vector<Molecule> molecules;
+  int16 nMol = 0;
+
+  // Error list: errList[0..noErr-1] (at most kMaxErrors kept).
+  std::vector<std::string> errList;
+  int16 noErr = 0;
+
+  Atom& atom(int n) { return atoms[static_cast<std::size_t>(n)]; }
+  const Atom& atom(int n) const { return atoms[static_cast<std::size_t>(n)]; }
+};
+
+// Empties the model for a new run: every field back to its start value.
+void CleaMem(CrystalModel& m);
+
+}  // namespace lyrd

@@ -1,0 +1,12 @@
+// RdOUT: one line of an STD report (.out) into the CrystalModel: formula, Z,
+// D(calc), space group, equivalent positions, cell constants and atoms.
+#pragma once
+#include <string_view>
+
+#include "checker/check_run.h"
+
+namespace lyrd {
+
+void RdOUT(CheckRun& run, std::string_view Record);
+
+}  // namespace lyrd

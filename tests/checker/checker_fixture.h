@@ -1,0 +1,101 @@
+// A check run on its own, for testing one stage: the checker's window model,
+// a scripted platform, the shipped ATMDAT2.txt and SPGR.txt, a scratch
+// working folder, and a CheckRun over a fresh CrystalModel.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "checker/check_run.h"
+#include "checker/lumet_window.h"
+#include "frontends/script/session_runner.h"
+
+namespace lyrd::checkertest {
+
+namespace fs = std::filesystem;
+
+// The shipped reference tables, read once for all tests.
+inline const ElementDataTable& shippedElements() {
+  static const ElementDataTable table = [] {
+    ElementDataTable t;
+    std::string error;
+    if (!t.load(std::string(LYRD_DATA_DIR) + "/ATMDAT2.txt", error)) ADD_FAILURE() << error;
+    return t;
+  }();
+  return table;
+}
+inline const EquivalentPositionTable& shippedPositions() {
+  static const EquivalentPositionTable table = [] {
+    EquivalentPositionTable t;
+    std::string error;
+    if (!t.load(std::string(LYRD_DATA_DIR) + "/SPGR.txt", error)) ADD_FAILURE() << error;
+    return t;
+  }();
+  return table;
+}
+
+class CheckRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("lyrd_check_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    form_.show("List1");
+    form_.show("List2");
+    platform_.fixDate("2026/12/20");
+    platform_.fixTime("10:00:00");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // A run in `mode`, its working folder the scratch folder.
+  CheckRun& run(OutputMode mode = OutputMode::Minimum) {
+    if (!run_) {
+      run_ = std::make_unique<CheckRun>(model_, shippedElements(), shippedPositions(), form_, platform_, report_,
+                                        mode, dir_.string());
+    }
+    return *run_;
+  }
+  CrystalModel& model() { return model_; }
+  Form& form() { return form_; }
+  ScriptPlatform& platform() { return platform_; }
+  const std::vector<std::string>& list1() const { return form_.listItems("List1"); }
+  const std::vector<std::string>& list2() const { return form_.listItems("List2"); }
+  bool list1Has(const std::string& line) const { return has(list1(), line); }
+  bool list2Has(const std::string& line) const { return has(list2(), line); }
+  static bool has(const std::vector<std::string>& items, const std::string& line) {
+    for (const auto& s : items)
+      if (s == line) return true;
+    return false;
+  }
+  // The report's lines (CR LF removed); the file is closed first.
+  std::vector<std::string> reportLines() {
+    report_.close();
+    std::vector<std::string> lines;
+    std::ifstream in(report_.path());
+    for (std::string s; std::getline(in, s);) {
+      if (!s.empty() && s.back() == '\r') s.pop_back();
+      lines.push_back(s);
+    }
+    return lines;
+  }
+  void setReportPath(const std::string& name) { report_.setPath((dir_ / name).string()); }
+
+  fs::path dir_;
+  std::ostringstream transcript_;
+  ScriptPlatform platform_{transcript_};
+  Form form_{lumetWindowSpec()};
+  TextFiles files_;
+  ReportFile report_{files_};
+  CrystalModel model_;
+  std::unique_ptr<CheckRun> run_;
+};
+
+}  // namespace lyrd::checkertest
