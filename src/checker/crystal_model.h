@@ -42,6 +42,7 @@ enum class OutputMode : std::uint8_t { NoOutput, Minimum, Standard, Maximum };
 struct Atom {
   std::string labelEl;   // element part of the label; for CIF input the whole label
   std::string labelNum;  // number part of the label; empty for CIF input
+  std::string typeSymbol;  // element named by the input apart from the label (CIF type symbol); empty when none
   int16 atomElem = 0;    // element number in the ElementDataTable (0: unknown)
   std::array<float, 3> fractIn{};  // fractional x, y, z as read (input atoms)
   std::array<float, 3> fract{};    // fractional x, y, z
