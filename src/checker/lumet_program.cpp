@@ -139,7 +139,8 @@ void LumetProgram::onFileClick(const std::string& name) {
   std::size_t dot = name.find('.');
   run.inputExt = dot == std::string::npos ? std::string() : name.substr(dot + 1);
 
-  if (!readInput(run)) {
+  lastRunRead_ = readInput(run);
+  if (!lastRunRead_) {
     // Stopped at the input-type or first-line check: nothing was computed,
     // so no report is written (an existing one stays as it is).
     form_.show("Text1");

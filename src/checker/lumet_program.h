@@ -32,6 +32,9 @@ class LumetProgram : public Program {
   const std::string& workingFolder() const { return workingFolder_; }
   // The report file of the latest run ("" before Prepare named it).
   const std::string& reportPath() const { return report_.path(); }
+  // Whether the latest run read its file (false when it could not be opened
+  // or stopped at the input-type or first-line check).
+  bool lastRunRead() const { return lastRunRead_; }
 
  private:
   void startUp();
@@ -54,6 +57,7 @@ class LumetProgram : public Program {
   CrystalModel model_;
   ReportFile report_{files_};
   OutputMode mode_ = OutputMode::Minimum;
+  bool lastRunRead_ = false;
   std::string DataFolder, workingFolder_;
 };
 
