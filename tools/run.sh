@@ -2,6 +2,7 @@
 # Set-up, build and run for a fresh Debian machine.
 #   tools/run.sh demo   build, then run the query program on the sample data folder
 #   tools/run.sh test   build, then run every test (plain and sanitizer builds)
+#                       and each fuzz target for a few seconds
 # As root it installs what is missing with apt-get; otherwise it prints the
 # one apt-get line to run and stops.
 set -euo pipefail
@@ -9,7 +10,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-svg-dev libgl-dev zlib1g-dev libgtest-dev
-          fonts-ipafont-gothic fonts-dejavu-core fonts-liberation2 gemmi-dev tao-pegtl-dev python3-gemmi cod-tools)
+          fonts-ipafont-gothic fonts-dejavu-core fonts-liberation2 gemmi-dev tao-pegtl-dev python3-gemmi cod-tools
+          clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -55,6 +57,8 @@ case "${1:-}" in
     build "$top/build/sanitize" -DLYRD_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
     (cd "$top/build/sanitize" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
        ctest -j "$jobs" --output-on-failure)
+    # Twelve fuzz targets, five seconds each: about a minute in all.
+    FUZZ_BUILD_JOBS="$jobs" bash "$top/fuzz/run.sh" 5
     ;;
   *)
     echo "usage: tools/run.sh demo|test" >&2

@@ -9,7 +9,7 @@
 
 namespace lyrd {
 
-class JournalCodeTable;
+struct JournalCodeTable;
 class EquivalentPositionTable;
 
 // The reference tables the decoder looks into; either may be absent, and then
