@@ -4,8 +4,9 @@
 // three), the share of grep's speed and the peak memory of the process that
 // ran it.
 //
-//   search_benchmark [ENTRIES [THREADS]]   (default 100000 entries; THREADS 0
-//                                           times the plain one-thread search)
+//   search_benchmark [ENTRIES [THREADS [QUESTION]]]
+//     default 100000 entries; THREADS 0 times the plain one-thread search;
+//     QUESTION runs that question only (for profiling)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -129,10 +130,11 @@ int main(int argc, char** argv) {
   const std::vector<Question> questions = {
       {"no match", "click Command5\nanswer nosuchname\n"},
       {"no formula", "click Command6\nanswer Xe-F6\n"},
-      {"no group", "click Command7\nanswer P6/mmm\n"},
+      {"no group", "click Command7\nanswer P6/mcc\n"},
       {"name", "click Command5\nanswer quartz\n"},
       {"formula", "click Command6\nanswer Si-O2\n"},
       {"space group", "click Command7\nanswer P21/c, Fd-3m C, R-3c H\n"},
+      {"many groups", "click Command7\nanswer P21/c, Fd3m, R3 H, P-1, C2/c, Pnma\n"},
       {"combined", "click Command5\nanswer spinel\nclick Command6\nanswer Al2-Ni-O4\nclick Command7\nanswer Fd-3m C\n"},
   };
   std::string grepCount;
@@ -143,6 +145,7 @@ int main(int argc, char** argv) {
   std::printf("search threads: %d\n", lyrd::searchThreads());
   std::printf("%-12s %10s %10s %10s %12s %10s\n", "question", "seconds", "x grep", "MB/s", "peak KiB", "found");
   for (const Question& q : questions) {
+    if (argc > 3 && q.name != std::string(argv[3])) continue;
     // The answer must come before the click that prompts: reorder "click X / answer Y".
     std::string s;
     std::istringstream in(q.script);
@@ -157,7 +160,14 @@ int main(int argc, char** argv) {
       ::close(fds[0]);
       double best = 1e30;
       std::string found;
-      for (int i = 0; i < 3; ++i) best = std::min(best, runGo(s, found));
+      for (int i = 0; i < 3; ++i) {
+        // Each run writes into an empty working folder, as a first search
+        // does: rewriting existing files makes the file system flush each one
+        // as it is closed, which would time the disk rather than the search.
+        fs::remove_all(dir / "LYRD" / "Working");
+        fs::create_directories(dir / "LYRD" / "Working");
+        best = std::min(best, runGo(s, found));
+      }
       char line[128];
       int n = std::snprintf(line, sizeof line, "%.6f %ld %s", best, peakRssKiB(), found.c_str());
       if (::write(fds[1], line, static_cast<std::size_t>(n)) != n) std::_Exit(1);
