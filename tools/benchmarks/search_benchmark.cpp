@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
       {"name", "click Command5\nanswer quartz\n"},
       {"formula", "click Command6\nanswer Si-O2\n"},
       {"space group", "click Command7\nanswer P21/c, Fd-3m C, R-3c H\n"},
+      {"groups", "click Command7\nanswer P21/c, Fd3m, R3 H\n"},
       {"many groups", "click Command7\nanswer P21/c, Fd3m, R3 H, P-1, C2/c, Pnma\n"},
       {"combined", "click Command5\nanswer spinel\nclick Command6\nanswer Al2-Ni-O4\nclick Command7\nanswer Fd-3m C\n"},
   };
