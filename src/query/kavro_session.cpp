@@ -5,6 +5,7 @@
 
 #include "query/entry_decoder.h"
 #include "query/kavro_program.h"
+#include "query/search/database_scan.h"
 #include "query/search/query_criteria.h"
 #include "query/structure_entry.h"
 #include "query/writers/cif_writer.h"
@@ -255,10 +256,30 @@ void KavroSession::go() {
   showStartAndExit();
 }
 
-// One database file, entry by entry: lines are decoded as they come; a line
-// with another accession number completes the entry, which is tested and,
-// when it meets every question asked, written to its own file.
+// One database file. The fast scan tests the entries on several threads and
+// hands back, in file order, those the plain search would show anything
+// for; each is decoded in full and treated here as the plain search does.
 void KavroSession::searchFile() {
+  const int threads = searchThreads();
+  if (threads == 0) {
+    searchFilePlain();
+    return;
+  }
+  p_.form_.show("List3");
+  const DecodingTables tables{&p_.journals_, positions_.loaded() ? &positions_ : nullptr};
+  clearEntry();
+  scanDatabase(p_.files_, dbHandle_, *criteria_, tables, threads, [&](std::string_view text, bool tested) {
+    clearEntry();
+    forEachRecordLine(text, [&](std::string_view line) { StoreMF(*entry_, line, tables, *sink_); });
+    if (tested) testAndWrite();
+  });
+}
+
+// The plain search of one database file, entry by entry: lines are decoded
+// as they come; a line with another accession number completes the entry,
+// which is tested and, when it meets every question asked, written to its
+// own file.
+void KavroSession::searchFilePlain() {
   static constexpr std::string_view kNoEntry = "CR999999";
   p_.form_.show("List3");
   const DecodingTables tables{&p_.journals_, positions_.loaded() ? &positions_ : nullptr};
