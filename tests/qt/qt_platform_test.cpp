@@ -149,7 +149,12 @@ TEST_F(QtFixture, CancelAtKavroFormatPromptEndsTheProgramAndItsWindow) {
   auto note = [&titles](QInputDialog* d) { titles.push_back(d->windowTitle()); };
   answerPrompts({[note](QInputDialog* d) { note(d); d->accept(); },
                  [note](QInputDialog* d) { note(d); d->setTextValue(QString()); d->accept(); },
-                 [note](QInputDialog* d) { note(d); d->reject(); }});
+                 [note](QInputDialog* d) { note(d); d->reject(); },
+                 [&program](QInputDialog* d) {
+                   ADD_FAILURE() << "the format prompt came again after Cancel";
+                   program.form().close();
+                   d->reject();
+                 }});
   program.form().open();
   EXPECT_EQ(titles, (std::vector<QString>{"Input", "Output Format", "Output Format"}));
   EXPECT_TRUE(program.form().closed());

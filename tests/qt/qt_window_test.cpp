@@ -136,9 +136,10 @@ TEST_F(QtFixture, KavroMessageBoxesShowTheirLongestMessagesWhole) {
     const char* box;
     std::string text;
   } cases[] = {
-      {"Text3", "Cannot open D:\\LYRD\\ORSB.txt (/home/crystallographer/structure-data/LYRD/ORSB.txt): No such "
-                "file or directory\r\nCannot open D:\\LYRD\\ORSA.txt (/home/crystallographer/structure-data/LYRD/"
-                "ORSA.txt): No such file or directory"},
+      {"Text3", "Cannot open D:\\LYRD\\ORSB.txt (/home/crystallographer/Documents/inorganic-structures/database/"
+                "2026-12/LYRD/ORSB.txt): No such file or directory\r\nCannot open D:\\LYRD\\ORSA.txt (/home/"
+                "crystallographer/Documents/inorganic-structures/database/2026-12/LYRD/ORSA.txt): No such file or "
+                "directory"},
       {"Text3", "Accession number 'CR903236' was not found in D:\\LYRD\\ORSA.txt; no file was written"},
       {"Text2", "’ＥＸＩＴ’ボタンをクリックして\r\n始めからやり直してください。"},
   };
@@ -149,7 +150,8 @@ TEST_F(QtFixture, KavroMessageBoxesShowTheirLongestMessagesWhole) {
     QApplication::processEvents();
     auto* edit = w.get<QPlainTextEdit>(c.box);
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->verticalScrollBar()->maximum(), 0) << "lines: " << edit->document()->lineCount();
+    EXPECT_EQ(edit->verticalScrollBar()->maximum(), 0)
+        << edit->document()->lineCount() << " lines, " << edit->blockCount() << " blocks";
   }
 }
 
