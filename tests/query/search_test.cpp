@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "search_fixture.h"
+#include "shared/conventions/text.h"
 
 namespace lyrd::kavrotest {
 namespace {
@@ -156,6 +159,53 @@ TEST_F(SearchTest, NoQuestionWritesNothingAndAMissingFileIsReported) {
   EXPECT_NE(transcript_.find("List3| Cannot open D:\\LYRD\\ORSB.txt"), std::string::npos);
   EXPECT_TRUE(written().empty());
   EXPECT_EQ(program().entriesWritten(), 0);
+}
+
+// A search whose database files cannot be read says so in Text3, one line
+// for each file, besides the count 0: it must not read as "nothing matched".
+TEST_F(SearchTest, UnreadableDatabaseFilesAreShownInText3ForEachFile) {
+  struct Case {
+    bool orsb, orsa;  // which files are missing
+  };
+  const std::string orsb = slurp("LYRD/ORSB.txt"), orsa = slurp("LYRD/ORSA.txt");
+  for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}}) {
+    SCOPED_TRACE(std::string(c.orsb ? "ORSB " : "") + (c.orsa ? "ORSA" : ""));
+    put("LYRD/ORSB.txt", orsb);
+    put("LYRD/ORSA.txt", orsa);
+    if (c.orsb) fs::remove(dir_ / "LYRD" / "ORSB.txt");
+    if (c.orsa) fs::remove(dir_ / "LYRD" / "ORSA.txt");
+    ScriptResult r = ask("", "Si-O2", "");
+    ASSERT_EQ(r.exitStatus, 0) << r.error;
+    const std::string text3 = form().text("Text3");
+    std::vector<std::string> lines;
+    for (std::size_t from = 0;;) {
+      std::size_t to = text3.find("\r\n", from);
+      lines.push_back(text3.substr(from, to == std::string::npos ? std::string::npos : to - from));
+      if (to == std::string::npos) break;
+      from = to + 2;
+    }
+    std::vector<std::string> expected;
+    if (c.orsb) expected.push_back("Cannot open D:\\LYRD\\ORSB.txt");
+    if (c.orsa) expected.push_back("Cannot open D:\\LYRD\\ORSA.txt");
+    ASSERT_EQ(lines.size(), expected.size()) << text3;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_TRUE(startsWith(lines[i], expected[i])) << lines[i];
+      EXPECT_NE(transcript_.find("List3| " + lines[i] + "\n"), std::string::npos) << lines[i];
+    }
+    EXPECT_TRUE(form().isShown("Text3"));
+    // The file that can be read is still searched: its two Si-O2 entries.
+    EXPECT_TRUE(has("Text2=  検索を　終了しました。　出力件数　＝　" + std::string(c.orsb ? "0" : "2")));
+  }
+}
+
+// With no valid format chosen GO writes nothing and says why in Text3 too.
+TEST_F(SearchTest, ErrorInOutputFormatIsShownInText3) {
+  ScriptResult r = ask("quartz", "", "", "4");
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  EXPECT_TRUE(has("List3| Error in Output Format"));
+  EXPECT_EQ(form().text("Text3"), "Error in Output Format");
+  EXPECT_TRUE(form().isShown("Text3"));
+  EXPECT_TRUE(written().empty());
 }
 
 }  // namespace
