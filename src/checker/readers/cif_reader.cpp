@@ -51,6 +51,23 @@ std::vector<std::string> cifValues(std::string_view line) {
 
 bool isNoValue(std::string_view v) { return v.empty() || v == "?" || v == "."; }
 
+// A coordinate: a number, its uncertainty ignored, or a simple fraction such
+// as 1/4 or -2/3, which files from elsewhere sometimes give for special
+// positions (read as a number it would give its numerator).
+float coordinateOf(std::string_view v) {
+  std::size_t used = 0;
+  const double n = leadingNumber(v, used);
+  std::string_view rest = v.substr(used);
+  if (used > 0 && startsWith(rest, "/") && rest.size() > 1) {
+    bool digits = true;
+    for (char c : rest.substr(1)) digits = digits && isDigit(c);
+    const bool whole = v.find_first_of(".eEdD") == std::string_view::npos;
+    const double d = leadingNumber(rest.substr(1));
+    if (digits && whole && d != 0) return static_cast<float>(n / d);
+  }
+  return static_cast<float>(n);
+}
+
 // A text field on the following lines: a line beginning with ";" opens it
 // (the rest of that line is text) and the next line beginning with ";" closes
 // it; the end of the file ends it. The lines are joined with a blank. When
@@ -388,7 +405,7 @@ void CFAtom(CheckRun& run, const std::vector<std::string>& headers, InputLines& 
     Atom& a = m.atom(n);
     a.labelEl = name;
     a.labelNum.clear();
-    for (std::size_t k = 0; k < 3; ++k) a.fractIn[k] = static_cast<float>(leadingNumber(xyz[k]));
+    for (std::size_t k = 0; k < 3; ++k) a.fractIn[k] = coordinateOf(xyz[k]);
     // The occupancy as given; a site without one ("?" or no column) is full.
     const std::string occ = valueAt(r, occupancy);
     a.occ = isNoValue(occ) ? 1.0f : static_cast<float>(leadingNumber(occ));
