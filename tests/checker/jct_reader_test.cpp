@@ -43,7 +43,8 @@ TEST_F(JctReaderTest, AtomLabelsCoordinatesAndOccupancies) {
       {Rec("G0001").at(14, "O ").at(22, "-.1").at(30, "0.2").at(38, "1.3"), "O", "", -.1f, .2f, 1.3f, 1},
       {Rec("G0001").at(14, "Si12a").at(22, ".1").at(54, ".5"), "Si", "12a", .1f, 0, 0, .5f},
       {Rec("G0001").at(14, "C  2").at(54, "0.000"), "C", " 2", 0, 0, 0, 1},   // leading blank of the number stays
-      {Rec("G0001").at(14, "H 1A").at(22, ".0065").at(30, ".0967").at(38, "1.1121"), "H", "1A", .0065f, .0967f, 1.1121f, 1},
+      {Rec("G0001").at(14, "H 1A").at(22, ".0065").at(30, ".0967").at(38, "1.1121"), "H", "1A", .0065f, .0967f,
+       1.1121f, 1},
       {Rec("G0001").at(14, "Na"), "Na", "", 0, 0, 0, 1},                  // a short line reads zeros
       {Rec("G0001").at(14, "KK1").at(22, ".5"), "Kk", "1", .5f, 0, 0, 1},
   };

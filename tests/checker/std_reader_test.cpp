@@ -86,7 +86,9 @@ TEST_F(StdReaderTest, CellConstants) {
     bool shortLine;
   };
   const Case cases[] = {
-      {"Cell Constants =  5.4312(4)  5.4312(4)  13.011(2)  90  90  120", {5.4312f, 5.4312f, 13.011f, 90, 90, 120}, false},
+      {"Cell Constants =  5.4312(4)  5.4312(4)  13.011(2)  90  90  120",
+       {5.4312f, 5.4312f, 13.011f, 90, 90, 120},
+       false},
       {"Cell Constants = 3.1 4.2    5.3 90.5(3) 91 92.25(12)  ", {3.1f, 4.2f, 5.3f, 90.5f, 91, 92.25f}, false},
       {"Cell Constants =  14.9958(10)  17.5356(12)  9.0327(6)", {14.9958f, 17.5356f, 9.0327f, 0, 0, 0}, true},
       {"Cell Constants =  ", {0, 0, 0, 0, 0, 0}, true},

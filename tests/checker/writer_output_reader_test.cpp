@@ -166,7 +166,7 @@ TEST_F(WriterOutputTest, TheThreeFormatsOfEveryEntryReadAlike) {
     // The STD report lists the table's positions; the CIF adds the centring.
     EXPECT_GT(s.noEquivPos, 0);
     ASSERT_GE(c.noEquivPos, s.noEquivPos);
-    for (int k = 1; k <= s.noEquivPos; ++k) EXPECT_EQ(c.equivPos[static_cast<std::size_t>(k)], s.equivPos[static_cast<std::size_t>(k)]);
+    for (std::size_t k = 1; k <= static_cast<std::size_t>(s.noEquivPos); ++k) EXPECT_EQ(c.equivPos[k], s.equivPos[k]);
 
     // The formula: the record's, as the report writes it, and joined by "-"
     // again from the CIF's moiety; of a moiety line only words 2 to 8 are

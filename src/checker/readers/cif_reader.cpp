@@ -141,12 +141,14 @@ bool endsLoop(std::string_view line) {
 // the loop is given back; a last row that is short gets empty values.
 template <class RowFn>
 void readLoopRows(InputLines& input, std::size_t columns, RowFn row) {
+  if (columns == 0) return;
   std::vector<std::string> values;
   std::string line;
   auto flush = [&](bool partial) {
     while (values.size() >= columns || (partial && !values.empty())) {
-      std::vector<std::string> r(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(std::min(columns, values.size())));
-      values.erase(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(r.size()));
+      const auto end = values.begin() + static_cast<std::ptrdiff_t>(std::min(columns, values.size()));
+      std::vector<std::string> r(values.begin(), end);
+      values.erase(values.begin(), end);
       r.resize(columns);
       row(r);
     }
@@ -179,8 +181,7 @@ void readPositionLoop(CheckRun& run, std::size_t column, std::size_t columns, In
     for (char c : r[column])
       if (!isCifBlank(c)) position += c;
     if (position.empty()) return;
-    if (addEquivPos(run, position))
-      run.list1("N, x,y,z = " + wholeNumberText(run.m.noEquivPos) + " " + run.m.equivPos[static_cast<std::size_t>(run.m.noEquivPos)]);
+    if (addEquivPos(run, position)) run.list1("N, x,y,z = " + wholeNumberText(run.m.noEquivPos) + " " + position);
   });
 }
 
@@ -313,7 +314,8 @@ void RdCIF(CheckRun& run, std::string_view Record, InputLines& input, CifReaderS
     m.pageFirst = w2;
     run.list1("Pag1 = " + w2);
   } else if (name == "_chemical_name_common") {
-    std::vector<std::string> nameWords(words.begin() + 1, words.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(words.size(), 8)));
+    const auto wordsEnd = words.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(words.size(), 8));
+    std::vector<std::string> nameWords(words.begin() + 1, wordsEnd);
     std::string text;
     if (w2.empty() && readTextField(input, text)) nameWords = Decompose(text);
     m.compoundName.clear();
