@@ -143,7 +143,7 @@ TEST_F(CifReaderTest, FormulaFromMoietyTextBlockOrSum) {
       {{"_chemical_formula_moiety 'Na Cl'"}, "Na-Cl"},
       {{"_chemical_formula_moiety NaCl"}, "NaCl"},
       // Only words 2 to 8 of the line.
-      {{"_chemical_formula_moiety 'A1 B2 C3 D4 E5 F6 G7 H8'"}, "A1-B2-C3-D4-E5-F6-G7"},
+      {{"_chemical_formula_moiety 'A1 B2 C3 D4 E5 F6 G7 H8'"}, "A1-B2-C3-D4-E5-F6-G7-H8"},
       // The writer's text block for a long formula: every word is read.
       {{"_chemical_formula_moiety", ";", "C18 H21 Gd N3 O12 P3, 6(H2 O) C18 H21 Gd N3 O12 P3", "Xx2 Yy3", ";", " "},
        "C18-H21-Gd-N3-O12-P3,6 (H2-O)-C18-H21-Gd-N3-O12-P3-Xx2-Yy3"},

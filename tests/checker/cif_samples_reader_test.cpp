@@ -21,7 +21,9 @@ struct GemmiSite {
   std::string label, x, y, z;
   float occ = 1;
   std::string type;
+  std::string calc;  // the calc flag; "dum" marks a dummy site, which is no atom
   bool hasCoordinates() const { return x != "?" && y != "?" && z != "?"; }
+  bool isAtom() const { return hasCoordinates() && calc != "dum"; }
 };
 
 struct GemmiFile {
@@ -51,7 +53,7 @@ std::map<std::string, GemmiFile> gemmiTable() {
       s >> f->rows;
     } else if (f && kind == "ATOM") {
       GemmiSite site;
-      s >> site.label >> site.x >> site.y >> site.z >> site.occ >> site.type;
+      s >> site.label >> site.x >> site.y >> site.z >> site.occ >> site.type >> site.calc;
       if (site.type == "-") site.type.clear();
       f->sites.push_back(site);
     }
@@ -111,11 +113,11 @@ TEST_F(CifSamplesTest, EveryFileGivesGemmisSites) {
     const CrystalModel& m = model();
 
     // Every row of gemmi's atom-site loop is an atom, except sites without
-    // coordinates, which are reported and left out.
+    // coordinates and dummy sites, which are reported and left out.
     std::vector<const GemmiSite*> expected;
     std::vector<std::string> leftOut;
     for (const GemmiSite& s : g.sites) {
-      if (s.hasCoordinates()) expected.push_back(&s);
+      if (s.isAtom()) expected.push_back(&s);
       else leftOut.push_back(s.label);
     }
     ASSERT_EQ(g.rows, static_cast<int>(g.sites.size()));

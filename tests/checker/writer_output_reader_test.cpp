@@ -169,11 +169,12 @@ TEST_F(WriterOutputTest, TheThreeFormatsOfEveryEntryReadAlike) {
     for (std::size_t k = 1; k <= static_cast<std::size_t>(s.noEquivPos); ++k) EXPECT_EQ(c.equivPos[k], s.equivPos[k]);
 
     // The formula: the record's, as the report writes it, and joined by "-"
-    // again from the CIF's moiety; of a moiety line only words 2 to 8 are
-    // read, so a formula of eight words loses its last one.
+    // again from the CIF's moiety, all its words. The CIF writer turns a
+    // part's multiplicity into a factor of its group (CR903249: "6 H2-O" is
+    // written (H2 O)6), the same amounts.
     EXPECT_EQ(s.chemFormula, j.chemFormula);
     if (acc == "CR903249") {
-      EXPECT_EQ(c.chemFormula, "C18-H21-Gd-N3-O12-P3,(H2");  // 'C18 H21 Gd N3 O12 P3, (H2 O)6'
+      EXPECT_EQ(c.chemFormula, "C18-H21-Gd-N3-O12-P3,(H2-O)6");  // 'C18 H21 Gd N3 O12 P3, (H2 O)6'
     } else {
       EXPECT_EQ(c.chemFormula, j.chemFormula);
     }

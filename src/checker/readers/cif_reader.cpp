@@ -328,7 +328,10 @@ void RdCIF(CheckRun& run, std::string_view Record, InputLines& input, CifReaderS
       const std::vector<std::string> block = Decompose(text);
       setFormula(run, block.empty() ? std::string() : moietyFormula(block, 0, block.size() - 1));
     } else {
-      setFormula(run, moietyFormula(words, 1, 7));
+      // Every word of the value: a formula of more than seven words (our own
+      // writer puts one of up to 39 characters on the line) would otherwise
+      // lose its last parts and give a wrong Z.
+      setFormula(run, words.size() > 1 ? moietyFormula(words, 1, words.size() - 1) : std::string());
     }
   } else if (name == "_chemical_formula_sum") {
     std::string text = lineValue(Record);
@@ -390,6 +393,7 @@ void CFAtom(CheckRun& run, const std::vector<std::string>& headers, InputLines& 
   const std::ptrdiff_t z = columnOf(headers, "_atom_site_fract_z");
   const std::ptrdiff_t occupancy = columnOf(headers, "_atom_site_occupancy");
   const std::ptrdiff_t type = columnOf(headers, "_atom_site_type_symbol");
+  const std::ptrdiff_t calc = columnOf(headers, "_atom_site_calc_flag");
   auto valueAt = [](const std::vector<std::string>& r, std::ptrdiff_t c) {
     return c >= 0 ? r[static_cast<std::size_t>(c)] : std::string();
   };
@@ -399,6 +403,12 @@ void CFAtom(CheckRun& run, const std::vector<std::string>& headers, InputLines& 
     const std::string xyz[3] = {valueAt(r, x), valueAt(r, y), valueAt(r, z)};
     if (isNoValue(xyz[0]) || isNoValue(xyz[1]) || isNoValue(xyz[2])) {
       run.SbErr("No coordinates for atom " + name + " (left out) : " + xyz[0] + " " + xyz[1] + " " + xyz[2]);
+      return;
+    }
+    // A dummy site (calc flag "dum") stands for no atom, often for hydrogen
+    // atoms that were not located, placed at -1 -1 -1.
+    if (valueAt(r, calc) == "dum") {
+      run.SbErr("Dummy atom " + name + " (left out) : " + xyz[0] + " " + xyz[1] + " " + xyz[2]);
       return;
     }
     const int n = nextInputAtom(run);
