@@ -285,11 +285,17 @@ void FigurePanel::turn(Axis axis, float degrees) {
   rotatePoints(s_, axis, 1, movedPoints(s_));
 }
 
-void FigurePanel::onRotate(Axis axis) {
-  // SetAngle: the angle of the three rotation buttons.
+void FigurePanel::SetAngle() {
   std::string answer = *ask(request("Put in Rotation Angle", "Rotation Angle", "5", 2000, 300), true);
   if (answer.empty()) answer = "5";
-  turn(axis, static_cast<float>(leadingNumber(answer)));
+  const float theta = piValue * static_cast<float>(leadingNumber(answer)) / 180;
+  s_.cosRot = std::cos(theta);
+  s_.sinRot = std::sin(theta);
+}
+
+void FigurePanel::onRotate(Axis axis) {
+  SetAngle();
+  rotatePoints(s_, axis, 1, movedPoints(s_));
   clear();
   redraw();
 }

@@ -66,6 +66,8 @@ class FigurePanel {
   // cancelled prompt as the empty text, so the empty answer counts as
   // cancelled only where it is no answer of its own (`emptyIsAnswer` false).
   std::optional<std::string> ask(const PromptRequest& request, bool emptyIsAnswer);
+  // The angle of the three rotation buttons, prompted: sets cosRot and sinRot.
+  void SetAngle();
   void clear();
   void redraw();
   void turn(Axis axis, float degrees);
