@@ -23,15 +23,16 @@ namespace lyrd::figuretest {
 
 namespace fs = std::filesystem;
 
-// Prompts answered from a queue (the empty answer when it runs dry), each
-// request kept.
+// Prompts answered from a queue (a cancelled prompt when it runs dry, or
+// for an answer queued by cancel()), each request kept.
 class PromptQueue : public Platform {
  public:
-  void answer(std::string a) { answers_.push_back(std::move(a)); }
-  std::string prompt(const PromptRequest& r) override {
+  void answer(std::string a) { answers_.push_back(PromptResult{std::move(a), false}); }
+  void cancel() { answers_.push_back(PromptResult{std::string(), true}); }
+  PromptResult promptResult(const PromptRequest& r) override {
     asked.push_back(r);
-    if (answers_.empty()) return {};
-    std::string a = answers_.front();
+    if (answers_.empty()) return PromptResult{std::string(), true};
+    PromptResult a = answers_.front();
     answers_.pop_front();
     return a;
   }
@@ -44,7 +45,7 @@ class PromptQueue : public Platform {
   std::vector<PromptRequest> asked;
 
  private:
-  std::deque<std::string> answers_;
+  std::deque<PromptResult> answers_;
 };
 
 inline void addAtom(CrystalModel& m, int n, const char* el, const char* num, int elem, float x, float y, float z,

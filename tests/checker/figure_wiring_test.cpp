@@ -1,6 +1,5 @@
-// The figure panel beside the checker's own run: wired as the program wires
-// it (attached once, told of each finished run), a measurement goes to the
-// end of the report the run wrote.
+// The figure panel as the checker wires it (attached once, told of each
+// finished run): a measurement goes to the end of the report the run wrote.
 #include "checker_session.h"
 #include "figure_fixture.h"
 
@@ -12,20 +11,13 @@ class FigureWiringTest : public checkertest::CheckerSessionTest {};
 TEST_F(FigureWiringTest, AMeasurementIsAppendedToTheReportOfTheRun) {
   LumetProgram& lumet = open();
   Form& form = lumet.form();
-  TextFiles files;
-  FigurePanel panel(form, *platform_, files, lumet.elements());
-  panel.attach();
-  // The run's end, as the program reports it to the panel, comes just before FIG here.
-  form.onClick("Command9", [&] {
-    panel.runFinished(lumet.model(), lumet.reportPath());
-    panel.onFig();
-  });
   put("small.out", "*\n");
   check("small.out");
   ASSERT_FALSE(lumet.reportPath().empty());
   const std::vector<std::string> before = checkertest::fileLines(working() / "small.tlr");
   ASSERT_FALSE(before.empty());
-  // The structure the later stages would leave, put in by hand.
+  // The structure the later stages would leave, put in by hand: the panel
+  // reads the program's model.
   buildSmallStructure(lumet.model());
   ASSERT_TRUE(form.click("Command9"));
   ASSERT_TRUE(form.itemClick("List4", "CRYSTAL"));

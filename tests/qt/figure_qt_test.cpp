@@ -23,7 +23,7 @@ using qttest::QtFixture;
 
 class NoPrompts : public Platform {
  public:
-  std::string prompt(const PromptRequest& r) override { return r.defaultAnswer; }
+  PromptResult promptResult(const PromptRequest& r) override { return {r.defaultAnswer, false}; }
   std::string clipboardText() override { return {}; }
   void clearClipboard() override {}
   std::string dateText() override { return "2026/12/20"; }

@@ -79,9 +79,9 @@ void FigurePanel::runFinished(const CrystalModel& m, std::string reportPath) {
 }
 
 std::optional<std::string> FigurePanel::ask(const PromptRequest& request, bool emptyIsAnswer) {
-  std::string answer = platform_.prompt(request);
-  if (answer.empty() && !emptyIsAnswer) return std::nullopt;
-  return answer;
+  PromptResult answer = platform_.promptResult(request);
+  if (answer.cancelled || (answer.text.empty() && !emptyIsAnswer)) return std::nullopt;
+  return answer.text;
 }
 
 void FigurePanel::clear() {

@@ -62,9 +62,9 @@ class FigurePanel {
   void onWheel(int steps);
 
  private:
-  // A prompt's answer, nullopt when cancelled. The platform gives a
-  // cancelled prompt as the empty text, so the empty answer counts as
-  // cancelled only where it is no answer of its own (`emptyIsAnswer` false).
+  // A prompt's answer, nullopt when cancelled (Cancel, Escape, the close
+  // box); an empty answer given with OK counts as cancelled too where it is
+  // no answer of its own (`emptyIsAnswer` false).
   std::optional<std::string> ask(const PromptRequest& request, bool emptyIsAnswer);
   // The angle of the three rotation buttons, prompted: sets cosRot and sinRot.
   void SetAngle();
