@@ -431,6 +431,10 @@ TEST_F(UnitCellTest, AnUnusableCellReachesNoLaterStage) {
     EXPECT_EQ(line.find("nan"), std::string::npos) << line;
     EXPECT_EQ(line.find("inf"), std::string::npos) << line;
   }
+  // Called on its own, the surroundings refuse such a cell too.
+  ExtCell(run());
+  EXPECT_EQ(model().noAtom, model().noAtomCell);
+  EXPECT_TRUE(list2Has("Surroundings not built: the cell constants give no margin"));
 }
 
 TEST_F(UnitCellTest, StandardReportListsOperationsAndCellAtoms) {

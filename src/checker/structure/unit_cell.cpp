@@ -98,11 +98,15 @@ void ExtCell(CheckRun& run) {
   run.list1("NoAtomAsy = " + wholeNumberText(m.noAtomAsy));
   run.list1("NoAtomCell = " + wholeNumberText(m.noAtomCell));
 
-  const int na = reach(margin[0]), nb = reach(margin[1]), nc = reach(margin[2]);
-  const long long vectors = static_cast<long long>(2 * na + 1) * (2 * nb + 1) * (2 * nc + 1) - 1;
   m.shifts.assign(1, {0, 0, 0});
   m.noShift = 0;
   m.noAtom = m.noAtomCell;
+  if (!finiteValues({margin[0], margin[1], margin[2]}) || margin[0] <= 0 || margin[1] <= 0 || margin[2] <= 0) {
+    run.SbErr("Surroundings not built: the cell constants give no margin");
+    return;
+  }
+  const int na = reach(margin[0]), nb = reach(margin[1]), nc = reach(margin[2]);
+  const long long vectors = static_cast<long long>(2 * na + 1) * (2 * nb + 1) * (2 * nc + 1) - 1;
   if (vectors > kMaxShifts) {
     run.SbErr("Surroundings not built: " + wholeNumberText(vectors) + " lattice translations needed (at most " +
               wholeNumberText(kMaxShifts) + "), cell edges too short for Dmax = " + plainNumberText(m.dmax));
