@@ -85,7 +85,7 @@ TEST(XYZtoMV, FractionsInSinglePrecision) {
 TEST(TrmX, BringsCentredCoordinatesBack) {
   const std::pair<float, float> cases[] = {
       {0.5f, 0.5f}, {1.2f, 1.2f - 1}, {0.99995f, 0.99995f}, {1.0f, 0.0f}, {-0.3f, -0.3f + 1}, {2.5f, 0.5f},
-      {0.9998f, 0.9998f}, {1.99995f, 0.99995f - 0.0f}};
+      {0.9998f, 0.9998f}, {1.99995f, 0.99995f}};
   for (const auto& [in, out] : cases) {
     SCOPED_TRACE(in);
     EXPECT_NEAR(TrmX(in), out, 1e-6f);
