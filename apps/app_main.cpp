@@ -16,7 +16,7 @@ namespace lyrd {
 
 namespace {
 
-void printHelp(const char* name) {
+void printHelp(const char* name, const BatchMode& batch) {
   std::cout << "Usage:\n"
             << "  " << name << "                      open the program's window\n"
             << "  " << name << " --script FILE        replay a session script (FILE, or - for standard input)\n"
@@ -24,6 +24,7 @@ void printHelp(const char* name) {
             << "  " << name << " --screenshot FILE.png\n"
             << "                              render the window after start-up (start-up prompts take\n"
             << "                              their default answers), or after --script, to a PNG\n"
+            << batch.usage
             << "  " << name << " --help               this text\n"
             << "\n"
             << "Reference tables are read from the current folder. A data folder typed as D:\\LYRD is\n"
@@ -48,12 +49,27 @@ bool readScript(const std::string& path, std::string& text) {
 
 }  // namespace
 
-int runProgramMain(int argc, char** argv, const char* programName, const ProgramFactory& factory) {
+int runProgramMain(int argc, char** argv, const char* programName, const ProgramFactory& factory,
+                   const BatchMode& batch) {
   std::string scriptPath, screenshotPath;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
+    if (a == "--batch" && batch.run) {
+      for (int k = 1; k < argc; ++k)
+        if (std::string(argv[k]) == "--help" || std::string(argv[k]) == "-h") {
+          printHelp(programName, batch);
+          return 0;
+        }
+      std::vector<std::string> rest;
+      for (int k = 1; k < argc; ++k)
+        if (k != i) rest.emplace_back(argv[k]);
+      return batch.run(rest);
+    }
+  }
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
     if (a == "--help" || a == "-h") {
-      printHelp(programName);
+      printHelp(programName, batch);
       return 0;
     } else if (a == "--script" && i + 1 < argc) {
       scriptPath = argv[++i];

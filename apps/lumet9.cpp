@@ -1,9 +1,15 @@
 // LUMET9, the checker.
+#include <iostream>
+
 #include "app_main.h"
 #include "checker/lumet_program.h"
+#include "frontends/batch/checker_batch.h"
 
 int main(int argc, char** argv) {
+  lyrd::BatchMode batch;
+  batch.run = [](const std::vector<std::string>& args) { return lyrd::runCheckerBatch(args, std::cout, std::cerr); };
+  batch.usage = lyrd::checkerBatchUsage();
   return lyrd::runProgramMain(argc, argv, "lumet9", [](lyrd::Platform& platform) {
     return std::make_unique<lyrd::LumetProgram>(platform);
-  });
+  }, batch);
 }

@@ -1,14 +1,42 @@
 #include "checker/lumet_program.h"
 
+#include <algorithm>
+#include <system_error>
+#include <unordered_set>
+
+#include "checker/contacts/distance.h"
+#include "checker/contacts/distance_report.h"
+#include "checker/contacts/molecules.h"
 #include "checker/lumet_window.h"
+#include "checker/readers/cif_reader.h"
+#include "checker/readers/input_lines.h"
+#include "checker/readers/jct_reader.h"
+#include "checker/readers/std_reader.h"
+#include "checker/structure/prepare.h"
+#include "checker/structure/unit_cell.h"
+#include "shared/conventions/number_text.h"
+#include "shared/conventions/text.h"
+#include "shared/toolkit/paths.h"
 
 namespace lyrd {
+
+namespace {
+
+std::string plainInt(int v) { return plainNumberText(static_cast<float>(v)); }
+
+// Lines the run driver never hands to a reader.
+bool skipped(std::string_view line) { return line.empty() || line == " " || line[0] == '*'; }
+
+}  // namespace
 
 LumetProgram::LumetProgram(Platform& platform) : form_(lumetWindowSpec()), platform_(platform) {
   form_.onOpen([this] { startUp(); });
   form_.onClick("Command11", [this] { onStart(); });
   form_.onClick("Command1", [this] { onExit(); });
+  form_.onItemClick("File1", [this](const std::string& name) { onFileClick(name); });
 }
+
+LumetProgram::~LumetProgram() = default;
 
 void LumetProgram::startUp() {
   form_.hide("List1");
@@ -19,14 +47,59 @@ void LumetProgram::startUp() {
   p.leftTwips = 3000;
   p.topTwips = 4000;
   DataFolder = platform_.prompt(p);
+
+  // Problems of the start-up go to the warnings list, shown at once.
+  auto startUpProblem = [this](const std::string& text) {
+    form_.show("List2");
+    form_.listAdd("List2", text);
+  };
+
+  std::vector<std::string> lines;
+  std::string error;
+  if (!readAllLines("ATMDAT2.txt", lines, error)) {
+    startUpProblem(error + "; without element data no atom can be checked");
+  } else {
+    elements_.parse(lines);
+    for (const std::string& v : elements_.versions()) form_.listAdd("List1", "Version of ATMDAT2.txt = " + v);
+    for (const std::string& problem : elements_.problems()) startUpProblem(problem);
+  }
+  loadPositions();
+
   form_.show("Command1");
   form_.show("Text1");
   form_.setText("Text1", std::string("Define Output Mode, if wished,") + "\r\n" + " and Press 'START' Button");
-  workingFolder = DataFolder + "\\" + "Working";
-  form_.setFolder("File1", workingFolder);
+  workingFolder_ = DataFolder + "\\" + "Working";
+  if (trim(DataFolder).empty()) startUpProblem("No data folder was given; File 1 lists the folder " + workingFolder_);
+  std::error_code ec;
+  std::filesystem::path native = nativePath(workingFolder_);
+  if (!std::filesystem::is_directory(native, ec))
+    startUpProblem("The working folder " + workingFolder_ + " (" + native.string() + ") does not exist" +
+                   (ec ? ": " + ec.message() : std::string()) + "; File 1 stays empty");
+  form_.setFolder("File1", workingFolder_);
+}
+
+void LumetProgram::loadPositions() {
+  std::error_code ec;
+  std::filesystem::path path = nativePath("SPGR.txt");
+  auto time = std::filesystem::last_write_time(path, ec);
+  auto size = ec ? 0 : std::filesystem::file_size(path, ec);
+  if (positions_.loaded() && !ec && time == positionsTime_ && size == positionsSize_) return;
+  std::string error;
+  if (positions_.load("SPGR.txt", error)) {
+    positionsTime_ = time;
+    positionsSize_ = size;
+  } else {
+    positions_ = EquivalentPositionTable{};
+    form_.show("List2");
+    form_.listAdd("List2", error + "; space groups without positions in the file are expanded by their centring only");
+  }
 }
 
 void LumetProgram::onStart() {
+  if (form_.isChecked("optNoOutput")) mode_ = OutputMode::NoOutput;
+  else if (form_.isChecked("optStandard")) mode_ = OutputMode::Standard;
+  else if (form_.isChecked("optMaximum")) mode_ = OutputMode::Maximum;
+  else mode_ = OutputMode::Minimum;
   form_.hide("Frame1");
   form_.hide("Frame2");
   form_.setText("Text1", "");
@@ -43,8 +116,166 @@ void LumetProgram::onStart() {
 }
 
 void LumetProgram::onExit() {
+  report_.close();
   files_.closeAll();
   form_.close();
+}
+
+void LumetProgram::onFileClick(const std::string& name) {
+  form_.listClear("List1");
+  form_.listClear("List2");
+  form_.setText("Text1", "");
+  form_.hide("Text1");
+  report_.close();
+  report_.setPath("");
+  CleaMem(model_);
+  form_.show("List2");
+  loadPositions();
+
+  CheckRun run(model_, elements_, positions_, form_, platform_, report_, mode_, workingFolder_);
+  run.inputFileName = name;
+  run.list1("Name of Input File = " + workingFolder_ + "\\" + name);
+  form_.setText("Text4", name);
+  std::size_t dot = name.find('.');
+  run.inputExt = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+
+  lastRunRead_ = readInput(run);
+  if (!lastRunRead_) {
+    // Stopped at the input-type or first-line check: nothing was computed,
+    // so no report is written (an existing one stays as it is).
+    form_.show("Text1");
+    form_.setText("Text1", "Click one entry from File 1");
+    return;
+  }
+
+  CrystalModel& m = model_;
+  m.noAtomAsy = m.noAtomIn;
+  run.list1("Number of Input Atoms = " + plainInt(m.noAtomIn));
+  for (int j = 1; j <= m.noAtomIn; ++j) {
+    const Atom& a = m.atom(j);
+    run.list1(plainInt(j) + " " + a.label() + "  " + plainNumberText(a.fractIn[0]) + "  " +
+              plainNumberText(a.fractIn[1]) + "  " + plainNumberText(a.fractIn[2]));
+  }
+
+  ChkForm(run);
+  Prepare(run);
+  m.dmax = static_cast<float>(leadingNumber(form_.text("txtBondSearch")));
+  AllStr(run);
+  // Without the surroundings the range stays the box's; one that is no
+  // positive number would find no neighbour at all.
+  if (!(m.dmax > 0)) {
+    run.SbErr("Bond search range '" + form_.text("txtBondSearch") + "' is not a positive number; 5.0 is used");
+    m.dmax = 5.0f;
+    form_.setText("txtBondSearch", "5.0");
+  }
+  Distance(run);
+  OutP(run);
+  summary(run);
+  form_.refreshFolder("File1");
+}
+
+bool LumetProgram::readInput(CheckRun& run) {
+  std::vector<std::string> lines;
+  std::string error;
+  std::string path = workingFolder_ + "\\" + run.inputFileName;
+  if (!readAllLines(path, lines, error)) {
+    run.SbErr(error);
+    return false;
+  }
+  InputLines input(std::move(lines));
+  const std::string& ext = run.inputExt;
+  std::string line;
+
+  if (ext == "cif") {
+    // The first line that is not blank (comment lines of real CIFs before
+    // it are passed over) must begin with "data_".
+    bool any = false;
+    while (input.next(line)) {
+      if (line.empty() || line == " " || line == "  " || line[0] == '#') continue;
+      any = true;
+      break;
+    }
+    if (!any) line.clear();
+    run.list1("Record = " + line);
+    if (!startsWith(line, "data_")) {
+      run.SbErr("First line must be 'data_' card");
+      run.SbErr("Input Data Type Error : " + line);
+      return false;
+    }
+  }
+
+  CifReaderState cif;
+  CrystalModel& m = run.m;
+  while (input.next(line)) {
+    if (skipped(line)) continue;
+    if (ext == "cif") {
+      form_.setChecked("optCIF", true);
+      RdCIF(run, line, input, cif);
+    } else if (ext == "jst" || ext == "txt") {
+      form_.setChecked("optJCT", true);
+      RdJCT(run, line);
+    } else if (ext == "out") {
+      RdOUT(run, line);
+    } else {
+      run.SbErr("Input Data Type Error : " + line);
+      return false;
+    }
+    form_.setText("Text3", m.chemFormula + "  " + m.phaseName);
+    form_.setText("Text7", m.spaceGroup);
+  }
+  if (ext == "cif") finishCif(run, cif);
+  return true;
+}
+
+void LumetProgram::summary(CheckRun& run) {
+  CrystalModel& m = model_;
+  run.openReport();
+  run.write(" ");
+  run.write(run.inputFileName);
+  run.write("    Dc(editor) = " + reportNumberText(m.dcEditor));
+
+  std::unordered_set<std::string> seen;
+  for (const std::string& e : m.errList)
+    if (seen.insert(e).second) run.write("    " + e);
+
+  auto label = [&m](int n) { return n >= 1 && n <= kAtomSlots ? m.atom(n).label() : std::string(); };
+  int shorts = static_cast<int>(m.shortBonds.size());
+  run.write("    Number of Short Bonds = " + reportNumberText(static_cast<float>(shorts)));
+  run.list2("No. of Short Bonds = " + plainInt(shorts));
+  if (shorts > 0) {
+    run.write(ReportLine().at(12, "EL1").at(18, "EL2").at(25, "DistB").at(33, "DMin"));
+    for (const Contact& c : m.shortBonds)
+      run.write(ReportLine()
+                    .text("    Short:")
+                    .at(12, label(c.a))
+                    .at(18, label(c.b))
+                    .at(24, reportNumberText(c.dist))
+                    .at(32, reportNumberText(c.limit)));
+  }
+  int warns = static_cast<int>(m.warnContacts.size());
+  run.write("    Number of Warning Contacts = " + reportNumberText(static_cast<float>(warns)));
+  run.list2("No. of Warn Contacts = " + plainInt(warns));
+  if (warns > 0) {
+    run.write(ReportLine().at(12, "EL1").at(18, "EL2").at(25, "DistB").at(33, "DVW"));
+    for (const Contact& c : m.warnContacts)
+      run.write(ReportLine()
+                    .text("    Warn : ")
+                    .at(12, label(c.a))
+                    .at(18, label(c.b))
+                    .at(24, reportNumberText(c.dist))
+                    .at(32, reportNumberText(c.limit)));
+  }
+
+  StoMol(run);
+  form_.hide("Command11");
+  form_.show("Command9");
+  form_.show("Text1");
+  form_.setText("Text1", " To Show Figures,   Click Button 'FIG' ");
+  form_.hide("Text2");
+  for (int mol = 1; mol <= m.nMol && mol < static_cast<int>(m.molecules.size()); ++mol)
+    run.write("    Molecular Structure Found: No." + plainInt(mol) + ":   " +
+              m.molecules[static_cast<std::size_t>(mol)].formula);
+  report_.close();
 }
 
 }  // namespace lyrd

@@ -1,8 +1,17 @@
-// LUMET9, the checker: its window and the start-up of its session. The checks
-// themselves (readers, symmetry, distances, figure) arrive with later work.
+// LUMET9, the checker: its window-level state and the handlers of its
+// window. Start-up loads the element data and lists the working folder;
+// START fixes the output mode; a click on a file of File 1 is one complete
+// run: the reader chosen by the extension, the formula, Prepare, AllStr,
+// Distance, OutP and the summary of the report.
 #pragma once
+#include <filesystem>
+#include <memory>
 #include <string>
 
+#include "checker/check_run.h"
+#include "checker/crystal_model.h"
+#include "shared/tables/element_data.h"
+#include "shared/tables/equivalent_positions.h"
 #include "shared/toolkit/form.h"
 #include "shared/toolkit/program.h"
 #include "shared/toolkit/text_files.h"
@@ -12,17 +21,44 @@ namespace lyrd {
 class LumetProgram : public Program {
  public:
   explicit LumetProgram(Platform& platform);
+  ~LumetProgram() override;
   Form& form() override { return form_; }
+
+  // The model of the latest run, readable for tests and the figure.
+  const CrystalModel& model() const { return model_; }
+  CrystalModel& model() { return model_; }
+  const ElementDataTable& elements() const { return elements_; }
+  OutputMode outputMode() const { return mode_; }
+  const std::string& workingFolder() const { return workingFolder_; }
+  // The report file of the latest run ("" before Prepare named it).
+  const std::string& reportPath() const { return report_.path(); }
+  // Whether the latest run read its file (false when it could not be opened
+  // or stopped at the input-type or first-line check).
+  bool lastRunRead() const { return lastRunRead_; }
 
  private:
   void startUp();
   void onStart();
   void onExit();
+  void onFileClick(const std::string& name);
+  // Reads the input lines into the model; false when the run stops at the
+  // input-type or first-line check (or the file cannot be read).
+  bool readInput(CheckRun& run);
+  void summary(CheckRun& run);
+  void loadPositions();
 
   Form form_;
   Platform& platform_;
   TextFiles files_;
-  std::string DataFolder, workingFolder;
+  ElementDataTable elements_;
+  EquivalentPositionTable positions_;
+  std::filesystem::file_time_type positionsTime_{};
+  std::uintmax_t positionsSize_ = 0;
+  CrystalModel model_;
+  ReportFile report_{files_};
+  OutputMode mode_ = OutputMode::Minimum;
+  bool lastRunRead_ = false;
+  std::string DataFolder, workingFolder_;
 };
 
 }  // namespace lyrd

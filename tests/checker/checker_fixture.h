@@ -14,6 +14,7 @@
 #include "checker/check_run.h"
 #include "checker/lumet_window.h"
 #include "frontends/script/session_runner.h"
+#include "shared/toolkit/paths.h"
 
 namespace lyrd::checkertest {
 
@@ -79,7 +80,7 @@ class CheckRunTest : public ::testing::Test {
   std::vector<std::string> reportLines() {
     report_.close();
     std::vector<std::string> lines;
-    std::ifstream in(report_.path());
+    std::ifstream in(nativePath(report_.path()));
     for (std::string s; std::getline(in, s);) {
       if (!s.empty() && s.back() == '\r') s.pop_back();
       lines.push_back(s);

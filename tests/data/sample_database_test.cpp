@@ -279,6 +279,25 @@ TEST(SampleDatabase, EntriesFindTheirTables) {
   EXPECT_EQ(cardsOnly, 0) << "every sample symbol is listed in SPGR.txt";
 }
 
+// The element and number of every atom record, joined as the writers join
+// them, read back as the element of the record or as none: a reader takes
+// the label's first character and the second too when that is a letter.
+TEST(SampleDatabase, LabelsReadAsTheirOwnElementOrNone) {
+  int atoms = 0;
+  for (const Record& r : database()) {
+    if (r.code.size() != 5 || r.code[0] != 'G' || r.code[4] != '1') continue;
+    SCOPED_TRACE(r.file + ":" + std::to_string(r.lineNumber) + " " + r.line);
+    ++atoms;
+    std::string element = trim(field(r.line, 14, 15));
+    std::string label = element + trim(field(r.line, 16, 18));
+    ASSERT_FALSE(label.empty());
+    std::string read(1, toUpperLetter(label[0]));
+    if (label.size() > 1 && isLetter(label[1])) read += toLowerLetter(label[1]);
+    EXPECT_TRUE(read == element || elementNumber(read) == 0) << label << " reads as " << read;
+  }
+  EXPECT_GT(atoms, 100);
+}
+
 TEST(SampleDatabase, CoversTheRecordFormat) {
   std::set<std::string> codes;
   std::set<char> kinds, thermalTypes, anisoTypes, lattices, keys, sampleForms, methods, radiations;

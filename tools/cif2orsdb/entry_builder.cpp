@@ -9,9 +9,11 @@
 #include <numeric>
 #include <optional>
 #include <set>
+#include <stdexcept>
 
 #include "cif_values.h"
 #include "formula_text.h"
+#include "operation_text.h"
 #include "query/search/space_group_symbol.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
@@ -659,6 +661,30 @@ std::string fractionText(int k) {
   return wholeNumberText(k / g) + "/" + wholeNumberText(gemmi::Op::DEN / g);
 }
 
+// The settings that share the symbol of `sg` and differ in origin choice
+// or axes ("P n n n:1" and ":2", "R 3:H" and ":R").
+std::vector<const gemmi::SpaceGroup*> settingsOfSymbol(const gemmi::SpaceGroup& sg) {
+  std::vector<const gemmi::SpaceGroup*> out;
+  for (const gemmi::SpaceGroup& t : gemmi::spacegroup_tables::main)
+    if (t.number == sg.number && std::string(t.hm) == sg.hm) out.push_back(&t);
+  return out;
+}
+
+// Whether every one of `ops` is an operation of the setting, up to lattice
+// translations.
+bool holdsOperations(const gemmi::SpaceGroup& sg, const std::vector<gemmi::Op>& ops) {
+  std::set<std::pair<gemmi::Op::Rot, gemmi::Op::Tran>> all;
+  for (gemmi::Op op : sg.operations()) {
+    op.wrap();
+    all.insert({op.rot, op.tran});
+  }
+  for (gemmi::Op op : ops) {
+    op.wrap();
+    if (!all.count({op.rot, op.tran})) return false;
+  }
+  return true;
+}
+
 void Builder::symmetry() {
   std::string hm = firstValue(b_, {"_space_group_name_h-m_alt", "_symmetry_space_group_name_h-m"});
   std::string hall = firstValue(b_, {"_space_group_name_hall", "_symmetry_space_group_name_hall"});
@@ -666,26 +692,53 @@ void Builder::symmetry() {
   std::vector<std::string> xyz = values(b_, {"_space_group_symop_operation_xyz", "_symmetry_equiv_pos_as_xyz"});
 
   const gemmi::SpaceGroup* sg = nullptr;
+  // The operations read, each once: translations reduced mod 1, so that
+  // x,y,z and x-1,y-1,z are one operation.
   std::vector<gemmi::Op> given;
+  std::vector<std::string> givenTexts;
+  std::vector<std::string> unread;
   for (const std::string& s : xyz) {
+    TwelfthsText t = twelfthsForDecimals(s);
+    gemmi::Op op;
     try {
-      given.push_back(gemmi::parse_triplet(s));
+      if (!t.unreadable.empty()) throw std::runtime_error(t.unreadable + " is no multiple of 1/12");
+      op = gemmi::parse_triplet(t.text);
     } catch (const std::exception& e) {
       note_("symmetry", "operation \"" + s + "\" not read: " + e.what());
+      unread.push_back(s);
+      continue;
     }
+    if (!t.taken.empty()) {
+      std::string taken;
+      for (const std::string& k : t.taken) taken += (taken.empty() ? "" : ", ") + k;
+      note_("symmetry", "operation \"" + s + "\" read as \"" + t.text + "\" (decimal " + taken + ")");
+    }
+    op.wrap();
+    auto same = std::find(given.begin(), given.end(), op);
+    if (same != given.end()) {
+      note_("symmetry", "operation \"" + s + "\" is \"" + givenTexts[static_cast<std::size_t>(same - given.begin())] +
+                            "\" up to lattice translations; counted once");
+      continue;
+    }
+    given.push_back(op);
+    givenTexts.push_back(s);
   }
+  const bool complete = unread.empty();
+  const std::string unreadText = wholeNumberText(static_cast<long long>(unread.size())) + " of the " +
+                                 wholeNumberText(static_cast<long long>(xyz.size())) + " operations not read";
   gemmi::GroupOps gops;
   bool fromOps = false;
-  if (!given.empty()) {
+  if (!given.empty() && complete) {
     // Operations that lack x,y,z or other members are completed to the group.
     bool identity = std::find(given.begin(), given.end(), gemmi::Op::identity()) != given.end();
-    if (!identity) given.insert(given.begin(), gemmi::Op::identity());
-    else std::stable_partition(given.begin(), given.end(), [](const gemmi::Op& op) { return op == gemmi::Op::identity(); });
+    std::vector<gemmi::Op> ops = given;
+    if (!identity) ops.insert(ops.begin(), gemmi::Op::identity());
+    else std::stable_partition(ops.begin(), ops.end(), [](const gemmi::Op& op) { return op == gemmi::Op::identity(); });
     try {
-      gops = gemmi::split_centering_vectors(given);
+      gops = gemmi::split_centering_vectors(ops);
       gops.add_missing_elements();
-      if (!identity || gops.order() != static_cast<int>(given.size()))
-        note_("symmetry", "the CIF's " + wholeNumberText(static_cast<long long>(given.size() - (identity ? 0 : 1))) +
+      if (!identity || gops.order() != static_cast<int>(ops.size()))
+        note_("symmetry", "the CIF's " + wholeNumberText(static_cast<long long>(given.size())) +
                               " operations completed to the group of " + wholeNumberText(gops.order()) +
                               (identity ? "" : " (x,y,z added)"));
       sg = gemmi::find_spacegroup_by_ops(gops);
@@ -695,10 +748,15 @@ void Builder::symmetry() {
       gops = gemmi::GroupOps();
     }
   } else if (!hall.empty()) {
+    // An incomplete list does not decide: its readable part may form a
+    // subgroup (P1 for P21, P3 for R3).
     try {
       gops = gemmi::symops_from_hall(hall.c_str());
       sg = gemmi::find_spacegroup_by_ops(gops);
       fromOps = true;
+      if (!complete)
+        note_("symmetry", unreadText + "; the group is taken from the Hall symbol \"" + hall + "\"" +
+                              (sg ? " (" + sg->xhm() + ")" : std::string()));
     } catch (const std::exception& e) {
       note_("symmetry", "Hall symbol \"" + hall + "\" not read: " + e.what());
     }
@@ -706,11 +764,35 @@ void Builder::symmetry() {
   const gemmi::SpaceGroup* byName = hm.empty() ? nullptr : gemmi::find_spacegroup_by_name(hm, cell_[3], cell_[5]);
   if (!fromOps) {
     sg = byName;
+    // A name without origin choice or axes: the readable operations may tell them.
+    bool told = false;
+    if (sg && !given.empty() && !contains(hm, ':')) {
+      std::vector<const gemmi::SpaceGroup*> settings = settingsOfSymbol(*sg);
+      std::vector<const gemmi::SpaceGroup*> fits;
+      for (const gemmi::SpaceGroup* c : settings)
+        if (holdsOperations(*c, given)) fits.push_back(c);
+      if (settings.size() > 1 && fits.size() == 1) {
+        told = true;
+        sg = fits[0];
+      }
+    }
     if (sg) {
       gops = sg->operations();
-      if (!hm.empty() && (sg->ext == '1' || sg->ext == '2') && !contains(hm, ':'))
-        note_("symmetry", "\"" + hm + "\" names no origin choice and gives no operations; origin choice " +
-                              std::string(1, sg->ext) + " taken");
+      std::string setting = sg->ext == '1' || sg->ext == '2' ? "origin choice " + std::string(1, sg->ext)
+                            : sg->ext == 'H' ? std::string("hexagonal axes")
+                            : sg->ext == 'R' ? std::string("rhombohedral axes")
+                                             : std::string();
+      if (!complete)
+        note_("symmetry", unreadText + (hall.empty() ? "" : " and the Hall symbol names no group") +
+                              "; the group is taken from the H-M name \"" + hm + "\" (" + sg->xhm() + ")" +
+                              (told ? ", " + setting + " as the readable operations tell" : std::string()));
+      if (!told && (sg->ext == '1' || sg->ext == '2') && !contains(hm, ':'))
+        note_("symmetry", "\"" + hm + "\" names no origin choice and " +
+                              (given.empty() ? "gives no operations" : "the readable operations do not tell it") +
+                              "; origin choice " + std::string(1, sg->ext) + " taken");
+    } else if (!complete) {
+      note_("symmetry", unreadText + " and neither a Hall symbol nor the H-M name names a known group; the entry "
+                        "is written without symmetry");
     }
   } else if (sg && byName && byName != sg) {
     note_("symmetry", "the symbol \"" + hm + "\" names another setting than the operations; the operations decide (" +
@@ -1070,6 +1152,27 @@ CifNumber scaled(const CifNumber& n, double factor, int decimalsLess) {
   return m;
 }
 
+// Whether the label joined from a one-letter element symbol and `number`
+// reads as another element: readers of the label take its first character
+// and the second too when that is a letter, in either case ("H" and "o1"
+// give Ho1, holmium).
+bool readsAsOtherElement(const std::string& element, const std::string& number) {
+  if (element.size() != 1 || number.empty() || !isLetter(number[0])) return false;
+  std::string two = element + toLowerLetter(number[0]);
+  return elementNumber(two) > 0;
+}
+
+// The number with its leading letters moved behind its first digits: "o1"
+// gives "1o", "A12b" gives "12Ab"; "" for a number without digits there.
+std::string digitsFirst(const std::string& number) {
+  std::size_t lead = 0;
+  while (lead < number.size() && isLetter(number[lead])) ++lead;
+  std::size_t end = lead;
+  while (end < number.size() && isDigit(number[end])) ++end;
+  if (end == lead) return {};
+  return number.substr(lead, end - lead) + number.substr(0, lead) + number.substr(end);
+}
+
 void Builder::atoms() {
   cif::Table t = b_.find("_atom_site_", {"label", "fract_x", "fract_y", "fract_z", "?type_symbol", "?occupancy",
                                          "?u_iso_or_equiv", "?uiso_or_equiv", "?b_iso_or_equiv", "?adp_type",
@@ -1226,6 +1329,7 @@ void Builder::atoms() {
 
   // Labels: element and number (three columns), unique in the entry.
   std::map<std::string, int> perElement;
+  std::map<std::string, int> leadingNumbers;  // running numbers put before numbers without digits
   for (Site& s : sites) {
     std::string plain;  // C(10) is C10
     for (char c : s.label)
@@ -1244,18 +1348,36 @@ void Builder::atoms() {
       if (lead > 1) candidates.push_back(std::string(1, toUpperLetter(plain[0])) + plain[lead - 1] + digits);
     }
     std::string chosen;
-    for (const std::string& c : candidates)
+    bool digitFirst = false;  // rewritten so as not to read as another element
+    for (std::string c : candidates) {
+      if (readsAsOtherElement(s.element, c)) {
+        std::string d = digitsFirst(c);
+        while (d.empty() && leadingNumbers[s.element] < 999) {
+          std::string n = wholeNumberText(++leadingNumbers[s.element]) + c;
+          if (n.size() > 3) break;
+          if (!labels.count(s.element + n)) d = n;
+        }
+        if (d.empty()) continue;
+        c = d;
+        digitFirst = true;
+      }
       if (c.size() <= 3 && !labels.count(s.element + c)) {
         chosen = c;
         break;
       }
+      digitFirst = false;
+    }
     while (chosen.empty() && perElement[s.element] < 999) {
       std::string c = wholeNumberText(++perElement[s.element]);
       if (!labels.count(s.element + c)) chosen = c;
     }
     s.number = chosen;
     labels.insert(s.element + chosen);
-    if (s.element + chosen != s.label) group("labels written as", s.label + " -> " + s.element + chosen);
+    if (digitFirst)
+      group("label numbers written to begin with a digit, as the label would read as another element",
+            s.label + " -> " + s.element + chosen);
+    else if (s.element + chosen != s.label)
+      group("labels written as", s.label + " -> " + s.element + chosen);
   }
 
   // A site that repeats the coordinates of the site before it shares it.

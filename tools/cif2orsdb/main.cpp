@@ -67,6 +67,12 @@ Fields (columns as the database's record format fixes them):
               C for origin choice 1 or 2, H or R for hexagonal or
               rhombohedral axes; the setting comes from the CIF's operations
               (else its Hall symbol, else its H-M symbol) through gemmi.
+              Decimal translations within 0.0015 of a twelfth are read as
+              that fraction (0.5+x, .3333); operations equal up to lattice
+              translations count once. When an operation cannot be read,
+              the Hall symbol decides, else the H-M symbol (with the origin
+              choice or axes the readable operations show), else the entry
+              has no symmetry.
               Monoclinic groups are written with their short symbol (P21/c,
               P21/n) when that names the same setting, else in full
               (P1121/b). E0121-E0123 the operations, "(x,y,z),(-x,-y,-z)",
@@ -82,8 +88,10 @@ Fields (columns as the database's record format fixes them):
               code and apparatus; F0220 measurement; F0240 solution code and
               program; F0250 specimen size; F0260 pressure, monochromator,
               absorption correction
-  G...1       atom: element, number, "*" in column 19 for a site that
-              shares the coordinates of the site before it, x y z,
+  G...1       atom: element, number (digits first where the joined label
+              would read as another element: H(o1) gives H 1o, not Ho1),
+              "*" in column 19 for a site that shares the coordinates of
+              the site before it, x y z,
               displacement type (1 Uiso, 2 Ueq, 3 Biso, 4 Beq) and value
               (six columns), occupancy, multiplicity (computed where the CIF
               gives none), Wyckoff letter

@@ -1,14 +1,414 @@
 #include "checker/structure/prepare.h"
 
+#include <cmath>
+
+#include "checker/structure/symmetry.h"
+#include "shared/conventions/number_text.h"
+#include "shared/conventions/text.h"
+
 namespace lyrd {
 
-void ChkForm(CheckRun& /*run*/) {}
-void Prepare(CheckRun& /*run*/) {}
-void ChkCell(CheckRun& /*run*/, float, float, float, float, float, float) {}
-int AtomSymbol(CheckRun& /*run*/, std::string_view /*atomSym*/) { return 0; }
-void Print0(CheckRun& /*run*/) {}
-void Print1(CheckRun& /*run*/, int /*NATM*/) {}
-void CompForm(CheckRun& /*run*/) {}
-void ChkDensity(CheckRun& /*run*/) {}
+namespace {
+
+std::string plain(float v) { return plainNumberText(v); }
+std::string plainInt(int v) { return plainNumberText(static_cast<float>(v)); }
+std::string report(float v) { return reportNumberText(v); }
+float rounded(float v, int n) { return static_cast<float>(roundDecimals(v, n)); }
+
+// An amount of the formula texts: the signed number text without its sign
+// blank (8 gives "8", 2.5 gives "2.5", 0.5 gives ".5").
+std::string amountText(float v) {
+  std::string s = signedNumberText(v);
+  if (!s.empty() && s[0] == ' ') s.erase(0, 1);
+  return s;
+}
+
+// The element numbers of the formula parser, from the symbol column.
+ElementIndex checkerElementIndex(const ElementDataTable& elements) {
+  return ElementIndex([&elements](int n) -> std::string_view {
+    const ElementData* e = elements.entry(n);
+    return e ? std::string_view(e->elemSymbol) : std::string_view();
+  });
+}
+
+// The cell's trigonometric values and volume. A cell whose constants give no
+// real, positive volume leaves every value finite (0 where undefined) and
+// marks the cell unusable, so no later stage divides by zero or takes the
+// root of a negative number.
+void cellGeometry(CheckRun& run) {
+  CrystalModel& m = run.m;
+  float al = m.cellAlpha * degToRad, be = m.cellBeta * degToRad, ga = m.cellGamma * degToRad;
+  m.sinAlpha = std::sin(al);
+  m.cosAlpha = std::cos(al);
+  m.sinBeta = std::sin(be);
+  m.cosBeta = std::cos(be);
+  m.sinGamma = std::sin(ga);
+  m.cosGamma = std::cos(ga);
+  float sbsg = m.sinGamma * m.sinBeta;
+  float root = 1 - m.cosAlpha * m.cosAlpha - m.cosBeta * m.cosBeta - m.cosGamma * m.cosGamma +
+               2 * m.cosAlpha * m.cosBeta * m.cosGamma;
+  bool lengths = m.cellA > 0 && m.cellB > 0 && m.cellC > 0;
+  bool angles = m.cellAlpha > 0 && m.cellBeta > 0 && m.cellGamma > 0 && sbsg != 0 && root > 0;
+  if (sbsg != 0) {
+    m.cosAlphaStar = (m.cosBeta * m.cosGamma - m.cosAlpha) / sbsg;
+    float s = 1 - m.cosAlphaStar * m.cosAlphaStar;
+    m.sinAlphaStar = s > 0 ? std::sqrt(s) : 0;
+  }
+  m.cellUsable = lengths && angles && std::isfinite(m.cosAlphaStar) && m.sinAlphaStar > 0;
+  m.volCalc = m.cellUsable ? m.cellA * m.cellB * m.cellC * std::sqrt(root) : 0;
+  if (!std::isfinite(m.volCalc) || m.volCalc <= 0) {
+    m.volCalc = 0;
+    m.cellUsable = false;
+  }
+  if (!m.cellUsable) {
+    m.cosAlphaStar = 0;
+    m.sinAlphaStar = 0;
+    run.SbErr("Cell Constants give no real Cell Volume: " + plain(m.cellA) + " " + plain(m.cellB) + " " +
+              plain(m.cellC) + " " + plain(m.cellAlpha) + " " + plain(m.cellBeta) + " " + plain(m.cellGamma) +
+              "; skip checks on Volume, Density and Distances");
+  }
+}
+
+// Equivalent positions cut out of the record cards: "(" position ")" groups,
+// each followed by one separator character. A group without ")" ends the
+// cutting with a message.
+void cutEquivalentCards(CheckRun& run) {
+  CrystalModel& m = run.m;
+  std::string_view t = m.equivCardText;
+  int groups = 0;
+  while (!t.empty()) {
+    std::size_t close = t.find(')');
+    if (close == std::string_view::npos) {
+      run.SbErr("Equivalent Point Cards: no ')' after: " + std::string(t));
+      break;
+    }
+    if (m.noEquivPos >= kMaxEquivPos) {
+      run.SbErr("Overflow: more than 192 Equivalent Points; the rest is not read");
+      break;
+    }
+    std::string_view pos = close >= 1 ? t.substr(1, close - 1) : std::string_view();
+    ++groups;
+    ++m.noEquivPos;
+    m.equivPos[static_cast<std::size_t>(m.noEquivPos)] = std::string(pos);
+    if (close + 1 >= t.size()) break;
+    t.remove_prefix(std::min(t.size(), close + 2));
+  }
+  m.noEquivCards = static_cast<int16>(groups);
+}
+
+// The checker's lookup of SPGR.txt: the space group with its setting word.
+void lookUpPositions(CheckRun& run) {
+  CrystalModel& m = run.m;
+  const EquivalentPositionBlock* block = run.positions.find(m.spaceGroup, LookupRule::Checker);
+  if (!block) return;
+  int n = block->count;
+  int have = static_cast<int>(block->positions.size());
+  if (n > kMaxEquivPos) {
+    run.SbErr("SPGR.txt: " + block->key + " lists " + plainInt(n) + " positions; only the first " +
+              plainInt(kMaxEquivPos) + " are used");
+    n = kMaxEquivPos;
+  }
+  if (have < n) {
+    run.SbErr("SPGR.txt: the block of " + block->key + " ends after " + plainInt(have) + " of " + plainInt(n) +
+              " positions");
+    n = have;
+  }
+  if (n < 0) n = 0;
+  for (int k = 1; k <= n; ++k) m.equivPos[static_cast<std::size_t>(k)] = block->positions[static_cast<std::size_t>(k - 1)];
+  m.noEquivPos = static_cast<int16>(n);
+  run.list2("No. of Equiv. Points = " + plainInt(n));
+}
+
+// Brings a coordinate into [0, 1).
+float intoCell(float v) {
+  if (!std::isfinite(v)) return 0;
+  float r = v - std::floor(v);
+  return r >= 1 ? 0 : r;
+}
+
+const char* modeLine(OutputMode mode) {
+  switch (mode) {
+    case OutputMode::Standard: return " Standard Output is selected ";
+    case OutputMode::Maximum: return " Maximum Output is selected ";
+    default: return " Minimum Output is selected ";
+  }
+}
+
+}  // namespace
+
+void ChkForm(CheckRun& run) {
+  CheckerFormulaReporter reporter([&run](std::string_view text) { run.SbErr(text); });
+  ElementIndex index = checkerElementIndex(run.elements);
+  FormulaParser parser(FormulaCopy::Checker, reporter, index);
+  parser.ChkForm(run.m.chemFormula);
+  run.m.formula = parser.result();
+}
+
+void Prepare(CheckRun& run) {
+  CrystalModel& m = run.m;
+  std::size_t dot = run.inputFileName.find('.');
+  std::string stem = dot == std::string::npos ? run.inputFileName : run.inputFileName.substr(0, dot);
+  run.report.setPath(run.workingFolder + "\\" + stem + ".tlr");
+  run.list1("Name of Output File = " + run.report.path());
+  if (run.mode != OutputMode::NoOutput) {
+    std::string error;
+    if (run.report.create(error)) {
+      Print0(run);
+      run.report.close();
+    } else {
+      run.SbErr(error);
+    }
+  }
+
+  ChkCell(run, m.cellA, m.cellB, m.cellC, m.cellAlpha, m.cellBeta, m.cellGamma);
+  cellGeometry(run);
+  run.list1("Cell Volume Calculated = " + plain(m.volCalc));
+
+  if (m.volAuth > 0 && m.cellUsable) {
+    float rel = std::fabs(m.volCalc - m.volAuth) / m.volCalc;
+    if (rel > 0.01f) {
+      run.SbErr("Cell Volume Mismatch > 1 % ");
+      run.SbErr("VoluCalc, VoluAuth = " + plain(m.volCalc) + "  " + plain(m.volAuth));
+    } else {
+      run.SbErr("Cell Volume Check OK ");
+    }
+  } else if (m.volAuth > 0) {
+    run.SbErr("Cell Volume given as " + plain(m.volAuth) + " not checked: no Cell Volume calculated");
+  } else {
+    run.SbErr("Cell Volume not given; skip check on Cell Volume");
+  }
+
+  run.list1("NoAtomAsy = " + plainInt(m.noAtomAsy));
+  for (int i = 1; i <= m.noAtomAsy; ++i) {
+    Atom& a = m.atom(i);
+    a.atomElem = static_cast<int16>(AtomSymbol(run, a.typeSymbol.empty() ? a.labelEl : a.typeSymbol));
+  }
+
+  m.noAtomSp = 0;
+  for (int i = 1; i <= m.noAtomAsy; ++i) {
+    int16 el = m.atom(i).atomElem;
+    if (el == 0) continue;  // an unknown element has no data to list
+    bool seen = false;
+    for (int k = 1; k <= m.noAtomSp && !seen; ++k) seen = m.spElem[static_cast<std::size_t>(k)] == el;
+    if (!seen && m.noAtomSp < kMaxSpElements) m.spElem[static_cast<std::size_t>(++m.noAtomSp)] = el;
+  }
+
+  for (int i = 1; i <= m.noAtomAsy; ++i) {
+    Atom& a = m.atom(i);
+    for (int r = 0; r < 3; ++r) a.fract[static_cast<std::size_t>(r)] = intoCell(a.fractIn[static_cast<std::size_t>(r)]);
+  }
+
+  Print1(run, m.noAtomAsy);
+
+  if (m.noEquivPos >= 1) {
+    run.list1("No. of Equiv. Points Read in = " + plainInt(m.noEquivPos));
+  } else {
+    run.list2("No of Equiv. Point Cards = " + plainInt(m.noEquivCards));
+    if (m.noEquivCards > 0)
+      cutEquivalentCards(run);
+    else
+      lookUpPositions(run);
+  }
+  buildOperations(run);
+}
+
+void ChkCell(CheckRun& run, float a, float b, float c, float alpha, float beta, float gamma) {
+  CrystalModel& m = run.m;
+  if (a < 3.0f || b < 3.0f || c < 3.0f || a > 60.0f || b > 60.0f || c > 60.0f)
+    run.SbErr("Check Cell Lengths: " + plain(a) + " " + plain(b) + " " + plain(c));
+  if (alpha < 30.0f || beta < 30.0f || gamma < 30.0f || alpha > 135.0f || beta > 135.0f || gamma > 135.0f)
+    run.SbErr("Check Axial Angles: " + plain(alpha) + " " + plain(beta) + " " + plain(gamma));
+  run.list1("Cell Constants :");
+  run.list1(plain(a) + " " + plain(b) + " " + plain(c) + " " + plain(alpha) + " " + plain(beta) + " " + plain(gamma));
+
+  int no = m.spaceGroupNo;
+  bool known = true;
+  if (no <= 2) m.crystalSystem = "TRIC";
+  else if (no <= 15) m.crystalSystem = "MONO";
+  else if (no <= 74) m.crystalSystem = "ORTH";
+  else if (no <= 142) m.crystalSystem = "TETR";
+  else if (no <= 167) m.crystalSystem = "TRIG";
+  else if (no <= 194) m.crystalSystem = "HEXA";
+  else if (no <= 230) m.crystalSystem = "CUBE";
+  else {
+    known = false;
+    run.SbErr("Error in Space Group Number: " + plainInt(no));
+  }
+  m.latticeType = m.spaceGroup.substr(0, 1);
+  if (!known) return;
+
+  const std::string& sys = m.crystalSystem;
+  bool right = alpha == 90 && beta == 90 && gamma == 90;
+  bool hexagonal = alpha == 90 && beta == 90 && gamma == 120 && a == b;
+  bool ok = true;
+  if (sys == "ORTH") ok = right;
+  else if (sys == "TETR") ok = right && a == b;
+  else if (sys == "HEXA") ok = hexagonal;
+  else if (sys == "TRIG" && m.latticeType == "R" && (m.keySG == "h" || m.keySG == "H")) ok = hexagonal;
+  else if (sys == "TRIG" && m.latticeType == "R" && (m.keySG == "r" || m.keySG == "R"))
+    ok = a == b && b == c && alpha == beta && beta == gamma;
+  else if (sys == "CUBE") ok = right && a == b && b == c;
+  if (!ok) run.SbErr("Possible Error Found in Axial Angles: " + plain(alpha) + " " + plain(beta) + " " + plain(gamma));
+}
+
+int AtomSymbol(CheckRun& run, std::string_view atomSym) {
+  std::string symbol;
+  if (!atomSym.empty()) symbol += atomSym[0];
+  if (atomSym.size() > 1 && isLetter(atomSym[1])) symbol += toLowerLetter(atomSym[1]);
+  int n = run.elements.number(symbol);
+  // A water oxygen "OW1" or a deuterium "Dw1": when the two letters name no
+  // element but the first alone does, the atom is that element.
+  if (n == 0 && symbol.size() == 2) n = run.elements.number(symbol.substr(0, 1));
+  if (n != 0) return n;
+  run.list2("Error in Atom Label: " + symbol);
+  run.SbErr("Error in Atom Label: " + symbol);
+  return 0;
+}
+
+void Print0(CheckRun& run) {
+  run.write("LUMET Version 9.4 (2010.04.08)");
+  run.write(" Date: " + run.platform.dateText() + "    Time: " + run.platform.timeText());
+  run.write(modeLine(run.mode));
+  run.write(" Input File = " + run.workingFolder + "\\" + run.inputFileName);
+  run.write(" Output File = " + run.report.path());
+  run.write("");
+  run.write(" Substance = " + run.m.chemFormula + ", " + run.m.compoundName);
+}
+
+void Print1(CheckRun& run, int NATM) {
+  CrystalModel& m = run.m;
+  if (!run.openReport()) return;
+  run.write(ReportLine().text(" Space Group = " + m.spaceGroup).zone().text("Space Group Number = " +
+                                                                            report(m.spaceGroupNo)));
+  run.write(" Cell Constants = " + report(m.cellA) + report(m.cellB) + report(m.cellC) + report(m.cellAlpha) +
+            report(m.cellBeta) + report(m.cellGamma));
+  run.write(" Z-Value = " + report(m.zValue));
+  run.write(" ");
+  run.write(" List of Input Atoms  ( Number of Atoms =" + report(static_cast<float>(NATM)) + ")");
+  run.write("     atom  ICrys   x         y         z       Occp     IAsym Symc ");
+  for (int i = 1; i <= NATM; ++i) {
+    const Atom& a = m.atom(i);
+    run.write(ReportLine()
+                  .at(6, a.label())
+                  .at(12, report(a.iCrys))
+                  .at(18, report(rounded(a.fractIn[0], 5)))
+                  .at(28, report(rounded(a.fractIn[1], 5)))
+                  .at(38, report(rounded(a.fractIn[2], 5)))
+                  .at(48, report(rounded(a.occ, 4)))
+                  .at(57, report(a.iAsym))
+                  .at(63, report(a.symc)));
+  }
+}
+
+void CompForm(CheckRun& run) {
+  CrystalModel& m = run.m;
+  m.atomListAmount = {};
+  for (int i = 1; i <= m.noAtomCell; ++i) {
+    const Atom& a = m.atom(i);
+    if (a.atomElem > 104) {
+      run.list2("Error in Data for Mixed Atoms");
+      continue;
+    }
+    if (a.atomElem <= 0) continue;  // unknown element: reported by the lookup, counted nowhere
+    m.atomListAmount[static_cast<std::size_t>(a.atomElem)] += a.occ;
+  }
+
+  float atomSum = 0, formulaSum = 0;
+  for (int e = 2; e <= 94; ++e) {
+    atomSum += m.atomListAmount[static_cast<std::size_t>(e)];
+    formulaSum += m.formula.amount(e);
+  }
+  if (formulaSum != 0) {
+    float ZWK = rounded(atomSum / formulaSum, 2);
+    run.list2("ZVal / ZWK = " + plain(m.zValue) + " / " + plain(ZWK));
+    if (m.zValue == 0 || m.zValue != ZWK) {
+      m.zValue = ZWK;
+      run.SbErr("Z-Value assumed as = " + plain(ZWK));
+    }
+  } else {
+    run.SbErr("Chemical Formula gives no atoms; Z-Value not estimated");
+  }
+
+  std::string atomText, formulaText;
+  for (int e = 1; e <= 102; ++e) {
+    const ElementData* el = run.element(e);
+    if (!el) continue;
+    float have = m.atomListAmount[static_cast<std::size_t>(e)];
+    if (have > 0) atomText += el->elemSymbol + amountText(rounded(have, 2));
+    float want = m.formula.amount(e);
+    if (want > 0) formulaText += el->elemSymbol + amountText(rounded(want * m.zValue, 2));
+  }
+  run.list1("Formula from Atoms List = " + atomText);
+  run.list1("Formula from Chem. Form = " + formulaText);
+  if (m.noAtomAsy == 0) {
+    run.SbErr("No Atoms read in; skip check on Formula/Coordinates");
+  } else if (atomText != formulaText) {
+    run.SbErr("Formula from Atoms List = " + atomText);
+    run.SbErr("Formula from Chem  Form = " + formulaText);
+  } else {
+    run.SbErr("Check of Formula/Coordinates OK ");
+  }
+  run.report.close();
+}
+
+void ChkDensity(CheckRun& run) {
+  CrystalModel& m = run.m;
+  double weight = 0;
+  for (int i = 1; i <= m.noAtomCell; ++i) {
+    const Atom& a = m.atom(i);
+    if (a.atomElem >= 105) continue;
+    const ElementData* el = run.element(a.atomElem);
+    if (!el) continue;
+    weight += static_cast<double>(el->atWeight) * a.occ;
+  }
+  m.cellWeight = static_cast<float>(weight / 6.022 / 1e23);
+  run.list1("Weight of Unit Cell = " + plain(m.cellWeight));
+  if (m.volCalc > 0) {
+    m.dcEditor = rounded(static_cast<float>(static_cast<double>(m.cellWeight) / m.volCalc * 1e24), 3);
+  } else {
+    m.dcEditor = 0;
+  }
+  run.list1("Dc(Editor) = " + plain(m.dcEditor));
+
+  // The relative difference to the editor's density; false when there is
+  // none to compare with (no cell volume, no atoms).
+  auto mismatch = [&m](float given, bool& comparable) {
+    comparable = m.dcEditor > 0;
+    if (!comparable) return false;
+    float rel = std::fabs(given - m.dcEditor) / m.dcEditor;
+    return rel > 0.03f;
+  };
+  bool comparable = false;
+  if (m.dmAuthor > 0) {
+    run.SbErr("Dm(Author) = " + signedNumberText(m.dmAuthor));
+    run.list1("Dm(Author) = " + plain(m.dmAuthor));
+    bool bad = mismatch(m.dmAuthor, comparable);
+    if (!comparable) {
+      run.SbErr("No Dc(Editor) calculated; skip Density Check");
+    } else if (bad) {
+      run.SbErr("Density Mismatch > 3% ");
+      run.SbErr("Dm, Dc(ed) = " + plain(m.dmAuthor) + "  " + plain(m.dcEditor));
+    } else {
+      run.SbErr("Density Check OK ");
+    }
+    return;
+  }
+  run.SbErr("Measured Density not given");
+  if (m.dcAuthor > 0) {
+    run.SbErr("Dc(Author) = " + plain(m.dcAuthor));
+    run.list1("Dc(Author) = " + plain(m.dcAuthor));
+    bool bad = mismatch(m.dcAuthor, comparable);
+    if (!comparable) {
+      run.SbErr("No Dc(Editor) calculated; skip Density Check");
+    } else if (bad) {
+      run.SbErr("Mismatch > 3% in D(calc)");
+      run.SbErr("Dc(au), Dc(ed) = " + plain(m.dcAuthor) + "  " + plain(m.dcEditor));
+    } else {
+      run.SbErr("Check with D(calc) OK ");
+    }
+  } else {
+    run.SbErr("Dm, Dc not reported, Density Check Skipped");
+  }
+}
 
 }  // namespace lyrd

@@ -1,0 +1,230 @@
+#include "frontends/batch/checker_batch.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+#include <sstream>
+
+#include "checker/lumet_program.h"
+#include "frontends/batch/progress.h"
+#include "shared/conventions/number_text.h"
+#include "shared/conventions/text.h"
+
+namespace lyrd {
+
+namespace {
+
+// The desktop of a batch run: the data folder at start-up, the fixed answer
+// to the question whether to build the surroundings of a large cell.
+class BatchPlatform : public Platform {
+ public:
+  BatchPlatform(std::string dataFolder, bool surroundings)
+      : dataFolder_(std::move(dataFolder)), surroundings_(surroundings) {}
+  std::string prompt(const PromptRequest& request) override {
+    if (startsWith(request.message, "Computation needs a long time")) return surroundings_ ? "Y" : "N";
+    if (first_) {
+      first_ = false;
+      return dataFolder_;
+    }
+    return request.defaultAnswer;
+  }
+  std::string clipboardText() override { return {}; }
+  void clearClipboard() override {}
+  std::string dateText() override { return currentDateText(); }
+  std::string timeText() override { return currentTimeText(); }
+
+ private:
+  std::string dataFolder_;
+  bool surroundings_;
+  bool first_ = true;
+};
+
+struct Verdict {
+  std::string file;
+  bool read = false;
+  int cellAtoms = 0;
+  float z = 0;
+  std::string volume, density;
+  int shortBonds = 0, warnings = 0, molecules = 0, errors = 0;
+  std::vector<std::string> warningsShown;  // List2 of the run
+};
+
+bool has(const std::vector<std::string>& list, std::string_view text) {
+  return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+std::string checkVerdict(const std::vector<std::string>& errs, std::initializer_list<const char*> ok,
+                         std::initializer_list<const char*> bad) {
+  for (const char* b : bad)
+    if (has(errs, b)) return "mismatch";
+  for (const char* o : ok)
+    if (has(errs, o)) return "ok";
+  return "-";
+}
+
+std::string jsonText(std::string_view s) {
+  std::string out = "\"";
+  for (char c : s) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", u);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+void printTable(const std::vector<Verdict>& rows, std::ostream& out) {
+  std::size_t width = 4;
+  for (const Verdict& v : rows) width = std::max(width, v.file.size());
+  char buf[256];
+  std::string head = "file" + std::string(width - 4, ' ');
+  std::snprintf(buf, sizeof buf, "%s %6s %8s %8s %8s %6s %6s %9s %6s\n", head.c_str(), "atoms", "Z", "volume",
+                "density", "short", "warn", "molecules", "errors");
+  out << buf;
+  for (const Verdict& v : rows) {
+    std::string name = v.file + std::string(width - v.file.size(), ' ');
+    if (!v.read) {
+      out << name << " not read\n";
+      continue;
+    }
+    std::snprintf(buf, sizeof buf, "%s %6d %8s %8s %8s %6d %6d %9d %6d\n", name.c_str(), v.cellAtoms,
+                  plainNumberText(v.z).c_str(), v.volume.c_str(), v.density.c_str(), v.shortBonds, v.warnings,
+                  v.molecules, v.errors);
+    out << buf;
+  }
+}
+
+void printJson(const std::vector<Verdict>& rows, std::ostream& out) {
+  out << "{\"files\": [";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Verdict& v = rows[i];
+    out << (i ? ",\n  " : "\n  ") << "{\"file\": " << jsonText(v.file) << ", \"read\": " << (v.read ? "true" : "false");
+    if (v.read) {
+      out << ", \"cellAtoms\": " << v.cellAtoms << ", \"z\": " << plainNumberText(v.z)
+          << ", \"volume\": " << jsonText(v.volume) << ", \"density\": " << jsonText(v.density)
+          << ", \"shortBonds\": " << v.shortBonds << ", \"warningContacts\": " << v.warnings
+          << ", \"molecules\": " << v.molecules << ", \"errors\": " << v.errors;
+    }
+    out << ", \"messages\": [";
+    for (std::size_t k = 0; k < v.warningsShown.size(); ++k) out << (k ? ", " : "") << jsonText(v.warningsShown[k]);
+    out << "]}";
+  }
+  out << "\n]}\n";
+}
+
+}  // namespace
+
+const char* checkerBatchUsage() {
+  return "  lumet9 --batch --data DIR [--mode none|minimum|standard|maximum] [--range 5.0]\n"
+         "         [--surroundings yes|no] [--json] FILE...\n"
+         "                              check files of DIR's Working folder one after another and\n"
+         "                              print what List 2 shows for each, then a table of verdicts\n"
+         "                              (--json: one JSON document instead). --mode is the output mode\n"
+         "                              of the reports (default minimum), --range the bond search range\n"
+         "                              of txtBondSearch (default 5.0), --surroundings the answer to\n"
+         "                              the question for cells of more than 300 atoms (default yes).\n"
+         "                              Exit status: 0 every file checked, 1 a file could not be read,\n"
+         "                              2 bad usage.\n";
+}
+
+int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string data, mode = "minimum", range = "5.0";
+  bool surroundings = true, json = false;
+  std::vector<std::string> files;
+  auto usage = [&err](const std::string& why) {
+    err << "lumet9: " << why << " (see --help)\n";
+    return 2;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= args.size()) return false;
+      into = args[++i];
+      return true;
+    };
+    if (a == "--data") {
+      if (!value(data)) return usage("--data needs a folder");
+    } else if (a == "--mode") {
+      if (!value(mode)) return usage("--mode needs a value");
+      if (mode != "none" && mode != "minimum" && mode != "standard" && mode != "maximum")
+        return usage("--mode is none, minimum, standard or maximum, not '" + mode + "'");
+    } else if (a == "--range") {
+      if (!value(range)) return usage("--range needs a number");
+      std::size_t used = 0;
+      double r = leadingNumber(range, used);
+      if (used == 0 || used != range.size() || !(r > 0)) return usage("--range needs a positive number, not '" + range + "'");
+    } else if (a == "--surroundings") {
+      std::string s;
+      if (!value(s) || (s != "yes" && s != "no")) return usage("--surroundings is yes or no");
+      surroundings = s == "yes";
+    } else if (a == "--json") {
+      json = true;
+    } else if (startsWith(a, "--")) {
+      return usage("unknown option '" + a + "'");
+    } else {
+      files.push_back(a);
+    }
+  }
+  if (data.empty()) return usage("--batch needs --data DIR");
+  if (files.empty()) return usage("--batch needs at least one FILE of the working folder");
+
+  BatchPlatform platform(data, surroundings);
+  LumetProgram program(platform);
+  Form& form = program.form();
+  form.open();
+  const char* button = mode == "none" ? "optNoOutput" : mode == "standard" ? "optStandard"
+                       : mode == "maximum"                  ? "optMaximum"
+                                                            : "optMinimum";
+  form.click(button);
+  form.click("Command11");
+  for (const std::string& s : form.listItems("List2")) err << "lumet9: " << s << "\n";
+
+  std::vector<Verdict> rows;
+  Progress progress;
+  int status = 0;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    progress.show("lumet9: checked " + std::to_string(i) + " of " + std::to_string(files.size()) + " files");
+    Verdict v;
+    v.file = files[i];
+    form.setText("txtBondSearch", range);
+    form.refreshFolder("File1");
+    const auto& listed = form.listItems("File1");
+    if (std::find(listed.begin(), listed.end(), files[i]) != listed.end() && form.itemClick("File1", files[i])) {
+      const CrystalModel& m = program.model();
+      v.read = program.lastRunRead();
+      v.cellAtoms = m.noAtomCell;
+      v.z = m.zValue;
+      v.volume = checkVerdict(m.errList, {"Cell Volume Check OK "}, {"Cell Volume Mismatch > 1 % "});
+      v.density = checkVerdict(m.errList, {"Density Check OK ", "Check with D(calc) OK "},
+                               {"Density Mismatch > 3% ", "Mismatch > 3% in D(calc)"});
+      v.shortBonds = static_cast<int>(m.shortBonds.size());
+      v.warnings = static_cast<int>(m.warnContacts.size());
+      v.molecules = m.nMol;
+      v.errors = m.noErr;
+      v.warningsShown = form.listItems("List2");
+    } else {
+      v.warningsShown.push_back("No file " + files[i] + " in the working folder " + program.workingFolder());
+    }
+    if (!v.read) status = 1;
+    if (!json) {
+      out << "== " << v.file << "\n";
+      for (const std::string& s : v.warningsShown) out << "   " << s << "\n";
+    }
+    rows.push_back(std::move(v));
+  }
+  progress.done();
+  if (json)
+    printJson(rows, out);
+  else
+    printTable(rows, out);
+  return status;
+}
+
+}  // namespace lyrd

@@ -1,0 +1,21 @@
+// lumet9 --batch: checks files of a working folder one after another through
+// the checker's own run (the same program logic as a click in File 1) and
+// ends with a table of the verdicts, or one JSON document with --json.
+//
+//   lumet9 --batch --data DIR [--mode none|minimum|standard|maximum]
+//          [--range 5.0] [--surroundings yes|no] [--json] FILE...
+//
+// Exit status: 0 when every file was checked, 1 when any file could not be
+// read (or stopped at its input-type check), 2 on bad usage.
+#pragma once
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace lyrd {
+
+int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The options' text for --help.
+const char* checkerBatchUsage();
+
+}  // namespace lyrd
