@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -21,27 +22,71 @@ struct ToolPair {
   double dist = 0;
 };
 
-// The pairs of `cif_distances <file>`; empty when the tool is missing or
-// reads nothing.
-std::vector<ToolPair> toolPairs(const fs::path& file) {
+// Runs cif_distances on every file, four at a time, into <file>.dist beside
+// a copy in `scratch`; returns the output file of each input.
+std::vector<fs::path> runTool(const std::vector<fs::path>& files, const fs::path& scratch) {
+  std::vector<fs::path> outputs;
+  fs::create_directories(scratch);
+  std::ofstream list(scratch / "files.txt");
+  for (const fs::path& f : files) {
+    fs::path copy = scratch / f.filename();
+    if (copy != f) fs::copy_file(f, copy, fs::copy_options::overwrite_existing);
+    list << copy.string() << "\n";
+    outputs.push_back(fs::path(copy.string() + ".dist"));
+  }
+  list.close();
+  std::string command = "xargs -P 4 -I{} sh -c 'cif_distances \"$1\" > \"$1.dist\" 2>/dev/null' _ {} < '" +
+                        (scratch / "files.txt").string() + "'";
+  int status = std::system(command.c_str());
+  (void)status;
+  return outputs;
+}
+
+// The pairs of one cif_distances output; empty when it reads nothing.
+std::vector<ToolPair> toolPairs(const fs::path& output) {
   std::vector<ToolPair> pairs;
-  std::string command = "cif_distances '" + file.string() + "' 2>/dev/null";
-  std::FILE* p = ::popen(command.c_str(), "r");
-  if (p == nullptr) return pairs;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p) != nullptr) {
-    std::istringstream in(buf);
+  std::ifstream in(output);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
     std::string tag, a, b;
     double d = 0;
-    if (!(in >> tag >> d >> a >> b) || tag != "DIST") continue;
+    if (!(fields >> tag >> d >> a >> b) || tag != "DIST") continue;
     ToolPair t;
     t.a = a.substr(0, a.find('/'));
     t.b = b.substr(0, b.find('/'));
     t.dist = d;
     pairs.push_back(t);
   }
-  ::pclose(p);
   return pairs;
+}
+
+// Files where the tool's distances are not those of the structure, each
+// checked apart: the tolerance to use (0: not compared) and why.
+struct ToolException {
+  const char* file;
+  double tolerance;
+  const char* reason;
+};
+constexpr ToolException kToolExceptions[] = {
+    {"8103382.cif", 0,
+     "its operation list lacks x,y,z; cif_distances applies only the listed operations (the rows agree with an "
+     "independent computation from the tabulated group Pna21)"},
+    {"1100910-simple-fractions.cif", 0,
+     "cif_distances reads the operations written as y+1/2 wrongly (Bi1-O21 at 0.670; an independent computation gives "
+     "3.224, as the rows)"},
+    {"2011406-xy-simple-fract.cif", 0,
+     "cif_distances reads the operations written as -x+1/2 wrongly (K2-Sn2 at 0.431; an independent computation "
+     "gives 4.083, as the rows)"},
+    {"1100015.cif", 0.0025,
+     "Al1, Fe1 and Al2 lie on twofold axes with z given as 0.3333: their images 0.003 A apart are one site in the "
+     "checker and two for cif_distances, whose K1 distance is 0.002 A shorter"},
+    {"CR903248.cif", 0.0025, "the entry of 1100015.cif: the same twofold-axis sites"},
+};
+
+const ToolException* toolException(const std::string& name) {
+  for (const ToolException& e : kToolExceptions)
+    if (name == e.file) return &e;
+  return nullptr;
 }
 
 bool haveTool() { return std::system("command -v cif_distances >/dev/null 2>&1") == 0; }
@@ -55,14 +100,25 @@ class DistanceCrossCheck : public CheckerSessionTest {
   // the rows lack; `notes` gets the pairs whose shortest distance in the rows
   // is shorter than the tool's (disorder groups the tool keeps apart).
   // False when there was nothing to compare.
-  bool compare(const std::string& name, const fs::path& original, std::vector<std::string>& notes) {
+  bool compare(const std::string& name, const fs::path& toolOutput, std::vector<std::string>& notes) {
+    double tolerance = 0.0011;
+    if (const ToolException* e = toolException(name)) {
+      notes.push_back(name + ": " + e->reason);
+      if (e->tolerance == 0) return false;
+      tolerance = e->tolerance;
+    }
+    platform_->queueAnswer(std::string("Y"));  // surroundings of cells of more than 300 atoms too
     check(name);
     const CrystalModel& m = model();
     if (m.noAtom == 0 || m.noAtomCell == m.noAtom) {
       notes.push_back(name + ": no surroundings built, not compared");
       return false;
     }
-    std::vector<ToolPair> pairs = toolPairs(original);
+    if (m.noAtom >= kMaxAtoms) {
+      notes.push_back(name + ": the atom list is full, the surroundings stop short; not compared");
+      return false;
+    }
+    std::vector<ToolPair> pairs = toolPairs(toolOutput);
     if (pairs.empty()) {
       notes.push_back(name + ": cif_distances reports nothing, not compared");
       return false;
@@ -86,13 +142,13 @@ class DistanceCrossCheck : public CheckerSessionTest {
           if (m.atom(m.atom(e.atom).iAsym).label() != t.b) continue;
           double d = std::round(static_cast<double>(e.dist) * 1000) / 1000;
           shortest = std::min(shortest, d);
-          if (std::fabs(d - t.dist) <= 0.0011) found = true;
+          if (std::fabs(d - t.dist) <= tolerance) found = true;
         }
       }
       if (!found && !rowFull)
         ADD_FAILURE() << name << ": " << t.a << "-" << t.b << " at " << t.dist << " is not in the rows (shortest "
                       << shortest << ")";
-      if (found && shortest < t.dist - 0.0011)
+      if (found && shortest < t.dist - tolerance)
         notes.push_back(name + ": " + t.a + "-" + t.b + " shortest in the rows " + std::to_string(shortest) +
                         ", cif_distances " + std::to_string(t.dist));
     }
@@ -110,11 +166,12 @@ TEST_F(DistanceCrossCheck, EveryPairOfCifDistancesIsInTheRowsOfThePublishedStruc
   if (files.empty()) GTEST_SKIP() << "no sample structures at " << samples;
   std::sort(files.begin(), files.end());
   open("optNoOutput");
+  std::vector<fs::path> outputs = runTool(files, dir_ / "tool");
   std::vector<std::string> notes;
   int compared = 0;
-  for (const fs::path& f : files) {
-    fs::copy_file(f, working() / f.filename(), fs::copy_options::overwrite_existing);
-    compared += compare(f.filename().string(), f, notes) ? 1 : 0;
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    fs::copy_file(files[k], working() / files[k].filename(), fs::copy_options::overwrite_existing);
+    compared += compare(files[k].filename().string(), outputs[k], notes) ? 1 : 0;
   }
   for (const std::string& n : notes) std::printf("  %s\n", n.c_str());
   if (compared == 0) GTEST_SKIP() << "no run built its surroundings";
@@ -125,13 +182,14 @@ TEST_F(DistanceCrossCheck, EveryPairOfCifDistancesIsInTheRowsOfTheSampleEntries)
   std::vector<std::string> accessions = useSampleDatabase();
   extract(accessions, "2");
   open("optNoOutput");
+  std::vector<fs::path> files;
+  for (const std::string& acc : accessions)
+    if (fs::exists(working() / (acc + ".cif"))) files.push_back(working() / (acc + ".cif"));
+  std::vector<fs::path> outputs = runTool(files, dir_ / "tool");
   std::vector<std::string> notes;
   int compared = 0;
-  for (const std::string& acc : accessions) {
-    std::string name = acc + ".cif";
-    if (!fs::exists(working() / name)) continue;
-    compared += compare(name, working() / name, notes) ? 1 : 0;
-  }
+  for (std::size_t k = 0; k < files.size(); ++k)
+    compared += compare(files[k].filename().string(), outputs[k], notes) ? 1 : 0;
   for (const std::string& n : notes) std::printf("  %s\n", n.c_str());
   if (compared == 0) GTEST_SKIP() << "no run built its surroundings";
 }
