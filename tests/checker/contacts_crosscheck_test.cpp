@@ -99,6 +99,17 @@ class DistanceCrossCheck : public CheckerSessionTest {
   // its rows with the tool's pairs of `original`. Adds a failure per pair
   // the rows lack; `notes` gets the pairs whose shortest distance in the rows
   // is shorter than the tool's (disorder groups the tool keeps apart).
+  // Whether a run on any of the files (in the working folder) builds its
+  // surroundings; the checker's stages may not all be in place.
+  bool anySurroundings(const std::vector<fs::path>& files) {
+    for (const fs::path& f : files) {
+      platform_->queueAnswer(std::string("Y"));
+      check(f.filename().string());
+      if (model().noAtom > model().noAtomCell) return true;
+    }
+    return false;
+  }
+
   // False when there was nothing to compare.
   bool compare(const std::string& name, const fs::path& toolOutput, std::vector<std::string>& notes) {
     double tolerance = 0.0011;
@@ -165,14 +176,14 @@ TEST_F(DistanceCrossCheck, EveryPairOfCifDistancesIsInTheRowsOfThePublishedStruc
     if (e.path().extension() == ".cif") files.push_back(e.path());
   if (files.empty()) GTEST_SKIP() << "no sample structures at " << samples;
   std::sort(files.begin(), files.end());
+  for (const fs::path& f : files) fs::copy_file(f, working() / f.filename(), fs::copy_options::overwrite_existing);
   open("optNoOutput");
+  if (!anySurroundings(files)) GTEST_SKIP() << "no run built its surroundings";
   std::vector<fs::path> outputs = runTool(files, dir_ / "tool");
   std::vector<std::string> notes;
   int compared = 0;
-  for (std::size_t k = 0; k < files.size(); ++k) {
-    fs::copy_file(files[k], working() / files[k].filename(), fs::copy_options::overwrite_existing);
+  for (std::size_t k = 0; k < files.size(); ++k)
     compared += compare(files[k].filename().string(), outputs[k], notes) ? 1 : 0;
-  }
   for (const std::string& n : notes) std::printf("  %s\n", n.c_str());
   if (compared == 0) GTEST_SKIP() << "no run built its surroundings";
 }
@@ -185,6 +196,7 @@ TEST_F(DistanceCrossCheck, EveryPairOfCifDistancesIsInTheRowsOfTheSampleEntries)
   std::vector<fs::path> files;
   for (const std::string& acc : accessions)
     if (fs::exists(working() / (acc + ".cif"))) files.push_back(working() / (acc + ".cif"));
+  if (!anySurroundings(files)) GTEST_SKIP() << "no run built its surroundings";
   std::vector<fs::path> outputs = runTool(files, dir_ / "tool");
   std::vector<std::string> notes;
   int compared = 0;
