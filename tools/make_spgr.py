@@ -28,9 +28,11 @@ holds a blank for a key line), so it is documented here:
   the newer ones with "e" (Cmce, Ccce, Aem2). Not listed: gemmi's few
   PDB-only oddities ("P 21212(a)", "I 2 3a", "A b a m").
 * The short monoclinic symbols that a question may type (P21/c, C2/c, Pm,
-  P21/n, B2/b, ...) are listed too. A short symbol means the setting with
-  unique axis b when there is one, else unique axis c, else a (B2 is B112,
-  P21/b is P1121/b).
+  P21/n, B2/b, ...) are listed too, and the short symbol of every setting
+  with unique axis b (I2/m, P2/n, I2, Im, ...). A short symbol means the
+  setting with unique axis b when there is one, else unique axis c, else a
+  (B2 is B112, P21/b is P1121/b). Its block repeats the positions of that
+  full symbol.
 * I1n1, In11 and I11n, which gemmi does not list, are built from their Hall
   symbols (I -2yac, I -2xbc, I -2ab); they are group 8 with a shifted origin.
 * Positions are written with the translation first ("1/2-x", "1/4+y") and
@@ -161,8 +163,17 @@ def short_monoclinic_settings():
             full_names.setdefault(sg.hm.replace(" ", ""), sg.hm)
     for hm, _ in EXTRA_MONOCLINIC:
         full_names.setdefault(hm.replace(" ", ""), hm)
+    # Every setting with unique axis b also has its short symbol: the full
+    # symbol without its two 1s (I 1 2/m 1 is I2/m, P 1 2/n 1 is P2/n).
+    shorts = list(SHORT_MONOCLINIC)
+    for full in full_names.values():
+        words = full.split(" ")
+        if len(words) == 4 and words[1] == "1" and words[3] == "1":
+            short = words[0] + words[2]
+            if short not in shorts:
+                shorts.append(short)
     result = {}
-    for short in SHORT_MONOCLINIC:
+    for short in shorts:
         lattice, rest = short[0], short[1:]
         for form in (f"{lattice}1{rest}1", f"{lattice}11{rest}", f"{lattice}{rest}11"):
             if form in full_names:

@@ -120,6 +120,7 @@ struct CrystalModel {
   std::vector<std::array<std::array<float, 3>, 3>> symMat;
   std::vector<std::array<float, 3>> symVec;
   bool overflowShown = false;  // "Overflow: NoAtom > 2000" shown in this run
+  bool equivPosOverflowShown = false;  // a reader met more than kMaxEquivPos positions in this run
 
   // The atom list, atoms[1..noAtom].
   std::vector<Atom> atoms;

@@ -1,5 +1,6 @@
 #include "query/kavro_program.h"
 
+#include <string_view>
 #include <system_error>
 
 #include "query/kavro_session.h"
@@ -13,6 +14,17 @@ namespace lyrd {
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
+
+// A number copied from a list comes with its line end, often with blanks or
+// tabs as well: all of them are removed at both ends before the number names
+// a file.
+std::string trimClipboardText(std::string_view s) {
+  constexpr std::string_view kEnds = " \t\r\n";
+  std::size_t first = s.find_first_not_of(kEnds);
+  if (first == std::string_view::npos) return {};
+  std::size_t last = s.find_last_not_of(kEnds);
+  return std::string(s.substr(first, last - first + 1));
+}
 
 std::string joinLines(std::initializer_list<const char*> lines) {
   std::string out;
@@ -121,8 +133,16 @@ void KavroProgram::startUp() {
   formatPrompt.topTwips = 4000;
   std::string formatName;
   for (;;) {
-    KPO = platform_.prompt(formatPrompt);
+    PromptResult answer = platform_.promptResult(formatPrompt);
     if (form_.closed()) return;
+    // The prompt is modal, so the EXIT button its loop shows cannot be
+    // reached while it is open: cancelling the prompt ends the program as
+    // EXIT does. An empty answer given with OK asks again.
+    if (answer.cancelled) {
+      onExit();
+      return;
+    }
+    KPO = answer.text;
     if (KPO == "1") { OutputType = "STD"; formatName = "標準形式"; break; }
     if (KPO == "2") { OutputType = "CIF"; formatName = "CIF-形式"; break; }
     if (KPO == "3") { OutputType = "JIC"; formatName = "JICST-形式"; break; }
@@ -152,6 +172,8 @@ void KavroProgram::onEnterAgain() {
   f.listClear("List3");
   f.hide("List3");
   f.hide("Text3");
+  // Question mode is abandoned: GO must not run the questions left behind.
+  for (const char* b : {"Command2", "Command3", "Command5", "Command6", "Command7"}) f.hide(b);
   f.show("Command1");
   f.show("Command4");
 }
@@ -222,7 +244,7 @@ void KavroProgram::onStart() {
   f.listAdd("List2", "Clipboard.Content = " + CPBD);
   ACSQ = CPBD;
   platform_.clearClipboard();
-  ACSQ = trim(ACSQ);
+  ACSQ = trimClipboardText(ACSQ);
   f.listAdd("List2", "ACS(requested) = " + ACSQ);
   f.listAdd("List2", "IOut, ACSQ = " + wholeNumberText(IOut) + " " + ACSQ);
 

@@ -5,6 +5,7 @@
 
 #include "query/entry_decoder.h"
 #include "query/kavro_program.h"
+#include "query/search/database_scan.h"
 #include "query/search/query_criteria.h"
 #include "query/structure_entry.h"
 #include "query/writers/cif_writer.h"
@@ -121,7 +122,7 @@ void KavroSession::extract() {
     else if (type == "CIF") extension = ".cif";
     else if (type == "JIC") extension = ".jst";
     if (extension.empty()) {
-      f.listAdd("List3", "Error in Output Format");
+      reportInList3("Error in Output Format");
       showStartAndExit();
       return;
     }
@@ -142,18 +143,14 @@ void KavroSession::extract() {
   f.hide("Command6");
   f.hide("Command7");
 
-  // The database is opened before the output file is created, so that a
-  // missing database leaves no empty output behind.
+  // The output file is created only when the entry's first line is found:
+  // a number that the database does not hold (a mistyped one, or one of the
+  // other database file) leaves no file behind and empties no earlier report.
   std::string error;
   closeAll();
   dbHandle_ = p_.files_.open(p_.DatabaseFile, OpenMode::Read, error);
   if (dbHandle_ == 0) {
     reportInList3(error);
-    showStartAndExit();
-    return;
-  }
-  if (p_.IOut == 1 && !openOutput()) {
-    closeAll();
     showStartAndExit();
     return;
   }
@@ -165,7 +162,7 @@ void KavroSession::extract() {
   const DecodingTables tables{&p_.journals_, positions_.loaded() ? &positions_ : nullptr};
   entry_->clear();
   p_.NFout = 0;
-  bool inEntry = false;
+  bool inEntry = false, found = false;
   std::string line;
   auto endOfEntry = [&] {
     if (!inEntry) return;
@@ -176,6 +173,14 @@ void KavroSession::extract() {
   };
   while (p_.files_.readLine(dbHandle_, line)) {
     if (line.size() >= 8 && std::string_view(line).substr(0, 8) == p_.ACSQ) {
+      if (!found) {
+        found = true;
+        if (p_.IOut == 1 && !openOutput()) {
+          closeAll();
+          showStartAndExit();
+          return;
+        }
+      }
       f.listAdd("List1", line);
       if (type == "JIC") sink_->fileLine(line);
       else StoreMF(*entry_, line, tables, *sink_);
@@ -185,6 +190,9 @@ void KavroSession::extract() {
     }
   }
   endOfEntry();
+  if (!found)
+    reportInList3("Accession number '" + p_.ACSQ + "' was not found in " + p_.DatabaseFile +
+                  "; no file was written");
 
   f.show("Text2");
   f.setText("Text2", "検索は終りました。　出力件数: NFout = " + wholeNumberText(p_.NFout));
@@ -235,7 +243,12 @@ void KavroSession::go() {
       std::string error;
       dbHandle_ = p_.files_.open(p_.DatabaseFile, OpenMode::Read, error);
       if (dbHandle_ == 0) {
+        // Shown in Text3 too, one line a file, so that the count 0 below
+        // does not read as "nothing matched".
         f.listAdd("List3", error);
+        const std::string& shown = f.text("Text3");
+        f.setText("Text3", shown.empty() ? error : shown + "\r\n" + error);
+        f.show("Text3");
         continue;
       }
       searchFile();
@@ -255,10 +268,30 @@ void KavroSession::go() {
   showStartAndExit();
 }
 
-// One database file, entry by entry: lines are decoded as they come; a line
-// with another accession number completes the entry, which is tested and,
-// when it meets every question asked, written to its own file.
+// One database file. The fast scan tests the entries on several threads and
+// hands back, in file order, those the plain search would show anything
+// for; each is decoded in full and treated here as the plain search does.
 void KavroSession::searchFile() {
+  const int threads = searchThreads();
+  if (threads == 0) {
+    searchFilePlain();
+    return;
+  }
+  p_.form_.show("List3");
+  const DecodingTables tables{&p_.journals_, positions_.loaded() ? &positions_ : nullptr};
+  clearEntry();
+  scanDatabase(p_.files_, dbHandle_, *criteria_, tables, threads, [&](std::string_view text, bool tested) {
+    clearEntry();
+    forEachRecordLine(text, [&](std::string_view line) { StoreMF(*entry_, line, tables, *sink_); });
+    if (tested) testAndWrite();
+  });
+}
+
+// The plain search of one database file, entry by entry: lines are decoded
+// as they come; a line with another accession number completes the entry,
+// which is tested and, when it meets every question asked, written to its
+// own file.
+void KavroSession::searchFilePlain() {
   static constexpr std::string_view kNoEntry = "CR999999";
   p_.form_.show("List3");
   const DecodingTables tables{&p_.journals_, positions_.loaded() ? &positions_ : nullptr};
@@ -304,7 +337,7 @@ void KavroSession::testAndWrite() {
   closeOutput();
   const std::string& type = p_.OutputType;
   if (type != "STD" && type != "CIF") {
-    p_.form_.listAdd("List3", "Error in Output Format");
+    reportInList3("Error in Output Format");
     return;
   }
   if (p_.IOut == 1) {

@@ -44,6 +44,7 @@ class KavroSession {
   void reportInList3(const std::string& message);
   void refuseAccession(const std::string& accession);
   void searchFile();
+  void searchFilePlain();
   void clearEntry();
   void testAndWrite();
 

@@ -68,11 +68,13 @@ FormSpec kavroWindowSpec() {
   c.push_back(make("Command5", K::Button, "Compound Name", 15.75, px(12, 312, 200, 40)));
   c.push_back(make("Command6", K::Button, "Chemical  Formula", 15.75, px(218, 312, 200, 40)));
   c.push_back(make("Command7", K::Button, "Space Group", 15.75, px(424, 312, 200, 40)));
-  c.push_back(make("List1", K::ListBox, "", 12, px(12, 312, 747, 156)));
+  c.push_back(make("List1", K::ListBox, "", 12, px(12, 312, 747, 120)));
 
-  // Status and errors along the bottom.
-  c.push_back(make("Text2", K::MultiLineTextBox, "", 12, px(12, 472, 747, 50)));
-  ControlSpec text3 = make("Text3", K::MultiLineTextBox, "", 9.75, px(12, 526, 747, 44));
+  // Status and errors along the bottom. Text2 holds two lines of its 12-point
+  // text; the red Text3 holds four lines, enough for one reason for each
+  // database file that cannot be read, with long paths wrapped.
+  c.push_back(make("Text2", K::MultiLineTextBox, "", 12, px(12, 436, 747, 50)));
+  ControlSpec text3 = make("Text3", K::MultiLineTextBox, "", 9.75, px(12, 490, 747, 80));
   text3.textColour = kRed;
   c.push_back(std::move(text3));
   return f;

@@ -29,6 +29,8 @@ check "search wrote" bash -c "grep -q 'Text2=  検索を　終了しました。
 check "standard input" bash -c "printf 'answer D:\\\\LYRD\nanswer 1\n' | '$kavro' --script - | grep -q 'List2| ID2 = D:\\\\LYRD\\\\Working'"
 check "prompt without answer" bash -c "printf 'click Command1\n' | '$kavro' --script - >/dev/null 2>&1; test \$? -eq 2"
 check "checker session" bash -c "printf 'answer D:\\\\LYRD\nclick Command11\ndump File1\n' | '$lumet' --script - | grep -q 'File1| CR903235.out'"
+: > LYRD/Working/.gitkeep
+check "checker lists no hidden file" bash -c "printf 'answer D:\\\\LYRD\nclick Command11\ndump File1\n' | '$lumet' --script - > '$work/files.txt' && grep -q 'File1| CR903235.out' '$work/files.txt' && ! grep -q 'File1| \\.gitkeep' '$work/files.txt'"
 
 if [ "$withQt" = 1 ]; then
   check "kavro4 screenshot" bash -c "'$kavro' --screenshot '$work/k.png' >/dev/null 2>&1 && head -c 8 '$work/k.png' | grep -q PNG"

@@ -387,6 +387,42 @@ TEST_F(SpgrFile, ListsWhatTheQuestionsAppend) {
     EXPECT_EQ(table_->find(bare, LookupRule::Query), nullptr) << bare;
 }
 
+// Every monoclinic setting with unique axis b (L 1 X 1) is also listed under
+// its short symbol L X, with the same positions: an entry or a question that
+// writes I2/m finds the positions of I12/m1.
+TEST_F(SpgrFile, ShortMonoclinicSymbolsRepeatTheirUniqueAxisBSetting) {
+  std::map<std::string, const Block*> byKey;
+  for (const Block& b : *blocks_) byKey[b.key] = &b;
+  int checked = 0;
+  for (const Block& full : *blocks_) {
+    const std::string& k = full.key;
+    // L 1 X 1 without blanks: "1" after the lattice letter, X not starting
+    // with 1 (that is L 1 1 X, unique axis c), a "1" at the end.
+    if (full.number < 3 || full.number > 15 || k.size() < 4 || contains(k, ' ') || k[1] != '1' || k[2] == '1' ||
+        k.back() != '1')
+      continue;
+    const std::string shortKey = k.substr(0, 1) + k.substr(2, k.size() - 3);
+    auto it = byKey.find(shortKey);
+    ASSERT_NE(it, byKey.end()) << k << " has no short key " << shortKey;
+    EXPECT_EQ(it->second->number, full.number) << shortKey;
+    EXPECT_EQ(it->second->positions, full.positions) << shortKey << " and " << k;
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+  // The symbols crystallographers write most, with their full symbols.
+  for (const auto& [shortKey, fullKey] : std::vector<std::pair<std::string, std::string>>{
+           {"P2/n", "P12/n1"}, {"I2/m", "I12/m1"}, {"I2", "I121"}, {"Im", "I1m1"}, {"P21/n", "P121/n1"},
+           {"C2/c", "C12/c1"}, {"I2/a", "I12/a1"}, {"Pn", "P1n1"}}) {
+    for (LookupRule rule : {LookupRule::Query, LookupRule::Checker}) {
+      const EquivalentPositionBlock* s = table_->find(shortKey, rule);
+      const EquivalentPositionBlock* f = table_->find(fullKey, rule);
+      ASSERT_NE(s, nullptr) << shortKey;
+      ASSERT_NE(f, nullptr) << fullKey;
+      EXPECT_EQ(s->positions, f->positions) << shortKey;
+    }
+  }
+}
+
 TEST_F(SpgrFile, SpotBlocks) {
   struct Spot {
     const char* key;
@@ -446,7 +482,8 @@ TEST(HmskrFile, FindsTheQuestionExamples) {
   const std::vector<std::pair<const char*, int>> found = {
       {"R3 h", 146}, {"R3 r", 146},     {"Pnnn N", 48},    {"Fd-3m C", 227}, {"P121/c1", 14},
       {"I41/amd N", 141}, {"I41/a C", 88}, {"Fm-3m", 225}, {"P21/c", 14},   {"I41/acd C", 142},
-      {"Pn-3 N", 201}, {"P1", 1},
+      {"Pn-3 N", 201}, {"P1", 1},       {"P2/n", 13},      {"I2/m", 12},      {"I2", 5},
+      {"Im", 8},
   };
   for (const auto& [symbol, number] : found) {
     const SpaceGroupRow* row = table.find(symbol);

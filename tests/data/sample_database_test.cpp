@@ -298,6 +298,20 @@ TEST(SampleDatabase, LabelsReadAsTheirOwnElementOrNone) {
   EXPECT_GT(atoms, 100);
 }
 
+// The checker reads columns 16-21 and 62-67 of an uncertainty record as
+// per-atom radii: nothing else may stand there.
+TEST(SampleDatabase, UncertaintyRecordsLeaveTheRadiusColumnsBlank) {
+  int records = 0;
+  for (const Record& r : database()) {
+    if (r.code.size() != 5 || r.code[0] != 'G' || r.code[4] != '2') continue;
+    SCOPED_TRACE(r.file + ":" + std::to_string(r.lineNumber) + " " + r.line);
+    ++records;
+    EXPECT_EQ(trim(field(r.line, 16, 21)), "");
+    EXPECT_EQ(trim(field(r.line, 62, 67)), "");
+  }
+  EXPECT_GT(records, 50);
+}
+
 TEST(SampleDatabase, CoversTheRecordFormat) {
   std::set<std::string> codes;
   std::set<char> kinds, thermalTypes, anisoTypes, lattices, keys, sampleForms, methods, radiations;

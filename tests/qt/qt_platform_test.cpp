@@ -6,9 +6,16 @@
 #include <QLineEdit>
 #include <QRawFont>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
+#include <functional>
+#include <vector>
+
+#include "frontends/qt/qt_form_window.h"
 #include "frontends/qt/qt_platform.h"
+#include "query/kavro_program.h"
 #include "qt_test_support.h"
 
 namespace lyrd {
@@ -85,6 +92,75 @@ TEST_F(QtFixture, APromptGivesTheTypedTextOrTheEmptyTextWhenCancelled) {
   EXPECT_EQ(platform.prompt(r), "2.5 倍");
   answerNextPrompt([](QInputDialog* d) { d->reject(); });
   EXPECT_EQ(platform.prompt(r), "");
+}
+
+// A program must tell "OK with nothing typed" from "Cancel" (or Escape, or
+// the close box, which reject the dialog too).
+TEST_F(QtFixture, APromptResultTellsAnEmptyAnswerFromACancelledPrompt) {
+  QtPlatform platform;
+  PromptRequest r{"Output format", "Output Format", "1", 1400, 4000};
+  answerNextPrompt([](QInputDialog* d) {
+    d->setTextValue(QString());
+    d->accept();
+  });
+  PromptResult empty = platform.promptResult(r);
+  EXPECT_EQ(empty.text, "");
+  EXPECT_FALSE(empty.cancelled);
+  answerNextPrompt([](QInputDialog* d) { d->accept(); });
+  PromptResult given = platform.promptResult(r);
+  EXPECT_EQ(given.text, "1");
+  EXPECT_FALSE(given.cancelled);
+  answerNextPrompt([](QInputDialog* d) { d->reject(); });
+  PromptResult cancelled = platform.promptResult(r);
+  EXPECT_EQ(cancelled.text, "");
+  EXPECT_TRUE(cancelled.cancelled);
+  answerNextPrompt([](QInputDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
+  EXPECT_TRUE(platform.promptResult(r).cancelled) << "Escape cancels";
+  answerNextPrompt([](QInputDialog* d) { d->close(); });
+  EXPECT_TRUE(platform.promptResult(r).cancelled) << "the close box cancels";
+}
+
+// Answers the prompts to come, one after another, each once it is open.
+void answerPrompts(std::vector<std::function<void(QInputDialog*)>> acts) {
+  if (acts.empty()) return;
+  QTimer::singleShot(20, [acts]() mutable {
+    auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      answerPrompts(acts);  // the next prompt is not open yet
+      return;
+    }
+    auto act = acts.front();
+    acts.erase(acts.begin());
+    answerPrompts(acts);
+    act(dialog);
+  });
+}
+
+// In the Qt window the format prompt is modal over KAVRO4: Cancel there ends
+// the program and its window, while OK with nothing typed asks again.
+TEST_F(QtFixture, CancelAtKavroFormatPromptEndsTheProgramAndItsWindow) {
+  QtPlatform platform;
+  KavroProgram program(platform);
+  FormWindow window(program.form(), &program.form());
+  platform.setWindow(&window);
+  window.show();
+  QSignalSpy ended(&window, &FormWindow::formEnded);
+  std::vector<QString> titles;
+  auto note = [&titles](QInputDialog* d) { titles.push_back(d->windowTitle()); };
+  answerPrompts({[note](QInputDialog* d) { note(d); d->accept(); },
+                 [note](QInputDialog* d) { note(d); d->setTextValue(QString()); d->accept(); },
+                 [note](QInputDialog* d) { note(d); d->reject(); },
+                 [&program](QInputDialog* d) {
+                   ADD_FAILURE() << "the format prompt came again after Cancel";
+                   program.form().close();
+                   d->reject();
+                 }});
+  program.form().open();
+  EXPECT_EQ(titles, (std::vector<QString>{"Input", "Output Format", "Output Format"}));
+  EXPECT_TRUE(program.form().closed());
+  EXPECT_EQ(ended.count(), 1);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(program.outputType(), "");
 }
 
 TEST_F(QtFixture, TheClipboardIsTheSystemsAndCanBeCleared) {

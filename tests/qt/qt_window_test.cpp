@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRawFont>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -102,6 +103,56 @@ TEST_P(BothWindows, EveryControlIsAWidgetOfItsKindCaptionPlaceAndStartVisibility
   }
   EXPECT_EQ(w.window.windowTitle(), q(w.form.decl().caption));
   EXPECT_EQ(w.window.size(), formClientSize(w.form.decl()));
+}
+
+// At the window's declared size no control is cut by its edge: every
+// widget's rectangle lies inside the client area, and a framed one inside
+// its frame.
+TEST_P(BothWindows, EveryControlLiesInsideTheClientAreaAtTheDeclaredSize) {
+  LiveWindow w(GetParam().make());
+  ASSERT_EQ(w.window.size(), formClientSize(w.form.decl()));
+  const QRect client = w.window.rect();
+  for (const Control& c : w.form.controls()) {
+    QWidget* widget = w.window.widget(c.decl.name);
+    if (!widget) continue;
+    SCOPED_TRACE(c.decl.name);
+    QRect placed(widget->mapTo(&w.window, QPoint(0, 0)), widget->size());
+    EXPECT_FALSE(placed.isEmpty());
+    EXPECT_TRUE(client.contains(placed)) << "at " << placed.x() << "," << placed.y() << " size " << placed.width()
+                                         << "x" << placed.height() << " in " << client.width() << "x"
+                                         << client.height();
+    if (widget->parentWidget() != &w.window) {
+      EXPECT_TRUE(widget->parentWidget()->rect().contains(widget->geometry())) << "cut by its frame";
+    }
+  }
+}
+
+// The multi-line boxes hold their longest messages without scrolling: the
+// red Text3 one reason for each unreadable database file, Text2 the two
+// lines of 再入力.
+TEST_F(QtFixture, KavroMessageBoxesShowTheirLongestMessagesWhole) {
+  LiveWindow w(kavroWindowSpec());
+  const struct {
+    const char* box;
+    std::string text;
+  } cases[] = {
+      {"Text3", "Cannot open D:\\LYRD\\ORSB.txt (/home/crystallographer/Documents/inorganic-structures/database/"
+                "2026-12/LYRD/ORSB.txt): No such file or directory\r\nCannot open D:\\LYRD\\ORSA.txt (/home/"
+                "crystallographer/Documents/inorganic-structures/database/2026-12/LYRD/ORSA.txt): No such file or "
+                "directory"},
+      {"Text3", "Accession number 'CR903236' was not found in D:\\LYRD\\ORSA.txt; no file was written"},
+      {"Text2", "’ＥＸＩＴ’ボタンをクリックして\r\n始めからやり直してください。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    w.form.show(c.box);
+    w.form.setText(c.box, c.text);
+    QApplication::processEvents();
+    auto* edit = w.get<QPlainTextEdit>(c.box);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->verticalScrollBar()->maximum(), 0)
+        << edit->document()->lineCount() << " lines, " << edit->blockCount() << " blocks";
+  }
 }
 
 TEST_P(BothWindows, JapaneseAndAllOtherCaptionsHaveGlyphsInTheChosenFont) {
@@ -282,12 +333,12 @@ TEST_F(QtFixture, TheFileListShowsTheFolderAndPassesTheClickedName) {
   fs::path dir = fs::path(LYRD_BINARY_DIR) / "test-output" / "qt" / "Working";
   fs::remove_all(dir);
   fs::create_directories(dir / "sub");
-  for (const char* n : {"CR903235.out", "AB100001.cif"}) std::ofstream(dir / n) << "x\n";
+  for (const char* n : {"CR903235.out", "AB100001.cif", ".gitkeep", ".CR903235.out.swp"}) std::ofstream(dir / n) << "x\n";
   LiveWindow w(lumetWindowSpec());
   w.form.show("File1");
   w.form.setFolder("File1", dir.string());
   auto* list = w.get<QListWidget>("File1");
-  ASSERT_EQ(list->count(), 2) << "files only, no folders";
+  ASSERT_EQ(list->count(), 2) << "files only, no folders and no hidden files";
   EXPECT_EQ(list->item(0)->text(), "AB100001.cif");
   std::string clicked;
   w.form.onItemClick("File1", [&](const std::string& t) { clicked = t; });

@@ -3,65 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <string>
+#include <vector>
 
-#include "kavro_fixture.h"
+#include "search_fixture.h"
+#include "shared/conventions/text.h"
 
 namespace lyrd::kavrotest {
 namespace {
-
-std::string rec(const std::string& acc, const std::string& code, const std::string& data) {
-  return acc + code + data + "\r\n";
-}
-
-// An entry with a common name, a formula and a space group (number, symbol, key).
-std::string entry(const std::string& acc, const std::string& name, const std::string& formula, int number = 0,
-                  const std::string& symbol = "", char key = ' ') {
-  std::string out = rec(acc, "B0211", name) + rec(acc, "C0111", " " + formula);
-  if (number > 0) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%10d%-10s     %c", number, symbol.c_str(), key);
-    out += rec(acc, "E0110", buf);
-  }
-  return out;
-}
-
-class SearchTest : public KavroSessionTest {
- protected:
-  void SetUp() override {
-    KavroSessionTest::SetUp();
-    put("hmskr.txt",
-        "* test table\r\n 152 P3121\r\n 225 Fm-3m\r\n 227 Fd-3m N\r\n 227 Fd-3m C\r\n 14 P21/c\r\n 14 P121/c1\r\n"
-        " 148 R-3 r\r\n 148 R-3 h\r\n");
-    put("LYRD/ORSB.txt",
-        "* the other database file\r\n" + entry("AB000001", "QUARTZ", "Si-O2", 152, "P 31 2 1") +
-            entry("AB000002", "(HIGH) QUARTZ", "Si-O2") + entry("AB000003", "QUARTZITE-S", "Si-O2-H0.01") +
-            entry("AB000004", "ROOM TEMPERATURE PHASE", "Ca-C-O3", 148, "R -3", 'H'));
-    put("LYRD/ORSA.txt", entry("CR000001", "ROCK SALT", "Na-Cl", 225, "F m 3 m") +
-                             entry("CR000002", "SILVER CHLORATE", "Ag-Cl-O3", 14, "P 1 21/c 1") +
-                             entry("CR000003", "HEMATITE", "Fe1.8-O3", 14, "P 21/c") +
-                             entry("CR000004", "SPINEL", "Al2-Mg-O4", 227, "Fd-3m", 'C') +
-                             entry("CR000005", "SPINEL", "Al2-Mg-O4", 227, "Fd-3m", 'N') +
-                             entry("CR000006", "CHLORATE", "K-Cl-O3", 14, "P21/c") +
-                             entry("CR000007", "CALCIUM HYDROXYCHLORIDE", "Ca-(O-Cl)"));
-  }
-
-  std::set<std::string> written() {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_ / "LYRD" / "Working")) names.insert(e.path().filename().string());
-    return names;
-  }
-
-  // Start-up with STD output, START into question entry, the questions, GO.
-  ScriptResult ask(const std::string& name, const std::string& formula, const std::string& spaceGroups,
-                   const std::string& format = "1") {
-    std::string s = "answer D:\\LYRD\nanswer " + format + "\nclipboard\nclick Command1\n";
-    if (!name.empty()) s += "answer " + name + "\nclick Command5\n";
-    if (!formula.empty()) s += "answer " + formula + "\nclick Command6\n";
-    if (!spaceGroups.empty()) s += "answer " + spaceGroups + "\nclick Command7\n";
-    s += "click Command2\n";
-    return run(s);
-  }
-};
 
 struct SearchCase {
   const char* name;
@@ -210,6 +159,53 @@ TEST_F(SearchTest, NoQuestionWritesNothingAndAMissingFileIsReported) {
   EXPECT_NE(transcript_.find("List3| Cannot open D:\\LYRD\\ORSB.txt"), std::string::npos);
   EXPECT_TRUE(written().empty());
   EXPECT_EQ(program().entriesWritten(), 0);
+}
+
+// A search whose database files cannot be read says so in Text3, one line
+// for each file, besides the count 0: it must not read as "nothing matched".
+TEST_F(SearchTest, UnreadableDatabaseFilesAreShownInText3ForEachFile) {
+  struct Case {
+    bool orsb, orsa;  // which files are missing
+  };
+  const std::string orsb = slurp("LYRD/ORSB.txt"), orsa = slurp("LYRD/ORSA.txt");
+  for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}}) {
+    SCOPED_TRACE(std::string(c.orsb ? "ORSB " : "") + (c.orsa ? "ORSA" : ""));
+    put("LYRD/ORSB.txt", orsb);
+    put("LYRD/ORSA.txt", orsa);
+    if (c.orsb) fs::remove(dir_ / "LYRD" / "ORSB.txt");
+    if (c.orsa) fs::remove(dir_ / "LYRD" / "ORSA.txt");
+    ScriptResult r = ask("", "Si-O2", "");
+    ASSERT_EQ(r.exitStatus, 0) << r.error;
+    const std::string text3 = form().text("Text3");
+    std::vector<std::string> lines;
+    for (std::size_t from = 0;;) {
+      std::size_t to = text3.find("\r\n", from);
+      lines.push_back(text3.substr(from, to == std::string::npos ? std::string::npos : to - from));
+      if (to == std::string::npos) break;
+      from = to + 2;
+    }
+    std::vector<std::string> expected;
+    if (c.orsb) expected.push_back("Cannot open D:\\LYRD\\ORSB.txt");
+    if (c.orsa) expected.push_back("Cannot open D:\\LYRD\\ORSA.txt");
+    ASSERT_EQ(lines.size(), expected.size()) << text3;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_TRUE(startsWith(lines[i], expected[i])) << lines[i];
+      EXPECT_NE(transcript_.find("List3| " + lines[i] + "\n"), std::string::npos) << lines[i];
+    }
+    EXPECT_TRUE(form().isShown("Text3"));
+    // The file that can be read is still searched: its two Si-O2 entries.
+    EXPECT_TRUE(has("Text2=  検索を　終了しました。　出力件数　＝　" + std::string(c.orsb ? "0" : "2")));
+  }
+}
+
+// With no valid format chosen GO writes nothing and says why in Text3 too.
+TEST_F(SearchTest, ErrorInOutputFormatIsShownInText3) {
+  ScriptResult r = ask("quartz", "", "", "4");
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  EXPECT_TRUE(has("List3| Error in Output Format"));
+  EXPECT_EQ(form().text("Text3"), "Error in Output Format");
+  EXPECT_TRUE(form().isShown("Text3"));
+  EXPECT_TRUE(written().empty());
 }
 
 }  // namespace

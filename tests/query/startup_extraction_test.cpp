@@ -82,13 +82,71 @@ TEST_F(KavroSessionTest, JicstPromptDefaultAndTheEntryAtTheEndOfTheFile) {
   EXPECT_EQ(slurp("LYRD/Working/AB000001.jst"), "AB000001B0111OTHER\r\n");
 }
 
-TEST_F(KavroSessionTest, AnAbsentNumberLeavesAnEmptyFile) {
+// A number that no line of the database holds writes nothing: no junk file
+// for a mistyped number, and a report of that name written earlier (from the
+// other database file, say) keeps its contents.
+TEST_F(KavroSessionTest, AnAbsentNumberWritesNoFileAndSaysSo) {
   put("LYRD/ORSA.txt", kEntries);
-  ScriptResult r = run("answer D:\\LYRD\nanswer 3\nclipboard CR123456\nclick Command1\n");
+  struct Case {
+    const char* format;
+    const char* file;
+    const char* earlier;  // contents of an existing file of that name, nullptr: none
+  };
+  const Case cases[] = {
+      {"3", "LYRD/Working/CR123456.jst", nullptr},
+      {"1", "LYRD/Working/CR123456.out", nullptr},
+      {"3", "LYRD/Working/CR123456.jst", "CR123456B0111WRITTEN EARLIER\r\n"},
+      {"2", "LYRD/Working/CR123456.cif", "data_CR123456\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + (c.earlier ? " existing" : " new"));
+    fs::remove(dir_ / c.file);
+    if (c.earlier) put(c.file, c.earlier);
+    ScriptResult r = run(std::string("answer D:\\LYRD\nanswer ") + c.format + "\nclipboard CR123456\nclick Command1\n");
+    ASSERT_EQ(r.exitStatus, 0) << r.error;
+    const std::string message = "Accession number 'CR123456' was not found in D:\\LYRD\\ORSA.txt; no file was written";
+    EXPECT_TRUE(has("List3| " + message)) << transcript_;
+    EXPECT_EQ(form().text("Text3"), message);
+    EXPECT_TRUE(form().isShown("Text3"));
+    EXPECT_TRUE(has("Text2= 検索は終りました。　出力件数: NFout = 0"));
+    EXPECT_EQ(program().entriesWritten(), 0);
+    if (c.earlier) {
+      EXPECT_EQ(slurp(c.file), c.earlier);
+    } else {
+      EXPECT_FALSE(exists(c.file));
+    }
+    EXPECT_TRUE(form().isShown("Command1"));
+    EXPECT_TRUE(form().isShown("Command4"));
+  }
+  // A number that is found still replaces the earlier file of its name.
+  put("LYRD/Working/CR903235.jst", "OLD\r\n");
+  ScriptResult r = run("answer D:\\LYRD\nanswer 3\nclipboard CR903235\nclick Command1\n");
   ASSERT_EQ(r.exitStatus, 0) << r.error;
-  EXPECT_TRUE(has("Text2= 検索は終りました。　出力件数: NFout = 0"));
-  EXPECT_TRUE(exists("LYRD/Working/CR123456.jst"));
-  EXPECT_EQ(slurp("LYRD/Working/CR123456.jst"), "");
+  EXPECT_EQ(slurp("LYRD/Working/CR903235.jst"),
+            "CR903235A0111ACTA C            ACTA CRYST. *\r\nCR903235B0111SODIUM CHLORIDE\r\n");
+  EXPECT_EQ(form().text("Text3"), "");
+}
+
+// A number copied from a list comes with its line end (and sometimes tabs):
+// they are removed at both ends like blanks, and the file is named after the
+// number alone.
+TEST_F(KavroSessionTest, LineBreaksAndTabsAroundTheClipboardNumberAreRemoved) {
+  put("LYRD/ORSA.txt", kEntries);
+  for (const char* clip : {"CR903235\\n", "CR903235\\n\\n", "\tCR903235\t", " CR903235 \\n", "\\n\t CR903235\t\\n "}) {
+    SCOPED_TRACE(clip);
+    fs::remove(dir_ / "LYRD/Working/CR903235.jst");
+    ScriptResult r = run(std::string("answer D:\\LYRD\nanswer 3\nclipboard ") + clip + "\nclick Command1\n");
+    ASSERT_EQ(r.exitStatus, 0) << r.error;
+    EXPECT_TRUE(has("List2| ACS(requested) = CR903235")) << transcript_;
+    EXPECT_TRUE(has("List2| Flout = D:\\LYRD\\Working\\CR903235.jst"));
+    EXPECT_EQ(slurp("LYRD/Working/CR903235.jst"),
+              "CR903235A0111ACTA C            ACTA CRYST. *\r\nCR903235B0111SODIUM CHLORIDE\r\n");
+    EXPECT_EQ(program().entriesWritten(), 1);
+  }
+  // Inside the number a line break stays and makes it no file name.
+  ScriptResult r = run("answer D:\\LYRD\nanswer 3\nclipboard CR90\\n3235\nclick Command1\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  EXPECT_TRUE(has("List3| Accession number 'CR90\n3235' cannot name an output file; nothing was written for it"));
 }
 
 TEST_F(KavroSessionTest, UnsafeAccessionNumbersWriteNoFile) {
@@ -145,6 +203,65 @@ TEST_F(KavroSessionTest, EnterAgainAndExit) {
   ASSERT_EQ(r.exitStatus, 0) << r.error;
   EXPECT_TRUE(has("Text2= ’ＥＸＩＴ’ボタンをクリックして\\n始めからやり直してください。"));
   EXPECT_TRUE(form().closed());
+}
+
+// 再入力 abandons question mode: GO and the question buttons go away with it,
+// so the abandoned questions cannot be run; START opens question entry anew.
+TEST_F(KavroSessionTest, EnterAgainHidesGoAndTheQuestionButtons) {
+  put("LYRD/ORSA.txt", kEntries);
+  const std::string questions = "answer D:\\LYRD\nanswer 1\nclick Command1\nanswer SODIUM\nclick Command5\nclick Command3\n";
+  ScriptResult r = run(questions);
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  for (const char* b : {"Command2", "Command3", "Command5", "Command6", "Command7"})
+    EXPECT_FALSE(form().isShown(b)) << b;
+  EXPECT_TRUE(form().isShown("Command1"));
+  EXPECT_TRUE(form().isShown("Command4"));
+  r = run(questions + "click Command2\n");
+  EXPECT_EQ(r.exitStatus, 2);
+  EXPECT_NE(r.error.find("'Command2' is hidden"), std::string::npos) << r.error;
+  EXPECT_TRUE(fs::is_empty(dir_ / "LYRD" / "Working"));
+  // START after 再入力 clears the questions and shows the buttons again.
+  r = run(questions + "click Command1\nclick Command2\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  EXPECT_TRUE(has("List1| KHN at QEnd = 0"));
+  EXPECT_TRUE(fs::is_empty(dir_ / "LYRD" / "Working"));
+}
+
+// The format prompt is modal: cancelling it is the user's way out, and ends
+// the program as EXIT does. An empty answer given with OK asks again.
+TEST_F(KavroSessionTest, CancelAtTheFormatPromptEndsTheProgram) {
+  ScriptResult r = run("answer D:\\LYRD\ncancel\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  EXPECT_TRUE(form().closed());
+  EXPECT_TRUE(has("cancel|"));
+  EXPECT_FALSE(has("List2| Type of Output Data = "));
+  EXPECT_EQ(program().outputType(), "");
+  // After an empty answer and its error, Cancel still ends it.
+  r = run("answer D:\\LYRD\nanswer\ncancel\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  EXPECT_TRUE(has("Text3= Error in Output Data Type: (blank) !!"));
+  EXPECT_TRUE(form().closed());
+  // Nothing can be clicked once the program has ended.
+  r = run("answer D:\\LYRD\ncancel\nclick Command1\n");
+  EXPECT_EQ(r.exitStatus, 2);
+  EXPECT_NE(r.error.find("closed during its start-up"), std::string::npos) << r.error;
+  // The data-folder prompt cancelled still gives an empty folder and goes on.
+  r = run("cancel\nanswer 2\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  EXPECT_FALSE(form().closed());
+  EXPECT_EQ(program().outputType(), "CIF");
+}
+
+// With no valid format chosen the reason is shown in Text3 as well, so that
+// START doing nothing is explained.
+TEST_F(KavroSessionTest, ErrorInOutputFormatIsShownInText3) {
+  put("LYRD/ORSA.txt", kEntries);
+  ScriptResult r = run("answer D:\\LYRD\nanswer 4\nclipboard CR903235\nclick Command1\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  EXPECT_TRUE(has("List3| Error in Output Format"));
+  EXPECT_TRUE(has("Text3= Error in Output Format"));
+  EXPECT_TRUE(form().isShown("Text3"));
+  EXPECT_TRUE(fs::is_empty(dir_ / "LYRD" / "Working"));
 }
 
 }  // namespace

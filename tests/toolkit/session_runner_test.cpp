@@ -54,6 +54,28 @@ TEST(SessionRunner, PromptsTakeQueuedAnswersAndTheTranscriptShowsThem) {
             "List1| answer=[] clip=[ CR1 ] 2026/12/20 10:11:12\n");
 }
 
+// The clipboard text is written as the transcript writes values: "\n" is a
+// line break and "\\" one backslash; other backslashes stay as they are.
+TEST(SessionRunner, ClipboardTextTakesLineBreaksAndBackslashesAsTheTranscriptWritesThem) {
+  const struct {
+    const char* written;
+    const char* clipboard;
+  } cases[] = {
+      {"CR903235\\n", "CR903235\n"},
+      {"a\\nb\\n", "a\nb\n"},
+      {"D:\\LYRD\\Working", "D:\\LYRD\\Working"},
+      {"two\\\\nothing", "two\\nothing"},
+      {"end\\", "end\\"},
+      {"\ttab\t", "\ttab\t"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    SessionRun r = run(std::string("clipboard ") + c.written + "\nanswer\nclick Command1\n");
+    ASSERT_EQ(r.result.exitStatus, 0) << r.result.error;
+    EXPECT_NE(r.transcript.find(std::string("clip=[") + c.clipboard + "]"), std::string::npos) << r.transcript;
+  }
+}
+
 TEST(SessionRunner, DumpShowsStateAndHiddenControls) {
   SessionRun r = run("click Command5\ndump Command9\ndump Frame1\ndump optC\ndump List1\ndump Command2\ndump Timer1\n");
   ASSERT_EQ(r.result.exitStatus, 0) << r.result.error;

@@ -4,7 +4,7 @@
 // same files in the same run, and prints the ratios.
 //
 //   check_benchmark [CIF-FOLDER] [REPEATS]
-//     CIF-FOLDER  real CIFs (default: the shared samples beside the project)
+//     CIF-FOLDER  real CIFs (default: the published structures of tools/sample-db/cif)
 //     REPEATS     runs of each program per file, the best one counts (default 3)
 #include <sys/wait.h>
 #include <unistd.h>
@@ -121,7 +121,7 @@ CheckResult checkOnce(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path samples = argc > 1 ? fs::path(argv[1]) : fs::path(LYRD_SOURCE_DIR) / ".." / "shared" / "cif-samples";
+  fs::path samples = argc > 1 ? fs::path(argv[1]) : fs::path(LYRD_SOURCE_DIR) / "tools" / "sample-db" / "cif";
   int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
 
   fs::path dir = fs::temp_directory_path() / ("lyrd_check_benchmark_" + std::to_string(::getpid()));

@@ -1,9 +1,15 @@
 // Times GO over a large database made by replicating the sample entries under
-// fresh accession numbers, side by side with grep -c over the same files, and
-// reports entries and megabytes per second and the peak memory.
+// fresh accession numbers, side by side with grep -c over the same files in
+// the same run, and reports for each kind of question the seconds (best of
+// three), the share of grep's speed and the peak memory of the process that
+// ran it.
 //
-//   search_benchmark [ENTRIES]   (default 100000)
+//   search_benchmark [ENTRIES [THREADS [QUESTION]]]
+//     default 100000 entries; THREADS 0 times the plain one-thread search;
+//     QUESTION runs that question only (for profiling)
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,6 +24,7 @@
 
 #include "frontends/script/session_runner.h"
 #include "query/kavro_program.h"
+#include "query/search/database_scan.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -80,7 +87,7 @@ double runGo(const std::string& questions, std::string& found) {
 }
 
 double runGrep(const fs::path& a, const fs::path& b, std::string& count) {
-  std::string cmd = "grep -c B0211 '" + a.string() + "' '" + b.string() + "' > grep.out";
+  std::string cmd = "grep -c E0110 '" + a.string() + "' '" + b.string() + "' > grep.out";
   auto t0 = Clock::now();
   int rc = std::system(cmd.c_str());
   auto t1 = Clock::now();
@@ -96,6 +103,7 @@ double runGrep(const fs::path& a, const fs::path& b, std::string& count) {
 
 int main(int argc, char** argv) {
   long total = argc > 1 ? std::atol(argv[1]) : 100000;
+  if (argc > 2) lyrd::setSearchThreads(std::atoi(argv[2]));
   fs::path data = LYRD_DATA_DIR;
   std::vector<Entry> a = readEntries(data / "LYRD" / "ORSA.txt");
   std::vector<Entry> b = readEntries(data / "LYRD" / "ORSB.txt");
@@ -121,31 +129,66 @@ int main(int argc, char** argv) {
   };
   const std::vector<Question> questions = {
       {"no match", "click Command5\nanswer nosuchname\n"},
+      {"no formula", "click Command6\nanswer Xe-F6\n"},
+      {"no group", "click Command7\nanswer P6/mcc\n"},
       {"name", "click Command5\nanswer quartz\n"},
       {"formula", "click Command6\nanswer Si-O2\n"},
       {"space group", "click Command7\nanswer P21/c, Fd-3m C, R-3c H\n"},
+      {"groups", "click Command7\nanswer P21/c, Fd3m, R3 H\n"},
+      {"many groups", "click Command7\nanswer P21/c, Fd3m, R3 H, P-1, C2/c, Pnma\n"},
       {"combined", "click Command5\nanswer spinel\nclick Command6\nanswer Al2-Ni-O4\nclick Command7\nanswer Fd-3m C\n"},
   };
   std::string grepCount;
-  double grepTime = runGrep(dir / "LYRD" / "ORSA.txt", dir / "LYRD" / "ORSB.txt", grepCount);
-  std::printf("%-12s %10s %12s %10s %10s\n", "question", "seconds", "entries/s", "MB/s", "found");
+  double grepTime = 1e30;
+  for (int i = 0; i < 3; ++i)
+    grepTime = std::min(grepTime, runGrep(dir / "LYRD" / "ORSA.txt", dir / "LYRD" / "ORSB.txt", grepCount));
+  std::printf("grep -c E0110: %.3f s, %.1f MB/s, count %s\n", grepTime, mb / grepTime, grepCount.c_str());
+  std::printf("search threads: %d\n", lyrd::searchThreads());
+  std::printf("%-12s %10s %10s %10s %12s %10s\n", "question", "seconds", "x grep", "MB/s", "peak KiB", "found");
   for (const Question& q : questions) {
+    if (argc > 3 && q.name != std::string(argv[3])) continue;
     // The answer must come before the click that prompts: reorder "click X / answer Y".
     std::string s;
     std::istringstream in(q.script);
     std::string l1, l2;
     while (std::getline(in, l1) && std::getline(in, l2)) s += l2 + "\n" + l1 + "\n";
-    std::string found;
-    double t = runGo(s, found);
-    std::printf("%-12s %10.3f %12.0f %10.1f %10s\n", q.name, t, static_cast<double>(total) / t, mb / t,
-                found.c_str());
-    // The window's List1 keeps the listing of every entry written, so the
-    // peak after a question that writes nothing shows the scan's own memory.
-    if (&q == &questions.front()) std::printf("peak memory after a scan that writes nothing: %ld KiB\n", peakRssKiB());
+    // Each question runs in a process of its own, so that its peak memory
+    // is its own (the window's lists keep what every session added).
+    int fds[2];
+    if (::pipe(fds) != 0) return 1;
+    pid_t child = ::fork();
+    if (child == 0) {
+      ::close(fds[0]);
+      double best = 1e30;
+      std::string found;
+      for (int i = 0; i < 3; ++i) {
+        // Each run writes into an empty working folder, as a first search
+        // does: rewriting existing files makes the file system flush each one
+        // as it is closed, which would time the disk rather than the search.
+        fs::remove_all(dir / "LYRD" / "Working");
+        fs::create_directories(dir / "LYRD" / "Working");
+        best = std::min(best, runGo(s, found));
+      }
+      char line[128];
+      int n = std::snprintf(line, sizeof line, "%.6f %ld %s", best, peakRssKiB(), found.c_str());
+      if (::write(fds[1], line, static_cast<std::size_t>(n)) != n) std::_Exit(1);
+      std::_Exit(0);
+    }
+    ::close(fds[1]);
+    char line[128] = {};
+    ssize_t got = ::read(fds[0], line, sizeof line - 1);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    double t = 0;
+    long peak = 0;
+    char found[64] = "?";
+    if (got <= 0 || std::sscanf(line, "%lf %ld %63s", &t, &peak, found) < 2) {
+      std::printf("%-12s failed\n", q.name);
+      continue;
+    }
+    std::printf("%-12s %10.3f %10.2f %10.1f %12ld %10s\n", q.name, t, grepTime / t, mb / t, peak, found);
   }
-  std::printf("%-12s %10.3f %12.0f %10.1f %10s\n", "grep -c", grepTime, static_cast<double>(total) / grepTime,
-              mb / grepTime, grepCount.c_str());
-  std::printf("peak memory: %ld KiB\n", peakRssKiB());
   fs::current_path(fs::temp_directory_path());
   fs::remove_all(dir);
   return 0;

@@ -1433,9 +1433,11 @@ void Builder::atoms() {
     add(l);
 
     if (!xyzEsd[0].empty() || !xyzEsd[1].empty() || !xyzEsd[2].empty() || !thermalEsd.empty()) {
+      // Columns 16-21 and 62-67 of this record are the checker's per-atom
+      // radii, so the label number is not repeated here: it would be read as
+      // a radius.
       Line e(acc_, "G0002");
       e.put(14, sym);
-      e.put(16, s.number);
       for (std::size_t k = 0; k < 3; ++k) e.right(29 + 8 * k, xyzEsd[k]);
       e.put(47, thermalEsd);
       add(e);

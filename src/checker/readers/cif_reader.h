@@ -1,6 +1,14 @@
 // RdCIF: one line of a CIF into the CrystalModel. Loops and text fields are
 // read by the reader itself from the input lines. Decompose splits a text
 // into blank-separated words.
+//
+// Files in the query program's own layout are read as that layout asks:
+// one data name and its value per line, the words of a line split at blanks.
+// Real files from structure databases are read too: loops are read by their
+// header names (the atom sites, the equivalent positions, with rows that may
+// run over several lines), quoted values and text fields are one value each,
+// data names are compared without regard to case, and the newer names of the
+// space-group items stand for the older ones.
 #pragma once
 #include <string>
 #include <string_view>
@@ -23,8 +31,24 @@ void RdCIF(CheckRun& run, std::string_view Record, InputLines& input, CifReaderS
 // At most 100 words of the first 500 characters of `text`.
 std::vector<std::string> Decompose(std::string_view text);
 
+// Reads the atom-site loop whose header names are `headers` (lower case,
+// _atom_site_label among them) from the following lines of `input`, up to
+// the line that ends the loop, which is given back. Sets noAtomIn.
+void CFAtom(CheckRun& run, const std::vector<std::string>& headers, InputLines& input, CifReaderState& state);
+
 // Called by the run driver after the last line: settles what needs the
 // whole file (the formula from _chemical_formula_sum when no moiety came).
 void finishCif(CheckRun& run, CifReaderState& state);
+
+// The space-group symbol and setting key of a CIF value (quotes still on):
+// a bare symbol, or a quoted one with its key as the last word ('Fd-3m C'),
+// keeps the symbol as written; a quoted symbol with blanks ('C 1 2/c 1',
+// 'R -3 :H', 'F d -3 m :2') is normalised as the query program normalises
+// symbols, the suffixes :1, :2, :H, :R giving the keys N, C, h, r.
+struct CifSpaceGroup {
+  std::string symbol;  // with " " and the key when there is one
+  std::string key;
+};
+CifSpaceGroup cifSpaceGroup(std::string_view word2, std::string_view word3, std::string_view line);
 
 }  // namespace lyrd

@@ -20,13 +20,13 @@ class BatchPlatform : public Platform {
  public:
   BatchPlatform(std::string dataFolder, bool surroundings)
       : dataFolder_(std::move(dataFolder)), surroundings_(surroundings) {}
-  std::string prompt(const PromptRequest& request) override {
-    if (startsWith(request.message, "Computation needs a long time")) return surroundings_ ? "Y" : "N";
+  PromptResult promptResult(const PromptRequest& request) override {
+    if (startsWith(request.message, "Computation needs a long time")) return {surroundings_ ? "Y" : "N", false};
     if (first_) {
       first_ = false;
-      return dataFolder_;
+      return {dataFolder_, false};
     }
-    return request.defaultAnswer;
+    return {request.defaultAnswer, false};
   }
   std::string clipboardText() override { return {}; }
   void clearClipboard() override {}

@@ -24,10 +24,11 @@ std::unique_ptr<QInputDialog> makePromptDialog(const PromptRequest& request, QWi
   return dialog;
 }
 
-std::string QtPlatform::prompt(const PromptRequest& request) {
+PromptResult QtPlatform::promptResult(const PromptRequest& request) {
   std::unique_ptr<QInputDialog> dialog = makePromptDialog(request, window_.data());
-  if (dialog->exec() != QDialog::Accepted) return {};
-  return dialog->textValue().toStdString();
+  // Cancel, Escape and the close box all reject the dialog.
+  if (dialog->exec() != QDialog::Accepted) return PromptResult{{}, true};
+  return PromptResult{dialog->textValue().toStdString(), false};
 }
 
 std::string QtPlatform::clipboardText() {

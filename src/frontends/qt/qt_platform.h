@@ -19,7 +19,7 @@ class QtPlatform : public Platform {
   // Prompts are modal to `window` when one is set.
   void setWindow(QWidget* window) { window_ = window; }
 
-  std::string prompt(const PromptRequest& request) override;
+  PromptResult promptResult(const PromptRequest& request) override;
   std::string clipboardText() override;
   void clearClipboard() override;
   std::string dateText() override { return currentDateText(); }

@@ -54,6 +54,23 @@ void dumpControl(const Form& form, const Control& c, std::ostream& out) {
   if (!form.isShown(n)) out << n << " hidden" << '\n';
 }
 
+// The clipboard text of a script line, written as the transcript writes
+// values: "\n" is a line break (LF) and "\\" one backslash; any other
+// backslash stands for itself, so Windows paths need no doubling.
+std::string clipboardArgument(const std::string& arg) {
+  std::string out;
+  out.reserve(arg.size());
+  for (std::size_t i = 0; i < arg.size(); ++i) {
+    if (arg[i] == '\\' && i + 1 < arg.size() && (arg[i + 1] == 'n' || arg[i + 1] == '\\')) {
+      out += arg[i + 1] == 'n' ? '\n' : '\\';
+      ++i;
+    } else {
+      out += arg[i];
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string transcriptText(const std::string& text) {
@@ -72,13 +89,13 @@ std::string transcriptText(const std::string& text) {
   return out;
 }
 
-std::string ScriptPlatform::prompt(const PromptRequest& request) {
+PromptResult ScriptPlatform::promptResult(const PromptRequest& request) {
   const std::string title = request.title.empty() ? kDefaultPromptTitle : request.title;
   out_ << "prompt| " << title << " | " << transcriptText(request.message) << " | " << request.defaultAnswer << '\n';
   if (answers_.empty()) {
     if (answerDefaults_) {
       out_ << "answer| " << request.defaultAnswer << '\n';
-      return request.defaultAnswer;
+      return PromptResult{request.defaultAnswer, false};
     }
     throw SessionStopped{"a prompt (" + title + ") came with no answer queued"};
   }
@@ -86,10 +103,10 @@ std::string ScriptPlatform::prompt(const PromptRequest& request) {
   answers_.pop_front();
   if (!a) {
     out_ << "cancel|" << '\n';
-    return {};
+    return PromptResult{{}, true};
   }
   out_ << "answer| " << *a << '\n';
-  return *a;
+  return PromptResult{*a, false};
 }
 
 ScriptResult runSessionScript(const std::string& script, const ProgramFactory& factory, std::ostream& out,
@@ -122,7 +139,7 @@ ScriptResult runSessionScript(const std::string& script, const ProgramFactory& f
 
       if (cmd == "answer") { platform->queueAnswer(arg); continue; }
       if (cmd == "cancel") { platform->queueAnswer(std::nullopt); continue; }
-      if (cmd == "clipboard") { platform->setClipboard(arg); continue; }
+      if (cmd == "clipboard") { platform->setClipboard(clipboardArgument(arg)); continue; }
       if (cmd == "date") { platform->fixDate(arg); continue; }
       if (cmd == "time") { platform->fixTime(arg); continue; }
 

@@ -5,7 +5,8 @@
 // One command a line; "#" starts a comment line:
 //   answer TEXT      queue TEXT as the answer to the next prompt ("answer" alone: the empty answer)
 //   cancel           queue a cancelled prompt
-//   clipboard TEXT   set the clipboard's text ("clipboard" alone empties it)
+//   clipboard TEXT   set the clipboard's text ("clipboard" alone empties it); in TEXT
+//                    "\n" is a line break and "\\" one backslash, as the transcript writes them
 //   click NAME       click a button, option button or check box (a check box toggles)
 //   select NAME TEXT click the item of a list or file list whose text is TEXT exactly
 //   tick NAME        fire one tick of a timer
@@ -45,7 +46,7 @@ class ScriptPlatform : public Platform {
   void fixDate(std::string text) { date_ = std::move(text); }
   void fixTime(std::string text) { time_ = std::move(text); }
 
-  std::string prompt(const PromptRequest& request) override;
+  PromptResult promptResult(const PromptRequest& request) override;
   std::string clipboardText() override { return clipboard_; }
   void clearClipboard() override { clipboard_.clear(); }
   std::string dateText() override { return date_ ? *date_ : currentDateText(); }

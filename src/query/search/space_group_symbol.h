@@ -1,15 +1,4 @@
-// Normalised space-group symbols, as the decoder stores them and the
-// space-group questions compare them: no blanks, every capital after the
-// first character made small, the cubic 3 with its bar, and the setting key
-// appended after one blank (R3 H becomes "R3 h", Fd3m with C "Fd-3m C").
+// The symbol normalisation moved to the shared layer, where the checker's CIF
+// reader calls it too; this header keeps the query program's includes working.
 #pragma once
-#include <string>
-#include <string_view>
-
-namespace lyrd {
-
-// Normalises `symbol` in place with the setting key `key` (one character
-// "C", "N", "r", "h", "R", "H", or anything else for none).
-void SBSpg(std::string& symbol, std::string_view key);
-
-}  // namespace lyrd
+#include "shared/tables/space_group_symbol.h"

@@ -177,7 +177,11 @@ void Form::refreshFolder(std::string_view name) {
   std::filesystem::path dir = nativePath(c.folder);
   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code fe;
-    if (it->is_regular_file(fe)) c.items.push_back(it->path().filename().string());
+    // A name that begins with "." marks a hidden file on this platform; a
+    // file list shows what a person sees in the folder.
+    std::string file = it->path().filename().string();
+    if (file.empty() || file[0] == '.') continue;
+    if (it->is_regular_file(fe)) c.items.push_back(std::move(file));
   }
   std::sort(c.items.begin(), c.items.end());
   notify(c, Change::Folder);

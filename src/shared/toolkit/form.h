@@ -141,7 +141,8 @@ class Form {
   void setTextColour(std::string_view name, int colour);
   void setFont(std::string_view name, const FontSpec& font);
 
-  // File list: lists the files of a folder (Windows-style path), sorted by name.
+  // File list: lists the files of a folder (Windows-style path), sorted by
+  // name; hidden files (names beginning with ".") are not listed.
   void setFolder(std::string_view name, std::string_view folder);
   void refreshFolder(std::string_view name);
 

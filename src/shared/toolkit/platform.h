@@ -13,14 +13,23 @@ struct PromptRequest {
   int topTwips = 0;
 };
 
+// What the user did with a prompt: the text given with OK, or a cancelled
+// prompt (Cancel, Escape or the dialog's close box), whose text is empty.
+struct PromptResult {
+  std::string text;
+  bool cancelled = false;
+};
+
 // The title a prompt shows when it has none of its own.
 inline constexpr const char* kDefaultPromptTitle = "Input";
 
 class Platform {
  public:
   virtual ~Platform() = default;
-  // Waits for the answer; a cancelled prompt gives the empty text.
-  virtual std::string prompt(const PromptRequest& request) = 0;
+  // Waits for the answer and tells an empty answer from a cancelled prompt.
+  virtual PromptResult promptResult(const PromptRequest& request) = 0;
+  // The answer's text alone; a cancelled prompt gives the empty text.
+  std::string prompt(const PromptRequest& request) { return promptResult(request).text; }
   // The clipboard's text, empty when it holds no text.
   virtual std::string clipboardText() = 0;
   virtual void clearClipboard() = 0;

@@ -1,5 +1,6 @@
 #include "shared/toolkit/text_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -109,6 +110,21 @@ bool TextFiles::readLine(int handle, std::string& line) {
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return any;
+}
+
+std::size_t TextFiles::readBytes(int handle, char* out, std::size_t n) {
+  File* f = get(handle);
+  if (!f || !f->reading || n == 0) return 0;
+  std::size_t got = std::min(n, f->len - f->pos);
+  if (got > 0) std::memcpy(out, f->buf.data() + f->pos, got);
+  f->pos += got;
+  if (got < n && !f->eof) {
+    // Large reads go straight to the caller's memory.
+    std::size_t more = std::fread(out + got, 1, n - got, f->fp);
+    if (more == 0) f->eof = true;
+    got += more;
+  }
+  return got;
 }
 
 double TextFiles::readNumber(int handle) {

@@ -32,6 +32,10 @@ class TextFiles {
 
   // Reads the next line into `line`; false at the end of the file.
   bool readLine(int handle, std::string& line);
+  // Reads up to `n` bytes as they are (line breaks included) into `out`:
+  // what the line reading has buffered comes first. Returns how many were
+  // read; 0 at the end of the file.
+  std::size_t readBytes(int handle, char* out, std::size_t n);
   // Reads the next line and takes the number at its start (0 when none).
   double readNumber(int handle);
   bool atEnd(int handle);

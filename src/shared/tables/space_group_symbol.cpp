@@ -1,4 +1,4 @@
-#include "query/search/space_group_symbol.h"
+#include "shared/tables/space_group_symbol.h"
 
 #include <array>
 #include <utility>

@@ -1,0 +1,274 @@
+#include "query/search/database_scan.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "query/structure_entry.h"
+
+namespace lyrd {
+
+namespace {
+
+// The accession number the search starts from: no entry collected yet. A
+// line carrying it does not end the entry before it.
+constexpr std::string_view kNoEntry = "CR999999";
+
+std::size_t& blockSetting() {
+  static std::size_t bytes = std::size_t{4} << 20;
+  return bytes;
+}
+
+int defaultThreads() {
+  unsigned n = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(n, 1u, 8u));
+}
+
+int& threadSetting() {
+  static int threads = defaultThreads();
+  return threads;
+}
+
+// Notes only that the decoding or the test reported something: such an
+// entry goes to the full treatment, which reports it for real.
+class NoticingSink : public QuerySink {
+ public:
+  void fileLine(std::string_view) override { reported = true; }
+  void listLine(std::string_view) override { reported = true; }
+  void error(std::string_view) override { reported = true; }
+  void warning(std::string_view) override { reported = true; }
+  void traceLine(std::string_view) override { reported = true; }
+  void questionLine(std::string_view) override { reported = true; }
+  std::string dateText() override { return {}; }
+  std::string timeText() override { return {}; }
+  bool reported = false;
+};
+
+std::string_view recordCode(std::string_view line) { return line.size() < 9 ? std::string_view{} : line.substr(8, 5); }
+
+// The test of one entry from the records the questions look at, on a
+// scratch entry of its own: one per thread.
+class EntryTester {
+ public:
+  EntryTester(const QueryCriteria& criteria, const DecodingTables& tables)
+      : criteria_(criteria), tables_(tables), matcher_(criteria, sink_), entry_(std::make_unique<StructureEntry>()) {}
+
+  // Whether the plain search would show anything for the entry `text`: a
+  // hit, or a report from its decoding or its test.
+  bool needsFullTreatment(std::string_view text, bool tested) {
+    StructureEntry& e = *entry_;
+    for (std::string* s : {&e.accessionNumber, &e.commonName, &e.chemicalFormula, &e.spaceGroupSymbol,
+                           &e.latticeSymbol, &e.spaceGroupKey})
+      s->clear();
+    e.spaceGroupNumber = 0;
+    sink_.reported = false;
+    const bool name = criteria_.name.NQN > 0;
+    const bool formula = criteria_.formula.NQC > 0;
+    long atoms = 0, aniso = 0;
+    forEachRecordLine(text, [&](std::string_view line) {
+      std::string_view code = recordCode(line);
+      if (code.empty()) return;
+      switch (code[0]) {
+        case 'B':
+          // Only the common name is tested; the other name records report nothing.
+          if (name && code.size() == 5 && code.substr(0, 4) == "B021" && code[4] >= '1' && code[4] <= '4')
+            StoreMF(e, line, tables_, sink_);
+          break;
+        case 'C':
+          if (formula && code.size() == 5 && code.substr(0, 4) == "C011" && code[4] >= '1' && code[4] <= '3')
+            StoreMF(e, line, tables_, sink_);
+          break;
+        case 'E':
+          // Decoded whether asked or not: it may report a number out of
+          // range or a short block of positions.
+          if (code == "E0110") StoreMF(e, line, tables_, sink_);
+          break;
+        case 'G':
+          // Atom and anisotropic records report only past their limits.
+          if (line.size() >= 13 && line[12] == '1') ++atoms;
+          else if (line.size() >= 13 && line[12] == '3') ++aniso;
+          break;
+        default: break;
+      }
+    });
+    if (sink_.reported || !tested || atoms > kMaxAtoms || aniso > kMaxAnisoAtoms) return true;
+    EntryHits hits = firstHits(criteria_);
+    matcher_.clearFormula();
+    std::int16_t out = matcher_.test(e.accessionNumber, e.commonName, e.chemicalFormula, e.spaceGroupSymbol, hits);
+    return out == 1 || sink_.reported;
+  }
+
+ private:
+  const QueryCriteria& criteria_;
+  const DecodingTables& tables_;
+  NoticingSink sink_;
+  EntryMatcher matcher_;
+  std::unique_ptr<StructureEntry> entry_;
+};
+
+struct Line {
+  std::string_view text;  // without its line break
+  std::size_t begin;      // offset of its first byte
+  std::size_t next;       // offset of the line after it
+};
+
+// The line starting at `pos`, which lies before `end`.
+Line lineAt(std::string_view buf, std::size_t pos, std::size_t end) {
+  const void* nl = std::memchr(buf.data() + pos, '\n', end - pos);
+  std::size_t stop = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - buf.data()) : end;
+  std::string_view t = buf.substr(pos, stop - pos);
+  if (!t.empty() && t.back() == '\r') t.remove_suffix(1);
+  return {t, pos, nl ? stop + 1 : end};
+}
+
+bool isComment(std::string_view line) { return !line.empty() && line[0] == '*'; }
+
+// The first line at or after `from` (and before `end`, which ends a line)
+// that starts an entry of its own, or npos. A line starts an entry when its
+// accession number differs from that of the record line before it and that
+// one is not the "no entry yet" number.
+std::size_t findEntryStart(std::string_view buf, std::size_t from, std::size_t end) {
+  std::size_t pos = from;
+  if (pos > 0 && pos < end && buf[pos - 1] != '\n') {
+    const void* nl = std::memchr(buf.data() + pos, '\n', end - pos);
+    if (!nl) return std::string_view::npos;
+    pos = static_cast<std::size_t>(static_cast<const char*>(nl) - buf.data()) + 1;
+  }
+  std::string_view previous;
+  bool have = false;
+  while (pos < end) {
+    Line l = lineAt(buf, pos, end);
+    if (!isComment(l.text)) {
+      std::string_view acc = l.text.substr(0, 8);
+      if (have && acc != previous && previous != kNoEntry) return l.begin;
+      previous = acc;
+      have = true;
+    }
+    pos = l.next;
+  }
+  return std::string_view::npos;
+}
+
+struct FullEntry {
+  std::size_t begin, end;
+  bool tested;
+};
+
+struct RangeResult {
+  std::vector<FullEntry> full;
+  std::size_t openStart = std::string_view::npos;  // the last range's unfinished entry
+};
+
+// Cuts [begin, end) into entries, as the plain search collects them, and
+// tests each. `begin` starts an entry. The range's last entry ends with it
+// unless `open` (the last range of a block, more of the file to come).
+void scanRange(EntryTester& tester, std::string_view buf, std::size_t begin, std::size_t end, bool open, bool eof,
+               RangeResult& result) {
+  std::string_view previous;
+  std::size_t start = begin;
+  bool any = false;
+  for (std::size_t pos = begin; pos < end;) {
+    Line l = lineAt(buf, pos, end);
+    if (!isComment(l.text)) {
+      std::string_view acc = l.text.substr(0, 8);
+      if (!any) {
+        any = true;
+        previous = acc;
+      } else if (acc != previous) {
+        if (previous != kNoEntry) {
+          if (tester.needsFullTreatment(buf.substr(start, l.begin - start), true))
+            result.full.push_back({start, l.begin, true});
+          start = l.begin;
+        }
+        previous = acc;
+      }
+    }
+    pos = l.next;
+  }
+  if (!any) {
+    if (open) result.openStart = end;
+    return;
+  }
+  if (open) {
+    result.openStart = start;
+    return;
+  }
+  // At the end of the file the entry is tested unless no number was taken.
+  const bool tested = !eof || previous != kNoEntry;
+  if (tester.needsFullTreatment(buf.substr(start, end - start), tested)) result.full.push_back({start, end, tested});
+}
+
+}  // namespace
+
+int searchThreads() { return threadSetting(); }
+void setSearchThreads(int threads) { threadSetting() = std::max(threads, 0); }
+std::size_t searchBlockBytes() { return blockSetting(); }
+void setSearchBlockBytes(std::size_t bytes) { blockSetting() = std::max<std::size_t>(bytes, 1); }
+
+void scanDatabase(TextFiles& files, int handle, const QueryCriteria& criteria, const DecodingTables& tables,
+                  int threads, const FullEntryHandler& handler) {
+  const std::size_t workers = static_cast<std::size_t>(std::max(threads, 1));
+  std::vector<std::unique_ptr<EntryTester>> testers;
+  for (std::size_t i = 0; i < workers; ++i) testers.push_back(std::make_unique<EntryTester>(criteria, tables));
+
+  std::vector<char> block(searchBlockBytes());
+  std::size_t len = 0;
+  bool eof = false;
+  std::vector<std::size_t> cuts;
+  std::vector<RangeResult> results;
+  for (;;) {
+    while (!eof && len < block.size()) {
+      std::size_t got = files.readBytes(handle, block.data() + len, block.size() - len);
+      if (got == 0) eof = true;
+      len += got;
+    }
+    std::string_view buf(block.data(), len);
+    std::size_t whole = len;
+    if (!eof) {
+      std::size_t nl = buf.rfind('\n');
+      whole = nl == std::string_view::npos ? 0 : nl + 1;
+    }
+    if (whole == 0 && !eof) {
+      block.resize(block.size() * 2);
+      continue;
+    }
+
+    // Ranges of whole entries, one per thread.
+    cuts.assign(1, 0);
+    for (std::size_t i = 1; i < workers; ++i) {
+      std::size_t from = std::max(whole / workers * i, cuts.back() + 1);
+      if (from >= whole) break;
+      std::size_t at = findEntryStart(buf, from, whole);
+      if (at == std::string_view::npos) break;
+      cuts.push_back(at);
+    }
+    cuts.push_back(whole);
+    const std::size_t ranges = cuts.size() - 1;
+    results.assign(ranges, RangeResult{});
+    {
+      std::vector<std::thread> pool;
+      for (std::size_t r = 1; r < ranges; ++r)
+        pool.emplace_back([&, r] {
+          scanRange(*testers[r], buf, cuts[r], cuts[r + 1], !eof && r + 1 == ranges, eof, results[r]);
+        });
+      scanRange(*testers[0], buf, cuts[0], cuts[1], !eof && ranges == 1, eof, results[0]);
+      for (std::thread& t : pool) t.join();
+    }
+    for (const RangeResult& r : results)
+      for (const FullEntry& f : r.full) handler(buf.substr(f.begin, f.end - f.begin), f.tested);
+    if (eof) break;
+
+    std::size_t keep = results.back().openStart;
+    if (keep == 0) {
+      // One entry fills the block: read on with a larger one.
+      block.resize(block.size() * 2);
+      continue;
+    }
+    std::memmove(block.data(), block.data() + keep, len - keep);
+    len -= keep;
+  }
+}
+
+}  // namespace lyrd

@@ -1,0 +1,57 @@
+// The fast scan of one database file for GO: the file is read in large
+// blocks, cut into entries at the accession-number changes, and every entry
+// is tested on several threads from the records the questions look at only.
+// The entries that the plain entry-by-entry search would make show anything
+// (the hits, and those whose decoding or test reports something) are handed
+// back in file order, to be decoded and treated exactly as that search does.
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+#include "query/entry_decoder.h"
+#include "query/search/query_criteria.h"
+#include "shared/toolkit/text_files.h"
+
+namespace lyrd {
+
+// Threads of the scan: 0 selects the plain search, line by line on one
+// thread (the reference the fast scan must agree with); the default is the
+// number of cores, at most 8.
+int searchThreads();
+void setSearchThreads(int threads);
+// Bytes read at a time (4 MB unless set; at least 1). A block grows, for the
+// scan at hand, while one entry does not fit into it.
+std::size_t searchBlockBytes();
+void setSearchBlockBytes(std::size_t bytes);
+
+// The lines of `text` as TextFiles::readLine gives them (LF or CR LF ends;
+// a last line without a line break counts), comment lines ("*" in column 1)
+// left out.
+template <class F>
+void forEachRecordLine(std::string_view text, F&& f) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t nl = text.find('\n', pos);
+    std::size_t end = nl == std::string_view::npos ? text.size() : nl;
+    std::string_view line = text.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line[0] != '*') f(line);
+    pos = end + 1;
+  }
+}
+
+// One entry the caller must treat in full: its text (whole lines, comment
+// lines among them) and whether the plain search tests it; an entry that is
+// not tested (the file's last one when its number is the "no entry yet"
+// number) is still decoded.
+using FullEntryHandler = std::function<void(std::string_view text, bool tested)>;
+
+// Scans the open file `handle` to its end. `handler` runs on the calling
+// thread, entry by entry in file order, for every entry that is a hit or
+// whose decoding of the tested records or whose test reports anything.
+// Entries not handed over show nothing in the plain search either.
+void scanDatabase(TextFiles& files, int handle, const QueryCriteria& criteria, const DecodingTables& tables,
+                  int threads, const FullEntryHandler& handler);
+
+}  // namespace lyrd

@@ -1,0 +1,195 @@
+// The fast database scan against the plain one-thread search: for every kind
+// of question, on the crafted database pair (with the awkward lines a real
+// file may hold added) and on the sample database, GO must give the same
+// transcript and the same files byte for byte, whatever the number of
+// threads and the size of the blocks read.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "query/search/database_scan.h"
+#include "search_fixture.h"
+
+namespace lyrd::kavrotest {
+namespace {
+
+struct Question {
+  const char* name;
+  const char* formula;
+  const char* spaceGroups;
+  const char* format = "1";  // 1 STD, 2 CIF
+};
+
+struct Outcome {
+  std::string transcript;
+  std::map<std::string, std::string> files;  // name in Working -> bytes
+};
+
+// Where two texts part: the line of each at the first difference.
+std::string firstDifference(const std::string& a, const std::string& b) {
+  std::size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  std::size_t start = a.rfind('\n', at == 0 ? 0 : at - 1);
+  start = start == std::string::npos ? 0 : start + 1;
+  auto lineOf = [&](const std::string& s) { return s.substr(start, s.find('\n', start) - start); };
+  return "fast: " + lineOf(a) + "\nplain: " + lineOf(b);
+}
+
+// Restores the scan's settings at the end of a test.
+class ScanSettings {
+ public:
+  ScanSettings() : threads_(searchThreads()), bytes_(searchBlockBytes()) {}
+  ~ScanSettings() {
+    setSearchThreads(threads_);
+    setSearchBlockBytes(bytes_);
+  }
+
+ private:
+  int threads_;
+  std::size_t bytes_;
+};
+
+class FastSearchTest : public SearchTest {
+ protected:
+  Outcome go(const Question& q) {
+    fs::remove_all(dir_ / "LYRD" / "Working");
+    fs::create_directories(dir_ / "LYRD" / "Working");
+    // Fixed date and time: the STD heading carries them.
+    std::string s = std::string("date 2001/02/03\ntime 04:05:06\nanswer D:\\LYRD\nanswer ") + q.format +
+                    "\nclipboard\nclick Command1\n";
+    if (*q.name) s += std::string("answer ") + q.name + "\nclick Command5\n";
+    if (*q.formula) s += std::string("answer ") + q.formula + "\nclick Command6\n";
+    if (*q.spaceGroups) s += std::string("answer ") + q.spaceGroups + "\nclick Command7\n";
+    s += "click Command2\ndump Text2\ndump Text3\n";
+    ScriptResult r = run(s);
+    EXPECT_EQ(r.exitStatus, 0) << r.error;
+    Outcome o{transcript_, {}};
+    for (const auto& e : fs::directory_iterator(dir_ / "LYRD" / "Working")) {
+      std::string name = e.path().filename().string();
+      o.files[name] = slurp(fs::path("LYRD") / "Working" / name);
+    }
+    return o;
+  }
+
+  // Every question, plain and then fast in several set-ups, must agree.
+  void compareAll(const std::vector<Question>& questions) {
+    ScanSettings restore;
+    struct SetUp {
+      int threads;
+      std::size_t blockBytes;
+    };
+    // Blocks of 1 and 64 bytes make every entry span blocks; 1000 bytes
+    // holds a few entries, so the ranges of threads and the carry-over between
+    // blocks meet; 4 MB holds each file whole.
+    const std::vector<SetUp> setUps = {{1, 1},    {1, 64},   {1, 1000},  {1, std::size_t{4} << 20},
+                                       {3, 1000}, {3, 4096}, {8, 1000}, {8, std::size_t{4} << 20}};
+    for (const Question& q : questions) {
+      setSearchThreads(0);
+      const Outcome plain = go(q);
+      for (const SetUp& u : setUps) {
+        setSearchThreads(u.threads);
+        setSearchBlockBytes(u.blockBytes);
+        const Outcome fast = go(q);
+        const std::string what = std::string("name '") + q.name + "' formula '" + q.formula + "' space groups '" +
+                                 q.spaceGroups + "' format " + q.format + ", " + std::to_string(u.threads) +
+                                 " threads, blocks of " + std::to_string(u.blockBytes);
+        EXPECT_TRUE(fast.transcript == plain.transcript)
+            << what << "\n" << firstDifference(fast.transcript, plain.transcript);
+        EXPECT_EQ(fast.files.size(), plain.files.size()) << what;
+        for (const auto& [name, bytes] : plain.files) {
+          auto it = fast.files.find(name);
+          ASSERT_NE(it, fast.files.end()) << what << ": " << name;
+          EXPECT_TRUE(it->second == bytes) << what << ": " << name << "\n" << firstDifference(it->second, bytes);
+        }
+      }
+    }
+  }
+
+  // Lines the plain search treats in its own way, added to the crafted pair:
+  // comment lines between and inside entries, LF line ends, lines shorter than
+  // an accession number, the "no entry yet" number CR999999 at the start (it
+  // joins the next entry) and at the end without a final line break (decoded,
+  // never tested), and entries whose decoding or test reports something: a
+  // space-group number out of range, formulas the parser complains about, more
+  // atoms and anisotropic atoms than the lists hold, a symbol whose positions
+  // block is cut short.
+  void addAwkwardLines() {
+    std::string atoms, aniso;
+    for (int i = 0; i < 601; ++i) atoms += rec("CR000012", "G0101", "Si" + std::to_string(i % 100));
+    for (int i = 0; i < 301; ++i) aniso += rec("CR000013", "G0103", "  1      0.01");
+    std::string orsb = "CR999999B0211 NUMBERLESS QUARTZ\r\nCR999999C0111  Si-O2\r\n";
+    orsb += "* the other database file\r\n" + entry("AB000001", "QUARTZ", "Si-O2", 152, "P 31 2 1") +
+            "* a comment inside the next entry\r\n" + entry("AB000002", "(HIGH) QUARTZ", "Si-O2") +
+            "AB000003B0211 QUARTZITE-S\nAB000003C0111  Si-O2-H0.01\n" +
+            entry("AB000004", "ROOM TEMPERATURE PHASE", "Ca-C-O3", 148, "R -3", 'H') + "\r\nAB\r\n" +
+            entry("AB000005", "QUARTZ", "Si-(O2", 14, "P21/c") + entry("AB000006", "ODD QUARTZ", "Si-O2-Qq");
+    put("LYRD/ORSB.txt", orsb);
+    std::string orsa = entry("CR000001", "ROCK SALT", "Na-Cl", 225, "F m 3 m") +
+                       entry("CR000002", "SILVER CHLORATE", "Ag-Cl-O3", 14, "P 1 21/c 1") +
+                       entry("CR000003", "HEMATITE", "Fe1.8-O3", 14, "P 21/c") +
+                       entry("CR000004", "SPINEL", "Al2-Mg-O4", 227, "Fd-3m", 'C') +
+                       entry("CR000005", "SPINEL", "Al2-Mg-O4", 227, "Fd-3m", 'N') +
+                       entry("CR000006", "CHLORATE", "K-Cl-O3", 14, "P21/c") +
+                       entry("CR000007", "CALCIUM HYDROXYCHLORIDE", "Ca-(O-Cl)") +
+                       rec("CR000010", "B0211", "BIG NUMBER QUARTZ") + rec("CR000010", "C0111", " Si-O2") +
+                       rec("CR000010", "E0110", "  99999999P21/c") + entry("CR000011", "SHORT BLOCK", "Na-Cl", 2, "P-1") +
+                       entry("CR000012", "MANY ATOMS", "Si-O2") + atoms +
+                       entry("CR000013", "MANY ANISO", "Si-O2") + rec("CR000013", "G0101", "Si1") + aniso +
+                       entry("CR000014", "QUARTZ", "Si-O2", 14, "P21/c") + "CR999999B0211 LAST QUARTZ";
+    put("LYRD/ORSA.txt", orsa);
+    // P-1 announces two positions and has one.
+    put("SPGR.txt", "P21/c 14\r\n4\r\nx,y,z\r\n-x,y+1/2,-z+1/2\r\n-x,-y,-z\r\nx,-y+1/2,z+1/2\r\nP-1 2\r\n2\r\nx,y,z\r\n");
+  }
+};
+
+TEST_F(FastSearchTest, AgreesWithThePlainSearchOnTheCraftedPair) {
+  addAwkwardLines();
+  compareAll({
+      {"quartz", "", ""},
+      {"nosuchname", "", ""},
+      {"chlorate", "", ""},
+      {"", "Si-O2", ""},
+      {"", "Si-O2", "", "2"},
+      {"", "Xe-F6", ""},
+      {"", "Cl-X-E3", ""},
+      {"", "", "P21/c"},
+      {"", "", "P21/c, Fd3m, R-3 H", "2"},
+      {"", "", "P6/mmm"},
+      {"", "", "P-1"},
+      {"spinel", "Al2-Mg-O4", "Fd-3m N"},
+      {"quartz", "Si-O2", "P21/c", "2"},
+      {"", "", ""},
+  });
+}
+
+class FastSampleSearchTest : public FastSearchTest {
+ protected:
+  void SetUp() override {
+    FastSearchTest::SetUp();
+    const fs::path data = LYRD_DATA_DIR;
+    for (const char* t : {"hmskr.txt", "Code-N.txt", "SPGR.txt"})
+      fs::copy_file(data / t, dir_ / t, fs::copy_options::overwrite_existing);
+    for (const char* db : {"ORSA.txt", "ORSB.txt"})
+      fs::copy_file(data / "LYRD" / db, dir_ / "LYRD" / db, fs::copy_options::overwrite_existing);
+  }
+};
+
+TEST_F(FastSampleSearchTest, AgreesWithThePlainSearchOnTheSampleDatabase) {
+  compareAll({
+      {"quartz", "", ""},
+      {"spinel", "", "", "2"},
+      {"nosuchname", "", ""},
+      {"", "Si-O2", ""},
+      {"", "O-X", "", "2"},
+      {"", "Xe-F6", ""},
+      {"", "", "P21/c, Fd3m, R3 H"},
+      {"", "", "C2/c, P-1", "2"},
+      {"", "", "P6/mcc"},
+      {"spinel", "Al2-Mg-O4", "Fd-3m C"},
+      {"oxalate", "", "P-1", "2"},
+  });
+}
+
+}  // namespace
+}  // namespace lyrd::kavrotest
