@@ -5,6 +5,7 @@
 // the shared samples and for the sample database's entries written as CIF.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -89,6 +90,21 @@ const ToolException* toolException(const std::string& name) {
   return nullptr;
 }
 
+// The labels of the dummy sites of a CIF (calc flag "dum" in its atom-site
+// row), which the reader leaves out and cif_distances keeps.
+std::vector<std::string> dummySites(const fs::path& cif) {
+  std::vector<std::string> labels;
+  std::ifstream in(cif);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::vector<std::string> words;
+    for (std::string w; fields >> w;) words.push_back(w);
+    if (words.size() > 4 && std::find(words.begin() + 1, words.end(), "dum") != words.end())
+      labels.push_back(words.front());
+  }
+  return labels;
+}
+
 bool haveTool() { return std::system("command -v cif_distances >/dev/null 2>&1") == 0; }
 
 }  // namespace
@@ -111,7 +127,8 @@ class DistanceCrossCheck : public CheckerSessionTest {
   }
 
   // False when there was nothing to compare.
-  bool compare(const std::string& name, const fs::path& toolOutput, std::vector<std::string>& notes) {
+  bool compare(const std::string& name, const fs::path& cif, const fs::path& toolOutput,
+               std::vector<std::string>& notes) {
     double tolerance = 0.0011;
     if (const ToolException* e = toolException(name)) {
       notes.push_back(name + ": " + e->reason);
@@ -137,8 +154,13 @@ class DistanceCrossCheck : public CheckerSessionTest {
     std::multimap<std::string, int> inputs;
     for (int i = 1; i <= m.noAtomAsy; ++i) inputs.emplace(m.atom(i).label(), i);
     const double range = m.dmax;
+    const std::vector<std::string> dummies = dummySites(cif);
+    auto isDummy = [&](const std::string& label) {
+      return std::find(dummies.begin(), dummies.end(), label) != dummies.end();
+    };
     for (const ToolPair& t : pairs) {
       if (t.dist > range - 0.0005 || t.dist < 0.015) continue;
+      if (isDummy(t.a) || isDummy(t.b)) continue;
       auto rowsA = inputs.equal_range(t.a);
       if (rowsA.first == rowsA.second) {
         ADD_FAILURE() << name << ": the tool's site " << t.a << " is no input atom of the run";
@@ -183,7 +205,7 @@ TEST_F(DistanceCrossCheck, EveryPairOfCifDistancesIsInTheRowsOfThePublishedStruc
   std::vector<std::string> notes;
   int compared = 0;
   for (std::size_t k = 0; k < files.size(); ++k)
-    compared += compare(files[k].filename().string(), outputs[k], notes) ? 1 : 0;
+    compared += compare(files[k].filename().string(), files[k], outputs[k], notes) ? 1 : 0;
   for (const std::string& n : notes) std::printf("  %s\n", n.c_str());
   if (compared == 0) GTEST_SKIP() << "no run built its surroundings";
 }
@@ -201,7 +223,7 @@ TEST_F(DistanceCrossCheck, EveryPairOfCifDistancesIsInTheRowsOfTheSampleEntries)
   std::vector<std::string> notes;
   int compared = 0;
   for (std::size_t k = 0; k < files.size(); ++k)
-    compared += compare(files[k].filename().string(), outputs[k], notes) ? 1 : 0;
+    compared += compare(files[k].filename().string(), files[k], outputs[k], notes) ? 1 : 0;
   for (const std::string& n : notes) std::printf("  %s\n", n.c_str());
   if (compared == 0) GTEST_SKIP() << "no run built its surroundings";
 }
