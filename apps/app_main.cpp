@@ -30,7 +30,8 @@ void printHelp(const char* name, const BatchMode& batch) {
             << "Reference tables are read from the current folder. A data folder typed as D:\\LYRD is\n"
             << "the folder named by the environment variable LYRD_DRIVE_D, followed by /LYRD.\n"
             << "Script commands: answer TEXT, cancel, clipboard TEXT, click NAME, select NAME TEXT,\n"
-            << "tick NAME, date TEXT, time TEXT, dump NAME, picture FILE; # starts a comment.\n"
+            << "tick NAME, drag NAME DX DY, wheel NAME STEPS, date TEXT, time TEXT, dump NAME,\n"
+            << "picture FILE; # starts a comment.\n"
             << "Exit status: 0 when the session ran to its end, 2 when it stopped with an error.\n";
 }
 

@@ -34,6 +34,7 @@ LumetProgram::LumetProgram(Platform& platform) : form_(lumetWindowSpec()), platf
   form_.onClick("Command11", [this] { onStart(); });
   form_.onClick("Command1", [this] { onExit(); });
   form_.onItemClick("File1", [this](const std::string& name) { onFileClick(name); });
+  figure_.attach();
 }
 
 LumetProgram::~LumetProgram() = default;
@@ -46,7 +47,8 @@ void LumetProgram::startUp() {
   p.defaultAnswer = "D:\\LYRD";
   p.leftTwips = 3000;
   p.topTwips = 4000;
-  DataFolder = platform_.prompt(p);
+  PromptResult folder = platform_.promptResult(p);
+  DataFolder = folder.text;
 
   // Problems of the start-up go to the warnings list, shown at once.
   auto startUpProblem = [this](const std::string& text) {
@@ -69,7 +71,9 @@ void LumetProgram::startUp() {
   form_.show("Text1");
   form_.setText("Text1", std::string("Define Output Mode, if wished,") + "\r\n" + " and Press 'START' Button");
   workingFolder_ = DataFolder + "\\" + "Working";
-  if (trim(DataFolder).empty()) startUpProblem("No data folder was given; File 1 lists the folder " + workingFolder_);
+  if (folder.cancelled || trim(DataFolder).empty())
+    startUpProblem(std::string(folder.cancelled ? "The data folder prompt was cancelled" : "No data folder was given") +
+                   "; File 1 lists the folder " + workingFolder_);
   std::error_code ec;
   std::filesystem::path native = nativePath(workingFolder_);
   if (!std::filesystem::is_directory(native, ec))
@@ -276,6 +280,7 @@ void LumetProgram::summary(CheckRun& run) {
     run.write("    Molecular Structure Found: No." + plainInt(mol) + ":   " +
               m.molecules[static_cast<std::size_t>(mol)].formula);
   report_.close();
+  figure_.runFinished(model_, report_.path());
 }
 
 }  // namespace lyrd

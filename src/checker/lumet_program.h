@@ -10,6 +10,7 @@
 
 #include "checker/check_run.h"
 #include "checker/crystal_model.h"
+#include "checker/figure/figure_panel.h"
 #include "shared/tables/element_data.h"
 #include "shared/tables/equivalent_positions.h"
 #include "shared/toolkit/form.h"
@@ -32,6 +33,7 @@ class LumetProgram : public Program {
   const std::string& workingFolder() const { return workingFolder_; }
   // The report file of the latest run ("" before Prepare named it).
   const std::string& reportPath() const { return report_.path(); }
+  const FigurePanel& figure() const { return figure_; }
   // Whether the latest run read its file (false when it could not be opened
   // or stopped at the input-type or first-line check).
   bool lastRunRead() const { return lastRunRead_; }
@@ -56,6 +58,7 @@ class LumetProgram : public Program {
   std::uintmax_t positionsSize_ = 0;
   CrystalModel model_;
   ReportFile report_{files_};
+  FigurePanel figure_{form_, platform_, files_, elements_};
   OutputMode mode_ = OutputMode::Minimum;
   bool lastRunRead_ = false;
   std::string DataFolder, workingFolder_;

@@ -1,15 +1,286 @@
+// Symmetry operations and the expansion of the input atoms to the unit cell.
 #include "checker/structure/symmetry.h"
+
+#include <cmath>
+
+#include "shared/conventions/number_text.h"
+#include "shared/conventions/text.h"
 
 namespace lyrd {
 
-bool XYZtoMV(std::string_view /*SMW*/, SymMatrix& smwMat, SymVector& smwVec, std::string& /*problem*/) {
+bool XYZtoMV(std::string_view SMW, SymMatrix& smwMat, SymVector& smwVec, std::string& problem) {
   smwMat = {};
   smwVec = {};
+  problem.clear();
+  const std::string text = trim(SMW);
+  int commas = 0;
+  for (char c : text)
+    if (c == ',') ++commas;
+  if (commas != 2) {
+    problem = "Equivalent Position needs two commas: " + text;
+    return false;
+  }
+  std::size_t r = 0;
+  float s = 1;
+  bool lastWasDigit = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool digit = isDigit(c);
+    if (digit && lastWasDigit) {
+      problem = "Number of more than one digit in SMW  " + text;
+      smwMat = {};
+      smwVec = {};
+      return false;
+    }
+    lastWasDigit = digit;
+    if (c == ' ' || c == '+' || c == '/' || c == '0') continue;
+    if (c == '-') {
+      s = -s;
+    } else if (c == 'x' || c == 'X' || c == 'y' || c == 'Y' || c == 'z' || c == 'Z') {
+      const std::size_t col = (c == 'x' || c == 'X') ? 0 : (c == 'y' || c == 'Y') ? 1 : 2;
+      smwMat[r][col] = s;
+      s = 1;
+    } else if (digit) {
+      const float b = s * static_cast<float>(c - '0');
+      smwVec[r] = smwVec[r] == 0 ? b : smwVec[r] / b;
+      s = 1;
+    } else if (c == ',') {
+      ++r;
+      s = 1;
+    } else if (c == '.' || c == ';') {
+      // The parse ends here; only a mark at the very end of a complete
+      // position leaves a meaningful operation.
+      if (trim(std::string_view(text).substr(i + 1)).empty() && r == 2) return true;
+      problem = std::string("Parse of SMW ended early at \"") + c + "\"  " + text;
+      smwMat = {};
+      smwVec = {};
+      return false;
+    } else {
+      problem = std::string("Illegal Character in SMW  ") + c;
+      smwMat = {};
+      smwVec = {};
+      return false;
+    }
+  }
+  return true;
+}
+
+void buildOperations(CheckRun& run) {
+  CrystalModel& m = run.m;
+  const int given = std::min<int>({m.noEquivPos, kMaxEquivPos, static_cast<int>(m.equivPos.size()) - 1});
+  int kept = 0;
+  for (int k = 1; k <= given; ++k) {
+    SymMatrix mat;
+    SymVector vec;
+    std::string problem;
+    const std::string pos = m.equivPos[static_cast<std::size_t>(k)];
+    if (!XYZtoMV(pos, mat, vec, problem)) {
+      run.SbErr(problem);
+      run.SbErr("Equivalent Position not read, left out: " + pos);
+      continue;
+    }
+    ++kept;
+    const auto slot = static_cast<std::size_t>(kept);
+    m.equivPos[slot] = pos;
+    m.symMat[slot] = mat;
+    m.symVec[slot] = vec;
+  }
+  for (int k = kept + 1; k <= given; ++k) m.equivPos[static_cast<std::size_t>(k)].clear();
+  m.noEquivPos = static_cast<int16>(kept);
+}
+
+void PrintS(CheckRun& run, int ms) {
+  run.write(" Number of symmetry operations = " + reportNumberText(static_cast<float>(ms)));
+  for (int i = 1; i <= ms; ++i)
+    run.write("     " + wholeNumberText(i) + "  " + run.m.equivPos[static_cast<std::size_t>(i)]);
+}
+
+float TrmX(float xw) {
+  if (xw >= 0.9999f) {
+    // As many whole steps of 1 as a loop of subtractions would take, counted
+    // at once so that a large value does not loop for ever.
+    const double steps = std::floor(static_cast<double>(xw) - 0.9999f) + 1;
+    xw = static_cast<float>(static_cast<double>(xw) - steps);
+    while (xw >= 0.9999f) xw -= 1;  // at most once, for rounding
+  }
+  if (xw < 0) xw += 1;
+  return xw;
+}
+
+bool sameSite(const Atom& a, std::string_view labelEl, std::string_view labelNum, const std::array<float, 3>& p,
+              bool wrap) {
+  if (a.labelEl != labelEl || a.labelNum != labelNum) return false;
+  for (std::size_t r = 0; r < 3; ++r) {
+    float d = p[r] - a.fract[r];
+    if (wrap) d -= std::round(d);
+    if (!(std::fabs(d) < kSiteTolerance)) return false;
+  }
+  return true;
+}
+
+std::array<int, 3> SiteIndex::cellOf(const std::array<float, 3>& p) const {
+  std::array<int, 3> c{};
+  for (std::size_t r = 0; r < 3; ++r) {
+    double v = p[r];
+    if (!std::isfinite(v)) v = 0;
+    if (wrap_) v -= std::floor(v);
+    v = std::clamp(v * kCells, -1.0e6, 1.0e6);
+    int i = static_cast<int>(std::floor(v));
+    if (wrap_) i = ((i % kCells) + kCells) % kCells;
+    c[r] = i;
+  }
+  return c;
+}
+
+std::uint64_t SiteIndex::key(int i, int j, int k) {
+  const auto part = [](int v) { return static_cast<std::uint64_t>(v + (1 << 20)) & 0x1FFFFFu; };
+  return (part(i) << 42) | (part(j) << 21) | part(k);
+}
+
+void SiteIndex::add(const CrystalModel& m, int n) {
+  const auto c = cellOf(m.atom(n).fract);
+  cells_[key(c[0], c[1], c[2])].push_back(static_cast<int16>(n));
+}
+
+bool SiteIndex::hasDuplicate(const CrystalModel& m, std::string_view labelEl, std::string_view labelNum,
+                             const std::array<float, 3>& p) const {
+  const auto c = cellOf(p);
+  const auto near = [this](int v) { return wrap_ ? ((v % kCells) + kCells) % kCells : v; };
+  for (int di = -1; di <= 1; ++di)
+    for (int dj = -1; dj <= 1; ++dj)
+      for (int dk = -1; dk <= 1; ++dk) {
+        const auto it = cells_.find(key(near(c[0] + di), near(c[1] + dj), near(c[2] + dk)));
+        if (it == cells_.end()) continue;
+        for (int16 n : it->second)
+          if (sameSite(m.atom(n), labelEl, labelNum, p, wrap_)) return true;
+      }
   return false;
 }
 
-void buildOperations(CheckRun& /*run*/) {}
-void PrintS(CheckRun& /*run*/, int /*ms*/) {}
-void SymOperation(CheckRun& run) { run.m.noAtom = run.m.noAtomAsy; }
+namespace {
+
+// The state of one expansion: the atom count and the duplicate index.
+struct Expansion {
+  CheckRun& run;
+  int nStored = 0;
+  SiteIndex index{true};
+};
+
+void reportOverflow(CheckRun& run) {
+  if (run.m.overflowShown) return;
+  run.m.overflowShown = true;
+  run.SbErr("Overflow: NoAtom > 2000");
+}
+
+// Stores a copy of atom IC at `p` as the next atom; false when the list is full.
+bool storeCopy(Expansion& e, int IC, const std::array<float, 3>& p, int16 symc) {
+  CrystalModel& m = e.run.m;
+  if (e.nStored >= kMaxAtoms) {
+    reportOverflow(e.run);
+    return false;
+  }
+  ++e.nStored;
+  const Atom& src = m.atom(IC);
+  Atom& dst = m.atom(e.nStored);
+  dst = Atom{};
+  dst.labelEl = src.labelEl;
+  dst.labelNum = src.labelNum;
+  dst.typeSymbol = src.typeSymbol;
+  dst.atomElem = src.atomElem;
+  dst.occ = src.occ;
+  dst.iAsym = src.iAsym;
+  dst.symc = symc;
+  dst.iCrys = static_cast<int16>(e.nStored);
+  dst.fract = p;
+  e.index.add(m, e.nStored);
+  return true;
+}
+
+// The duplicate test against the atoms stored so far.
+bool ChkDbl(const Expansion& e, int IC, const std::array<float, 3>& p) {
+  const Atom& a = e.run.m.atom(IC);
+  return e.index.hasDuplicate(e.run.m, a.labelEl, a.labelNum, p);
+}
+
+// Stores a centred copy of atom IC unless a coordinate lies within the
+// tolerance of 1 (its image near 0 is, or will be, in the list).
+void StoAtm(Expansion& e, int IC, const std::array<float, 3>& p) {
+  if (ChkDbl(e, IC, p)) return;
+  for (float v : p)
+    if (std::fabs(v - 1) < kSiteTolerance) return;
+  storeCopy(e, IC, p, e.run.m.atom(IC).symc);
+}
+
+// One centring pass over the atoms stored at its start.
+void LaTyp(Expansion& e, float ctx, float cty, float ctz) {
+  const int count = e.nStored;
+  for (int i = 1; i <= count; ++i) {
+    const Atom& a = e.run.m.atom(i);
+    const std::array<float, 3> p = {TrmX(a.fract[0] + ctx), TrmY(a.fract[1] + cty), TrmZ(a.fract[2] + ctz)};
+    if (ChkDbl(e, i, p)) continue;
+    StoAtm(e, i, p);
+  }
+}
+
+// A coordinate of an operation's image brought into the cell by one step.
+float intoCell(float v) {
+  if (std::fabs(v - 1) < 0.00001f) return 0;
+  if (v < 0) return v + 1;
+  if (v > 1) return v - 1;
+  return v;
+}
+
+}  // namespace
+
+void SymOperation(CheckRun& run) {
+  CrystalModel& m = run.m;
+  Expansion e{run};
+  e.nStored = std::min<int>(m.noAtomAsy, kMaxAtoms);
+  for (int n = 1; n <= e.nStored; ++n) e.index.add(m, n);
+  const int asym = e.nStored;
+  const int ops = std::min<int>(m.noEquivPos, kMaxEquivPos);
+  for (int i = 1; i <= asym; ++i) {
+    int copyNo = 1;
+    for (int k = 1; k <= ops; ++k) {
+      const auto& mat = m.symMat[static_cast<std::size_t>(k)];
+      const auto& vec = m.symVec[static_cast<std::size_t>(k)];
+      const auto& f = m.atom(i).fract;
+      std::array<float, 3> p{};
+      for (std::size_t r = 0; r < 3; ++r) {
+        double sum = 0;
+        for (std::size_t c = 0; c < 3; ++c) sum += static_cast<double>(mat[r][c]) * f[c];
+        sum += vec[r];
+        p[r] = intoCell(static_cast<float>(sum));
+      }
+      if (ChkDbl(e, i, p)) continue;
+      if (!storeCopy(e, i, p, static_cast<int16>(copyNo + 1))) break;
+      ++copyNo;
+    }
+  }
+  m.noAtom = static_cast<int16>(e.nStored);
+  run.list1("NoAtom after Sym Matrix = " + wholeNumberText(m.noAtom));
+  run.list1("Lattice Type = " + m.latticeType);
+
+  const float third = 0.333333f, twoThirds = 0.666667f;
+  const std::string& lt = m.latticeType;
+  if (lt == "A") {
+    LaTyp(e, 0, 0.5f, 0.5f);
+  } else if (lt == "B") {
+    LaTyp(e, 0.5f, 0, 0.5f);
+  } else if (lt == "C") {
+    LaTyp(e, 0.5f, 0.5f, 0);
+  } else if (lt == "I") {
+    LaTyp(e, 0.5f, 0.5f, 0.5f);
+  } else if (lt == "F") {
+    LaTyp(e, 0, 0.5f, 0.5f);
+    LaTyp(e, 0.5f, 0, 0.5f);
+    LaTyp(e, 0.5f, 0.5f, 0);
+  } else if (lt == "R" && (m.keySG == "h" || m.keySG == "H")) {
+    LaTyp(e, third, twoThirds, twoThirds);
+    LaTyp(e, twoThirds, third, third);
+  }
+  m.noAtom = static_cast<int16>(e.nStored);
+  run.list1("NoAtom in Unit Cell = " + wholeNumberText(m.noAtom));
+}
 
 }  // namespace lyrd

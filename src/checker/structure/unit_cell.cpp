@@ -1,23 +1,286 @@
+// The unit cell and its surroundings, their orthogonal coordinates and the
+// report sections on them.
 #include "checker/structure/unit_cell.h"
+
+#include <cmath>
 
 #include "checker/structure/prepare.h"
 #include "checker/structure/symmetry.h"
+#include "shared/conventions/number_text.h"
+#include "shared/conventions/report_line.h"
+#include "shared/conventions/text.h"
 
 namespace lyrd {
 
+namespace {
+
+// Orthogonal coordinates (X along a, Y in the a-b plane, Z along c*) of a
+// point given as a*x, b*y, c*z.
+std::array<float, 3> orthogonal(const CrystalModel& m, float xt, float yt, float zt) {
+  return {xt + m.cosGamma * yt + m.cosBeta * zt, m.sinGamma * yt - m.cosAlphaStar * m.sinBeta * zt,
+          m.sinAlphaStar * m.sinBeta * zt};
+}
+
+// A value rounded to n decimals, in the report number style.
+std::string rounded(float v, int n) { return reportNumberText(static_cast<float>(roundDecimals(v, n))); }
+std::string whole(int v) { return reportNumberText(static_cast<float>(v)); }
+
+// The surroundings' margins along a, b, c as fractions of the edges: the
+// search range times the reciprocal-cell lengths, so that every point within
+// dmax of the cell, across any face, lies inside them.
+std::array<float, 3> margins(const CrystalModel& m, float range) {
+  const double ca = m.cosAlpha, cb = m.cosBeta, cg = m.cosGamma;
+  const auto omega = static_cast<float>(std::sqrt(1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg));
+  return {range * m.sinAlpha / (m.cellA * omega), range * m.sinBeta / (m.cellB * omega),
+          range * m.sinGamma / (m.cellC * omega)};
+}
+
+// Translations along one edge: the smallest whole number not below the margin, at least 1.
+int reach(float margin) {
+  const double n = std::ceil(static_cast<double>(margin));
+  return n < 1 ? 1 : static_cast<int>(std::min(n, 1000.0));
+}
+
+bool finiteValues(std::initializer_list<float> values) {
+  for (float v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+}  // namespace
+
+void ChAxis(CheckRun& run, float xt, float yt, float zt, int k) {
+  const auto o = orthogonal(run.m, xt, yt, zt);
+  Atom& a = run.m.atom(k);
+  a.orthX = o[0];
+  a.orthY = o[1];
+  a.orthZ = o[2];
+}
+
+void CelRange(CheckRun& run) {
+  CrystalModel& m = run.m;
+  static const std::array<std::array<int, 3>, 8> corners = {
+      {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 1, 1}, {1, 0, 0}, {1, 0, 1}, {1, 1, 0}, {1, 1, 1}}};
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const auto& c = corners[i];
+    const auto o = orthogonal(m, m.cellA * static_cast<float>(c[0]), m.cellB * static_cast<float>(c[1]),
+                              m.cellC * static_cast<float>(c[2]));
+    m.cornerX[i] = o[0];
+    m.cornerY[i] = o[1];
+    m.cornerZ[i] = o[2];
+    m.cornerLabel[i] = "(" + wholeNumberText(c[0]) + " " + wholeNumberText(c[1]) + " " + wholeNumberText(c[2]) + ")";
+  }
+  m.cornersSet = true;
+}
+
+void CentGrav(CheckRun& run) {
+  CrystalModel& m = run.m;
+  const auto o = orthogonal(m, m.cellA * 0.5f, m.cellB * 0.5f, m.cellC * 0.5f);
+  m.xCent = o[0];
+  m.yCent = o[1];
+  m.zCent = o[2];
+  if (run.mode == OutputMode::Maximum)
+    run.write(" Center of Unit Cell :  " + rounded(m.xCent, 3) + rounded(m.yCent, 3) + rounded(m.zCent, 3));
+}
+
+void ExtCell(CheckRun& run) {
+  CrystalModel& m = run.m;
+  m.dmax = 5;
+  for (int i = 1; i <= m.noAtomCell; ++i) {
+    const ElementData* el = run.element(m.atom(i).atomElem);
+    if (el && (el->rme >= 1.7f || el->rng >= 2.0f)) {
+      m.dmax = 5.5f;
+      break;
+    }
+  }
+  run.list1("Dmax = " + plainNumberText(m.dmax));
+  const auto margin = margins(m, m.dmax);
+  run.list1("NoAtomAsy = " + wholeNumberText(m.noAtomAsy));
+  run.list1("NoAtomCell = " + wholeNumberText(m.noAtomCell));
+
+  m.shifts.assign(1, {0, 0, 0});
+  m.noShift = 0;
+  m.noAtom = m.noAtomCell;
+  if (!finiteValues({margin[0], margin[1], margin[2]}) || margin[0] <= 0 || margin[1] <= 0 || margin[2] <= 0) {
+    run.SbErr("Surroundings not built: the cell constants give no margin");
+    return;
+  }
+  const int na = reach(margin[0]), nb = reach(margin[1]), nc = reach(margin[2]);
+  const long long vectors = static_cast<long long>(2 * na + 1) * (2 * nb + 1) * (2 * nc + 1) - 1;
+  if (vectors > kMaxShifts) {
+    run.SbErr("Surroundings not built: " + wholeNumberText(vectors) + " lattice translations needed (at most " +
+              wholeNumberText(kMaxShifts) + "), cell edges too short for Dmax = " + plainNumberText(m.dmax));
+    return;
+  }
+  for (int k = -na; k <= na; ++k)
+    for (int l = -nb; l <= nb; ++l)
+      for (int n = -nc; n <= nc; ++n)
+        if (k != 0 || l != 0 || n != 0)
+          m.shifts.push_back({static_cast<int16>(k), static_cast<int16>(l), static_cast<int16>(n)});
+  m.noShift = static_cast<int16>(m.shifts.size() - 1);
+
+  // The surroundings compare positions as they stand: an atom at 0 and its
+  // image at 1 are two atoms here.
+  SiteIndex index(false);
+  for (int n = 1; n <= m.noAtom; ++n) index.add(m, n);
+  for (int i = 1; i <= m.noAtomCell; ++i) {
+    for (int s = 1; s <= m.noShift; ++s) {
+      const Atom& a = m.atom(i);
+      const auto& t = m.shifts[static_cast<std::size_t>(s)];
+      std::array<float, 3> p{};
+      bool inside = true;
+      for (std::size_t r = 0; r < 3 && inside; ++r) {
+        p[r] = a.fract[r] + static_cast<float>(t[r]);
+        inside = p[r] - 1 <= margin[r] && p[r] >= -margin[r];
+      }
+      if (!inside || index.hasDuplicate(m, a.labelEl, a.labelNum, p)) continue;
+      if (m.noAtom >= kMaxAtoms) {
+        if (!m.overflowShown) {
+          m.overflowShown = true;
+          run.SbErr("Overflow: NoAtom > 2000");
+        }
+        return;
+      }
+      ++m.noAtom;
+      Atom& c = m.atom(m.noAtom);
+      const Atom& src = m.atom(i);
+      c = Atom{};
+      c.labelEl = src.labelEl;
+      c.labelNum = src.labelNum;
+      c.typeSymbol = src.typeSymbol;
+      c.atomElem = src.atomElem;
+      c.occ = src.occ;
+      c.iAsym = src.iAsym;
+      c.symc = src.symc;
+      c.fract = p;
+      c.iCrys = m.noAtom;
+      c.lt1 = t[0];
+      c.lt2 = t[1];
+      c.lt3 = t[2];
+      index.add(m, m.noAtom);
+    }
+  }
+  run.list1("NoAtomTotal = " + wholeNumberText(m.noAtom));
+}
+
+void PrintC(CheckRun& run) {
+  const CrystalModel& m = run.m;
+  run.openReport();
+  run.write(" Orthogonal Coordinates of Unit Cell Corners ");
+  for (std::size_t i = 0; i < 8; ++i)
+    run.write(ReportLine()
+                  .at(6, m.cornerLabel[i])
+                  .at(20, rounded(m.cornerX[i], 3))
+                  .at(30, rounded(m.cornerY[i], 3))
+                  .at(40, rounded(m.cornerZ[i], 3)));
+  run.report.close();
+}
+
+void Print2(CheckRun& run, int NATM) {
+  const CrystalModel& m = run.m;
+  run.write("Number of Atoms = " + wholeNumberText(NATM));
+  run.write("     atom  ICrys   x         y         z       IAsm Symc  LT1 LT2 LT3 NAT OCC");
+  for (int i = 1; i <= NATM; ++i) {
+    const Atom& a = m.atom(i);
+    run.write(ReportLine()
+                  .at(4, a.label())
+                  .at(12, whole(a.iCrys))
+                  .at(18, rounded(a.fract[0], 4))
+                  .at(28, rounded(a.fract[1], 4))
+                  .at(38, rounded(a.fract[2], 4))
+                  .at(48, whole(a.iAsym))
+                  .at(53, whole(a.symc))
+                  .at(58, whole(a.lt1))
+                  .at(62, whole(a.lt2))
+                  .at(66, whole(a.lt3))
+                  .at(70, whole(a.bondClass))
+                  .at(74, rounded(a.occ, 2)));
+  }
+}
+
+void Print3(CheckRun& run, int NATM) {
+  const CrystalModel& m = run.m;
+  run.write(" Number of Atoms = " + whole(NATM));
+  run.write("     atom  ICrys   x       y       z      DistC  IAsym Repr Symc LT1  LT2  LT3 ");
+  for (int i = 1; i <= NATM; ++i) {
+    const Atom& a = m.atom(i);
+    run.write(ReportLine()
+                  .at(6, a.label())
+                  .at(12, whole(a.iCrys))
+                  .at(18, rounded(a.orthX, 3))
+                  .at(26, rounded(a.orthY, 3))
+                  .at(34, rounded(a.orthZ, 3))
+                  .at(42, rounded(a.distC, 3))
+                  .at(50, whole(a.iAsym))
+                  .at(55, " " + a.repFlag)
+                  .at(60, whole(a.symc))
+                  .at(65, whole(a.lt1))
+                  .at(70, whole(a.lt2))
+                  .at(75, whole(a.lt3)));
+  }
+}
+
 void AllStr(CheckRun& run) {
+  CrystalModel& m = run.m;
+  const bool standard = run.mode == OutputMode::Standard;
+  if (standard) {
+    run.openReport();
+    PrintS(run, m.noEquivPos);
+  }
   SymOperation(run);
-  run.m.noAtomCell = run.m.noAtom;
+  m.noAtomCell = m.noAtom;
+  if (standard) {
+    run.openReport();
+    run.write(" ");
+    run.write("List of all Atoms in Unit Cell");
+    Print2(run, m.noAtomCell);
+  }
   CompForm(run);
   ChkDensity(run);
+
+  // Without a real cell volume the cell's metric gives no lengths: the atoms
+  // keep orthogonal coordinates of 0 and no surroundings are built.
+  const bool usable = m.cellUsable &&
+                      finiteValues({m.cellA, m.cellB, m.cellC, m.sinAlpha, m.cosAlpha, m.sinBeta, m.cosBeta,
+                                    m.sinGamma, m.cosGamma, m.cosAlphaStar, m.sinAlphaStar}) &&
+                      m.cellA > 0 && m.cellB > 0 && m.cellC > 0;
+  if (!usable) {
+    m.noAtom = m.noAtomCell;
+    run.SbErr("Cell gives no real volume: surroundings and orthogonal coordinates skipped");
+    run.openReport();
+    return;
+  }
+
+  bool surroundings = true;
+  if (m.noAtomCell > 300) {
+    run.list2("No. of Atoms in Unit Cell = " + wholeNumberText(m.noAtomCell));
+    PromptRequest request;
+    request.message = "Computation needs a long time, No. of Atoms > 300,\r\nPut in 'Y'  if you continue, else 'N'";
+    request.defaultAnswer = "N";
+    request.leftTwips = 3000;
+    request.topTwips = 6000;
+    surroundings = run.platform.prompt(request) != "N";
+  }
+  CelRange(run);
+  if (surroundings) {
+    if (run.mode == OutputMode::Maximum) PrintC(run);
+    ExtCell(run);
+  } else {
+    m.noAtom = m.noAtomCell;
+  }
+
   run.openReport();
+  CentGrav(run);
+  for (int i = 1; i <= m.noAtom; ++i) {
+    Atom& a = m.atom(i);
+    ChAxis(run, m.cellA * a.fract[0], m.cellB * a.fract[1], m.cellC * a.fract[2], i);
+    const float dx = a.orthX - m.xCent, dy = a.orthY - m.yCent, dz = a.orthZ - m.zCent;
+    a.distC = std::sqrt(dx * dx + dy * dy + dz * dz);
+  }
+  if (run.mode == OutputMode::Maximum) {
+    run.write("Orthogonal Coordinates of All Atoms registered ");
+    Print3(run, m.noAtom);
+  }
 }
-void ChAxis(CheckRun& /*run*/, float /*xt*/, float /*yt*/, float /*zt*/, int /*k*/) {}
-void CelRange(CheckRun& /*run*/) {}
-void CentGrav(CheckRun& /*run*/) {}
-void ExtCell(CheckRun& /*run*/) {}
-void PrintC(CheckRun& /*run*/) {}
-void Print2(CheckRun& /*run*/, int /*NATM*/) {}
-void Print3(CheckRun& /*run*/, int /*NATM*/) {}
 
 }  // namespace lyrd

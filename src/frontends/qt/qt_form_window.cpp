@@ -238,6 +238,12 @@ void FormWindow::connectActions(const Control& control, Entry& entry) {
     case ControlKind::Timer:
       connect(entry.timer, &QTimer::timeout, this, [form, name] { form->tick(name); });
       break;
+    case ControlKind::Picture: {
+      auto* pic = static_cast<PictureWidget*>(entry.widget);
+      pic->onDrag([form, name](int dx, int dy) { form->drag(name, dx, dy); });
+      pic->onWheel([form, name](int steps) { form->wheel(name, steps); });
+      break;
+    }
     default:
       break;
   }

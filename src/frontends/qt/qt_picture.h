@@ -2,10 +2,14 @@
 #pragma once
 #include <QColor>
 #include <QFont>
+#include <QPoint>
 #include <QWidget>
+#include <functional>
+#include <string>
 
 #include "shared/toolkit/drawing.h"
 
+class QMenu;
 class QPainter;
 
 namespace lyrd {
@@ -16,18 +20,42 @@ QColor qtColour(int paletteIndex);
 // antialiasing, so that a line has exactly its palette colour.
 void paintDisplayList(QPainter& painter, const DisplayList& picture, const QFont& font);
 
+// The picture box. Dragging with the left button reports the pointer's moves
+// in pixels, the wheel its turns in whole steps (both to handlers the window
+// sets), and the right button offers saving the picture as PNG or SVG.
 class PictureWidget : public QWidget {
   Q_OBJECT
  public:
   PictureWidget(const DisplayList& picture, QWidget* parent = nullptr);
   void setBackColour(int paletteIndex);
 
+  void onDrag(std::function<void(int dx, int dy)> handler) { drag_ = std::move(handler); }
+  void onWheel(std::function<void(int steps)> handler) { wheel_ = std::move(handler); }
+
+  // The right button's menu: "Save as PNG..." and "Save as SVG...".
+  QMenu* createSaveMenu(QWidget* parent);
+  // Saves the picture at the widget's size by the file's extension; false
+  // with the reason in `error`.
+  bool saveTo(const QString& path, std::string& error) const;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  void saveWithDialog(const QString& filter, const QString& suffix);
+
   const DisplayList& picture_;
   QColor back_ = Qt::white;
+  std::function<void(int, int)> drag_;
+  std::function<void(int)> wheel_;
+  bool dragging_ = false;
+  QPoint last_;
+  int wheelRest_ = 0;  // eighths of a degree not yet a whole step
 };
 
 }  // namespace lyrd

@@ -143,7 +143,8 @@ ScriptResult runSessionScript(const std::string& script, const ProgramFactory& f
       if (cmd == "date") { platform->fixDate(arg); continue; }
       if (cmd == "time") { platform->fixTime(arg); continue; }
 
-      if (cmd != "click" && cmd != "select" && cmd != "tick" && cmd != "dump" && cmd != "picture") {
+      if (cmd != "click" && cmd != "select" && cmd != "tick" && cmd != "dump" && cmd != "picture" &&
+          cmd != "drag" && cmd != "wheel") {
         fail("unknown command '" + cmd + "'");
         break;
       }
@@ -177,7 +178,7 @@ ScriptResult runSessionScript(const std::string& script, const ProgramFactory& f
       }
 
       std::string name = arg, item;
-      if (cmd == "select") {
+      if (cmd == "select" || cmd == "drag" || cmd == "wheel") {
         std::size_t s2 = arg.find(' ');
         name = arg.substr(0, s2);
         item = s2 == std::string::npos ? std::string() : arg.substr(s2 + 1);
@@ -189,6 +190,21 @@ ScriptResult runSessionScript(const std::string& script, const ProgramFactory& f
       if (cmd == "tick") {
         if (c.decl.kind != ControlKind::Timer) { fail("'" + name + "' is not a timer"); break; }
         form.tick(name);
+        continue;
+      }
+      if (cmd == "drag" || cmd == "wheel") {
+        if (c.decl.kind != ControlKind::Picture) { fail("'" + name + "' is not a drawing surface"); break; }
+        if (!form.isShown(name)) { fail("'" + name + "' is hidden"); break; }
+        std::istringstream numbers(item);
+        int a = 0, b = 0;
+        std::string extra;
+        bool ok = cmd == "drag" ? static_cast<bool>(numbers >> a >> b) : static_cast<bool>(numbers >> a);
+        if (!ok || (numbers >> extra)) {
+          fail(cmd == "drag" ? "drag needs NAME DX DY in whole pixels" : "wheel needs NAME STEPS, a whole number");
+          break;
+        }
+        bool taken = cmd == "drag" ? form.drag(name, a, b) : form.wheel(name, a);
+        if (!taken) { fail("'" + name + "' takes no " + cmd); break; }
         continue;
       }
       if (!form.isShown(name)) { fail("'" + name + "' is hidden and cannot be clicked"); break; }

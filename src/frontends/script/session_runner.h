@@ -10,6 +10,8 @@
 //   click NAME       click a button, option button or check box (a check box toggles)
 //   select NAME TEXT click the item of a list or file list whose text is TEXT exactly
 //   tick NAME        fire one tick of a timer
+//   drag NAME DX DY  drag on a drawing surface by DX, DY pixels (main button held)
+//   wheel NAME STEPS turn the wheel over a drawing surface by STEPS (away from the user positive)
 //   date TEXT, time TEXT   fix the date and time texts
 //   dump NAME        print a control's whole state
 //   picture FILE     save the drawing surface as PNG or SVG by the file's extension

@@ -213,6 +213,16 @@ void Form::onTick(std::string_view name, std::function<void()> handler) {
   tickHandlers_[std::string(name)] = std::move(handler);
 }
 
+void Form::onDrag(std::string_view name, std::function<void(int, int)> handler) {
+  index(name);
+  dragHandlers_[std::string(name)] = std::move(handler);
+}
+
+void Form::onWheel(std::string_view name, std::function<void(int)> handler) {
+  index(name);
+  wheelHandlers_[std::string(name)] = std::move(handler);
+}
+
 void Form::dispatch(std::function<void()> event) {
   pending_.push_back(std::move(event));
   if (busy_) return;  // runs when the current event has finished
@@ -265,6 +275,28 @@ bool Form::tick(std::string_view name) {
   dispatch([this, key] {
     auto it = tickHandlers_.find(key);
     if (it != tickHandlers_.end() && it->second) it->second();
+  });
+  return true;
+}
+
+bool Form::drag(std::string_view name, int dx, int dy) {
+  if (closed_ || !has(name) || !isShown(name)) return false;
+  std::string key = control(name).decl.name;
+  if (dragHandlers_.find(key) == dragHandlers_.end()) return false;
+  dispatch([this, key, dx, dy] {
+    auto it = dragHandlers_.find(key);
+    if (it != dragHandlers_.end() && it->second) it->second(dx, dy);
+  });
+  return true;
+}
+
+bool Form::wheel(std::string_view name, int steps) {
+  if (closed_ || !has(name) || !isShown(name)) return false;
+  std::string key = control(name).decl.name;
+  if (wheelHandlers_.find(key) == wheelHandlers_.end()) return false;
+  dispatch([this, key, steps] {
+    auto it = wheelHandlers_.find(key);
+    if (it != wheelHandlers_.end() && it->second) it->second(steps);
   });
   return true;
 }

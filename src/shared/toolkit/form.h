@@ -2,9 +2,10 @@
 //
 // Program logic works only on this model; the Qt front end mirrors it into
 // widgets and the session runner prints what changes. Events (window opening,
-// clicks, item clicks, timer ticks) run one at a time, each to its end: an
-// event that arrives while another runs waits until it has finished, and a
-// timer tick that falls due meanwhile is dropped.
+// clicks, item clicks, timer ticks, drags and wheel turns on a picture) run
+// one at a time, each to its end: an event that arrives while another runs
+// waits until it has finished, and a timer tick that falls due meanwhile is
+// dropped.
 #pragma once
 #include <deque>
 #include <functional>
@@ -159,6 +160,11 @@ class Form {
   void onClick(std::string_view name, std::function<void()> handler);
   void onItemClick(std::string_view name, std::function<void(const std::string&)> handler);
   void onTick(std::string_view name, std::function<void()> handler);
+  // Pointer gestures on a drawing surface: a drag by (dx, dy) pixels with the
+  // main button held, and a turn of the wheel by whole steps (away from the
+  // user positive).
+  void onDrag(std::string_view name, std::function<void(int dx, int dy)> handler);
+  void onWheel(std::string_view name, std::function<void(int steps)> handler);
 
   // Events from a front end. A click on a hidden or disabled control does
   // nothing and returns false; so does an item click with no such item.
@@ -166,6 +172,10 @@ class Form {
   bool click(std::string_view name);
   bool itemClick(std::string_view name, std::string_view item);
   bool tick(std::string_view name);
+  // A drag or a wheel turn on a shown control; false when it is hidden or
+  // has no handler for it.
+  bool drag(std::string_view name, int dx, int dy);
+  bool wheel(std::string_view name, int steps);
 
   // Ending the program: the program closes its files, then this tells the
   // front end to close the window.
@@ -186,6 +196,8 @@ class Form {
   std::map<std::string, std::function<void()>, std::less<>> clickHandlers_;
   std::map<std::string, std::function<void(const std::string&)>, std::less<>> itemHandlers_;
   std::map<std::string, std::function<void()>, std::less<>> tickHandlers_;
+  std::map<std::string, std::function<void(int, int)>, std::less<>> dragHandlers_;
+  std::map<std::string, std::function<void(int)>, std::less<>> wheelHandlers_;
   std::function<void()> onOpen_;
   std::vector<FormObserver*> observers_;
   std::deque<std::function<void()>> pending_;

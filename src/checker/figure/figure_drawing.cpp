@@ -1,0 +1,255 @@
+// The projection and the drawing of the three views of the structure figure.
+#include "checker/figure/figure_drawing.h"
+
+#include <algorithm>
+#include <string>
+
+#include "shared/conventions/number_text.h"
+
+namespace lyrd {
+
+namespace {
+
+constexpr const char* kPicture = "Picture1";
+
+std::size_t at(int i) { return static_cast<std::size_t>(i); }
+
+// The atom of the model, or nullptr outside the list's slots.
+const Atom* atomOf(const CrystalModel& m, int a) {
+  if (a < 0 || at(a) >= m.atoms.size()) return nullptr;
+  return &m.atoms[at(a)];
+}
+
+float radiusOf(const CrystalModel& m, int a) {
+  const Atom* p = atomOf(m, a);
+  return p ? p->atomRadius : 0.0f;
+}
+
+const std::vector<Neighbour>* rowOf(const CrystalModel& m, int a) {
+  if (a < 0 || at(a) >= m.nb.size()) return nullptr;
+  return &m.nb[at(a)];
+}
+
+// Member j (1-based) of the molecule, 0 when there is none.
+int memberOf(const CrystalModel& m, int mol, int j) {
+  if (mol < 1 || at(mol) >= m.molecules.size()) return 0;
+  const std::vector<int16>& atoms = m.molecules[at(mol)].atoms;
+  if (j < 1 || at(j) > atoms.size()) return 0;
+  return atoms[at(j - 1)];
+}
+
+void line(DisplayList& d, const FigureState& s, int from, int to) {
+  d.line(s.xPix[at(from)], s.yPix[at(from)], s.xPix[at(to)], s.yPix[at(to)]);
+}
+
+// Corner points k = 1..8 in the order (000) (001) (010) (011) (100) (101)
+// (110) (111); the letters name them on the picture.
+constexpr const char* kCornerLetters[kCornerPoints] = {"0", "C ", "B ", "D ", "A ", "E ", "F ", "G "};
+constexpr const char* kTickCornerLetters[kCornerPoints] = {"0", "C", "B", "D", "A", "E", "F", "G"};
+// The twelve edges 0-C, 0-B, 0-A, G-D, G-E, G-F, C-D, A-F, B-F, A-E, C-E, B-D.
+constexpr int kEdges[12][2] = {{1, 2}, {1, 3}, {1, 5}, {8, 4}, {8, 6}, {8, 7},
+                               {2, 4}, {5, 7}, {3, 7}, {5, 6}, {2, 6}, {3, 4}};
+
+void drawCellEdges(const FigureState& s, DisplayList& d) {
+  if (s.nCornerW < kCornerPoints) return;
+  for (const auto& e : kEdges) line(d, s, s.nAtW + e[0], s.nAtW + e[1]);
+}
+
+// FigureM's bonds: b in a's row among its first nAtW columns with code B.
+void drawMoleculeBonds(const FigureState& s, const CrystalModel& m, DisplayList& d) {
+  for (int j = 1; j <= s.nAtW; ++j) {
+    int a = memberOf(m, s.selItem, j);
+    const std::vector<Neighbour>* row = rowOf(m, a);
+    if (!row) continue;
+    std::size_t columns = std::min(row->size(), at(s.nAtW));
+    for (int k = 1; k <= s.nAtW; ++k) {
+      if (k == j) continue;
+      int b = memberOf(m, s.selItem, k);
+      for (std::size_t c = 0; c < columns; ++c) {
+        const Neighbour& n = (*row)[c];
+        if (n.atom == b && n.code == 'B') {
+          line(d, s, k, j);
+          break;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void rotatePoints(FigureState& s, Axis axis, int first, int last) {
+  const float c = s.cosRot, sn = s.sinRot;
+  for (int j = std::max(first, 1); j <= std::min(last, kMaxWorkPoints); ++j) {
+    float& x = s.xW[at(j)];
+    float& y = s.yW[at(j)];
+    float& z = s.zW[at(j)];
+    const float x0 = x, y0 = y, z0 = z;
+    switch (axis) {
+      case Axis::X:
+        y = c * y0 - sn * z0;
+        z = c * z0 + sn * y0;
+        break;
+      case Axis::Y:
+        z = c * z0 - sn * x0;
+        x = c * x0 + sn * z0;
+        break;
+      case Axis::Z:
+        x = c * x0 - sn * y0;
+        y = c * y0 + sn * x0;
+        break;
+    }
+  }
+}
+
+int movedPoints(const FigureState& s) { return s.viewMode > 1 ? s.nAtW + s.nCornerW : s.nAtW; }
+
+void project(FigureState& s, int last) {
+  for (int j = 1; j <= std::min(last, kMaxWorkPoints); ++j) {
+    s.xPix[at(j)] = s.pixPerA * s.xW[at(j)] + static_cast<float>(s.XCNT);
+    s.yPix[at(j)] = s.pixPerA * s.yW[at(j)] + static_cast<float>(s.YCNT);
+  }
+}
+
+std::string atomCaption(const FigureState& s, const CrystalModel& m, int a) {
+  const Atom* p = atomOf(m, a);
+  const std::string label = p ? p->label() : std::string();
+  if (s.showLabel && s.showId) return label + " " + wholeNumberText(a);
+  if (s.showLabel) return label;
+  if (s.showId) return reportNumberText(static_cast<float>(a));
+  return {};
+}
+
+void drawAtom(const FigureState& s, const CrystalModel& m, DisplayList& d, int j, int a, double radius,
+              bool crystal) {
+  const Atom* p = atomOf(m, a);
+  int elem = p ? p->atomElem : 0;
+  int colour = elem >= 0 && at(elem) < s.elemColour.size() ? s.elemColour[at(elem)] : 0;
+  const double x = s.xPix[at(j)], y = s.yPix[at(j)];
+  d.setFillColour(colour);
+  d.circle(x, y, radius, colour);
+  d.setTextPosition(x + (crystal ? 8 : 10), y + 5);
+  std::string caption = atomCaption(s, m, a);
+  if (!caption.empty()) d.print(caption);
+}
+
+void Figure(FigureState& s, const CrystalModel& m, Form& form) {
+  form.show(kPicture);
+  DisplayList& d = form.picture(kPicture);
+  s.pixPerA = s.scale * s.pixPerABase;
+  project(s, s.nAtW);
+  for (int j = 1; j <= s.nAtW; ++j) {
+    int a = s.atW[at(j)];
+    drawAtom(s, m, d, j, a, static_cast<double>(s.pixPerA * radiusOf(m, a) / 4), false);
+  }
+  for (int j = 2; j <= s.nAtW; ++j)
+    if (s.codeW[at(j)] == 'B' || s.codeW[at(j)] == 'C') line(d, s, 1, j);
+  form.pictureChanged(kPicture);
+}
+
+void FigureM(FigureState& s, const CrystalModel& m, Form& form) {
+  DisplayList& d = form.picture(kPicture);
+  s.pixPerA = s.scale * s.pixPerABase;
+  project(s, s.nAtW);
+  for (int j = 1; j <= s.nAtW; ++j) {
+    int a = memberOf(m, s.selItem, j);
+    drawAtom(s, m, d, j, a, static_cast<double>(s.pixPerA * radiusOf(m, a) / 4), false);
+  }
+  drawMoleculeBonds(s, m, d);
+  form.pictureChanged(kPicture);
+}
+
+void FigureC(FigureState& s, const CrystalModel& m, Form& form) {
+  form.show(kPicture);
+  DisplayList& d = form.picture(kPicture);
+  s.pixPerA = s.scale * 40 * 0.6f;
+  form.setText("Text2", "Crystal Structure : Scale = " + plainNumberText(s.scale));
+  project(s, s.nAtW + s.nCornerW);
+  // The depth window is used as entered: the limits shown are the limits applied.
+  auto inWindow = [&s](int j) { return s.ZMin < s.zW[at(j)] && s.zW[at(j)] < s.ZMax; };
+  for (int j = 1; j <= s.nAtW; ++j) {
+    if (!inWindow(j)) continue;
+    int a = s.atW[at(j)];
+    drawAtom(s, m, d, j, a, static_cast<double>(s.pixPerA * radiusOf(m, a) / 4), true);
+  }
+  if (s.nCornerW >= kCornerPoints) {
+    for (int k = 1; k <= kCornerPoints; ++k) {
+      int p = s.nAtW + k;
+      d.setTextPosition(s.xPix[at(p)] + 10, s.yPix[at(p)] + 15);
+      d.print(kCornerLetters[k - 1]);
+    }
+    if (s.showId) {
+      for (int k = 1; k <= kCornerPoints; ++k) {
+        int p = s.nAtW + k;
+        d.setTextPosition(s.xPix[at(p)] + 16, s.yPix[at(p)] + 15);
+        d.print(reportNumberText(static_cast<float>(p)));
+      }
+    }
+  }
+  drawCellEdges(s, d);
+  for (int j = 1; j <= s.nAtW; ++j) {
+    if (!inWindow(j)) continue;
+    const std::vector<Neighbour>* row = rowOf(m, s.atW[at(j)]);
+    if (!row) continue;
+    for (const Neighbour& n : *row) {
+      // A neighbour beyond the working points (a crystal view cut short) is no point to draw to.
+      if (n.code == 'B' && n.atom >= 1 && n.atom <= s.nAtW) line(d, s, j, n.atom);
+    }
+  }
+  form.pictureChanged(kPicture);
+}
+
+void redrawView(FigureState& s, const CrystalModel& m, Form& form) {
+  switch (s.viewMode) {
+    case 0: Figure(s, m, form); break;
+    case 1: FigureM(s, m, form); break;
+    default: FigureC(s, m, form); break;
+  }
+}
+
+void drawRotationFrame(FigureState& s, const CrystalModel& m, Form& form) {
+  DisplayList& d = form.picture(kPicture);
+  if (s.viewMode == 0) {
+    project(s, s.nAtW);
+    for (int j = 1; j <= s.nAtW; ++j) {
+      int a = s.atW[at(j)];
+      drawAtom(s, m, d, j, a, static_cast<double>(radiusOf(m, a) * 10), false);
+    }
+    const float centre = radiusOf(m, s.selItem);
+    for (int j = 2; j <= s.nAtW; ++j)
+      if (s.distW[at(j)] <= radiusOf(m, s.atW[at(j)]) + centre + 0.6f) line(d, s, j, 1);
+  } else if (s.viewMode == 1) {
+    project(s, s.nAtW);
+    for (int j = 1; j <= s.nAtW; ++j) {
+      int a = memberOf(m, s.selItem, j);
+      drawAtom(s, m, d, j, a, static_cast<double>(radiusOf(m, a) * 10), false);
+    }
+    drawMoleculeBonds(s, m, d);
+  } else {
+    project(s, s.nAtW + s.nCornerW);
+    for (int j = 1; j <= s.nAtW; ++j) {
+      int a = s.atW[at(j)];
+      drawAtom(s, m, d, j, a, static_cast<double>(radiusOf(m, a) * 10), false);
+    }
+    if (s.nCornerW >= kCornerPoints) {
+      for (int k = 1; k <= kCornerPoints; ++k) {
+        int p = s.nAtW + k;
+        d.setTextPosition(s.xPix[at(p)] + 10, s.yPix[at(p)] + 5);
+        d.print(kTickCornerLetters[k - 1]);
+      }
+    }
+    drawCellEdges(s, d);
+    for (int j = 1; j <= s.nAtW; ++j) {
+      int a = s.atW[at(j)];
+      const std::vector<Neighbour>* row = rowOf(m, a);
+      if (!row) continue;
+      for (const Neighbour& n : *row) {
+        if (n.code != 'B' || n.atom < 1 || n.atom > s.nAtW) continue;
+        if (n.dist <= radiusOf(m, a) + radiusOf(m, n.atom) + 0.3f) line(d, s, j, n.atom);
+      }
+    }
+  }
+  form.pictureChanged(kPicture);
+}
+
+}  // namespace lyrd

@@ -1,0 +1,551 @@
+// The handlers of the figure panel: FIG, the choice of a view in Table 2, and
+// the tools that turn, scale, colour, shift, cut and measure the figure.
+#include "checker/figure/figure_panel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "checker/check_run.h"
+#include "shared/conventions/number_text.h"
+#include "shared/conventions/text.h"
+
+namespace lyrd {
+
+namespace {
+
+constexpr const char* kPicture = "Picture1";
+constexpr int kTickIntervalMs = 200;
+
+std::size_t at(int i) { return static_cast<std::size_t>(i); }
+
+const CrystalModel& emptyModel() {
+  static const CrystalModel model;
+  return model;
+}
+
+PromptRequest request(std::string message, std::string title, std::string defaultAnswer, int left, int top) {
+  PromptRequest p;
+  p.message = std::move(message);
+  p.title = std::move(title);
+  p.defaultAnswer = std::move(defaultAnswer);
+  p.leftTwips = left;
+  p.topTwips = top;
+  return p;
+}
+
+// The answer read as one number and nothing else (blanks around it allowed).
+std::optional<double> wholeAnswerNumber(std::string_view answer) {
+  std::string_view t = trimView(answer);
+  std::size_t used = 0;
+  double v = leadingNumber(t, used);
+  if (t.empty() || used != t.size()) return std::nullopt;
+  return v;
+}
+
+int16 wholeNumberOf(std::string_view text) { return clampToInt16(wholePart(leadingNumber(text))); }
+
+float squaredLength(float dx, float dy, float dz) { return dx * dx + dy * dy + dz * dz; }
+
+}  // namespace
+
+FigurePanel::FigurePanel(Form& form, Platform& platform, TextFiles& files, const ElementDataTable& elements)
+    : form_(form), platform_(platform), files_(files), elements_(elements), m_(&emptyModel()) {}
+
+void FigurePanel::attach() {
+  form_.onClick("Command9", [this] { onFig(); });
+  form_.onItemClick("List4", [this](const std::string& item) { onChoose(item); });
+  form_.onClick("Command3", [this] { onRotate(Axis::X); });
+  form_.onClick("Command4", [this] { onRotate(Axis::Y); });
+  form_.onClick("Command5", [this] { onRotate(Axis::Z); });
+  form_.onClick("Command6", [this] { onContinuousRotation(); });
+  form_.onClick("Command7", [this] { onPauseRestart(); });
+  form_.onTick("Timer1", [this] { onTick(); });
+  form_.onClick("Command8", [this] { onRestore(); });
+  form_.onClick("Command2", [this] { onScale(); });
+  form_.onClick("Command10", [this] { onColour(); });
+  form_.onClick("Command14", [this] { onShift(); });
+  form_.onClick("Command12", [this] { onLimitView(); });
+  form_.onClick("Command13", [this] { onMeasure(); });
+  form_.onClick("Check1", [this] { onCheckBoxes(); });
+  form_.onClick("Check2", [this] { onCheckBoxes(); });
+  form_.onDrag(kPicture, [this](int dx, int dy) { onDrag(dx, dy); });
+  form_.onWheel(kPicture, [this](int steps) { onWheel(steps); });
+}
+
+void FigurePanel::runFinished(const CrystalModel& m, std::string reportPath) {
+  m_ = &m;
+  s_.dmax = m.dmax;
+  reportPath_ = std::move(reportPath);
+}
+
+std::optional<std::string> FigurePanel::ask(const PromptRequest& request, bool emptyIsAnswer) {
+  PromptResult answer = platform_.promptResult(request);
+  if (answer.cancelled || (answer.text.empty() && !emptyIsAnswer)) return std::nullopt;
+  return answer.text;
+}
+
+void FigurePanel::clear() {
+  form_.picture(kPicture).clear();
+  form_.pictureChanged(kPicture);
+}
+
+void FigurePanel::redraw() { redrawView(s_, *m_, form_); }
+
+// ---- FIG and the choice of a view ----
+
+void FigurePanel::onFig() {
+  const CrystalModel& m = *m_;
+  for (const char* c : {"List1", "Frame1", "Frame2", "File1", "Text2", "Label8", "Label11", "Label15"})
+    form_.hide(c);
+  for (const char* c : {"Label9", "Command12", "Command13", "Text5", "Picture1", "Frame3", "Text1", "txtBondSearch",
+                        "Label20"})
+    form_.show(c);
+  s_.pixPerABase = 40;
+  s_.scale = 1;
+  s_.xCntDef = s_.XCNT = 240;
+  s_.yCntDef = s_.YCNT = 200;
+  form_.setText("txtBondSearch", " " + plainNumberText(s_.dmax) + " A");
+
+  form_.listClear("List4");
+  form_.show("List4");
+  form_.listAdd("List4", "CRYSTAL");
+  for (int i = 1; i <= m.noAtomAsy && at(i) < m.atoms.size(); ++i) {
+    const Atom& a = m.atom(i);
+    int p = a.repFlag != "N" ? i : a.repAtom;
+    if (p < 0 || at(p) >= m.atoms.size()) p = i;
+    form_.listAdd("List4", m.atom(p).label() + "  " + wholeNumberText(p));
+  }
+  for (int k = 1; k <= m.nMol && at(k) < m.molecules.size(); ++k)
+    form_.listAdd("List4", m.molecules[at(k)].formula + "  M" + wholeNumberText(k));
+  form_.setText("Text1", "Select One of CRYSTAL/Atom/Molecule from Table 2 and Click");
+}
+
+void FigurePanel::onChoose(const std::string& t) {
+  form_.hide("Text6");
+  if (t == "CRYSTAL") {
+    chooseCrystal();
+    return;
+  }
+  // The number stands after the item's last blank: an atom label may hold a
+  // blank of its own ("O 12  15").
+  std::size_t b = t.rfind(' ');
+  std::string u = b == std::string::npos ? t : t.substr(b + 1);
+  if (u.size() > 1 && u[0] == 'M') {
+    chooseMolecule(wholeNumberOf(std::string_view(u).substr(1)));
+  } else {
+    chooseCentralAtom(wholeNumberOf(u));
+  }
+}
+
+void FigurePanel::chooseCrystal() {
+  const CrystalModel& m = *m_;
+  s_.viewMode = 2;
+  form_.setText("Text5", "");
+  form_.setText("Text2", " Case of Crystal Structure");
+  form_.show("Command12");
+  s_.ZMin = -9;
+  s_.ZMax = 9;
+  int n = std::min<int>(m.noAtom, kMaxCrystalAtoms);
+  n = std::min<int>(n, static_cast<int>(m.atoms.size()) - 1);
+  for (int j = 1; j <= n; ++j) {
+    const Atom& a = m.atom(j);
+    s_.atW[at(j)] = static_cast<int16>(j);
+    s_.x0W[at(j)] = a.orthX - m.xCent;
+    s_.y0W[at(j)] = a.orthY - m.yCent;
+    s_.z0W[at(j)] = a.orthZ - m.zCent;
+  }
+  s_.nAtW = static_cast<int16>(n);
+  s_.nCornerW = 0;
+  if (m.cornersSet) {
+    for (int k = 1; k <= kCornerPoints; ++k) {
+      std::size_t p = at(n + k);
+      s_.atW[p] = 0;
+      s_.x0W[p] = m.cornerX[at(k - 1)] - m.xCent;
+      s_.y0W[p] = m.cornerY[at(k - 1)] - m.yCent;
+      s_.z0W[p] = m.cornerZ[at(k - 1)] - m.zCent;
+    }
+    s_.nCornerW = kCornerPoints;
+  }
+  for (int j = 1; j <= n + s_.nCornerW; ++j) {
+    s_.xW[at(j)] = s_.x0W[at(j)];
+    s_.yW[at(j)] = s_.y0W[at(j)];
+    s_.zW[at(j)] = s_.z0W[at(j)];
+  }
+  if (m.noAtom > n) {
+    form_.show("Text5");
+    form_.setText("Text5", " Only the first " + wholeNumberText(n) + " of " + wholeNumberText(m.noAtom) +
+                               " atoms are shown ");
+  }
+  clear();
+  FigureC(s_, m, form_);
+  form_.setFocus("Text1");
+}
+
+void FigurePanel::chooseMolecule(int M) {
+  const CrystalModel& m = *m_;
+  if (M < 1 || M > m.nMol || at(M) >= m.molecules.size()) return;
+  const Molecule& mol = m.molecules[at(M)];
+  s_.selItem = static_cast<int16>(M);
+  s_.viewMode = 1;
+  form_.setText("Text5", "");
+  form_.setText("Text2", " Molecule = " + mol.formula + "  M" + wholeNumberText(M));
+  form_.hide("Command12");
+  int n = std::min<int>(static_cast<int>(mol.atoms.size()), kMaxWorkPoints);
+  float sx = 0, sy = 0, sz = 0;
+  for (int i = 1; i <= n; ++i) {
+    int a = mol.atoms[at(i - 1)];
+    const Atom& p = m.atom(std::clamp(a, 0, static_cast<int>(m.atoms.size()) - 1));
+    s_.x0W[at(i)] = p.orthX;
+    s_.y0W[at(i)] = p.orthY;
+    s_.z0W[at(i)] = p.orthZ;
+    sx += p.orthX;
+    sy += p.orthY;
+    sz += p.orthZ;
+  }
+  if (n > 0) {
+    const float count = static_cast<float>(n);
+    const float mx = sx / count, my = sy / count, mz = sz / count;
+    for (int i = 1; i <= n; ++i) {
+      s_.x0W[at(i)] -= mx;
+      s_.y0W[at(i)] -= my;
+      s_.z0W[at(i)] -= mz;
+    }
+  }
+  s_.nAtW = static_cast<int16>(n);
+  s_.nCornerW = 0;
+  for (int j = 1; j <= n; ++j) {
+    s_.xW[at(j)] = s_.x0W[at(j)];
+    s_.yW[at(j)] = s_.y0W[at(j)];
+    s_.zW[at(j)] = s_.z0W[at(j)];
+  }
+  clear();
+  FigureM(s_, m, form_);
+}
+
+void FigurePanel::chooseCentralAtom(int c) {
+  const CrystalModel& m = *m_;
+  if (c < 1 || c > m.noAtom || at(c) >= m.atoms.size()) return;
+  s_.selItem = static_cast<int16>(c);
+  s_.viewMode = 0;
+  form_.setText("Text2", " Central Atom = " + m.atom(c).label());
+  form_.hide("Command12");
+  std::string answer =
+      *ask(request("Put in Range of Search ", "Range of Search", " 4.0", 300, 7000), true);
+  if (answer.empty()) answer = " 4.0";
+  const float R = static_cast<float>(leadingNumber(answer));
+  s_.dmax = R;
+  form_.setText("Text5", " Range of Search = " + plainNumberText(R) + " A");
+
+  s_.atW.fill(0);
+  s_.distW.fill(0);
+  s_.x0W.fill(0);
+  s_.xW.fill(0);
+  s_.y0W.fill(0);
+  s_.yW.fill(0);
+  s_.z0W.fill(0);
+  s_.zW.fill(0);
+  s_.codeW.fill(' ');
+  s_.nAtW = 0;
+  s_.nCornerW = 0;
+
+  const Atom& centre = m.atom(c);
+  s_.atW[1] = static_cast<int16>(c);
+  int j = 1;
+  if (at(c) < m.nb.size()) {
+    for (const Neighbour& n : m.nb[at(c)]) {
+      if (!(n.dist < R) || j >= kMaxWorkPoints) continue;
+      if (n.atom < 0 || at(n.atom) >= m.atoms.size()) continue;
+      ++j;
+      const Atom& p = m.atom(n.atom);
+      s_.atW[at(j)] = n.atom;
+      s_.distW[at(j)] = n.dist;
+      s_.x0W[at(j)] = p.orthX - centre.orthX;
+      s_.y0W[at(j)] = p.orthY - centre.orthY;
+      s_.z0W[at(j)] = p.orthZ - centre.orthZ;
+      s_.codeW[at(j)] = n.code;
+    }
+  }
+  s_.nAtW = static_cast<int16>(j);
+  for (int i = 1; i <= j; ++i) {
+    s_.xW[at(i)] = s_.x0W[at(i)];
+    s_.yW[at(i)] = s_.y0W[at(i)];
+    s_.zW[at(i)] = s_.z0W[at(i)];
+  }
+  clear();
+  Figure(s_, m, form_);
+  form_.setFocus("Text1");
+}
+
+// ---- Turning, Restore, scale ----
+
+void FigurePanel::turn(Axis axis, float degrees) {
+  const float theta = piValue * degrees / 180;
+  s_.cosRot = std::cos(theta);
+  s_.sinRot = std::sin(theta);
+  rotatePoints(s_, axis, 1, movedPoints(s_));
+}
+
+void FigurePanel::SetAngle() {
+  std::string answer = *ask(request("Put in Rotation Angle", "Rotation Angle", "5", 2000, 300), true);
+  if (answer.empty()) answer = "5";
+  const float theta = piValue * static_cast<float>(leadingNumber(answer)) / 180;
+  s_.cosRot = std::cos(theta);
+  s_.sinRot = std::sin(theta);
+}
+
+void FigurePanel::onRotate(Axis axis) {
+  SetAngle();
+  rotatePoints(s_, axis, 1, movedPoints(s_));
+  clear();
+  redraw();
+}
+
+void FigurePanel::onDrag(int dx, int dy) {
+  // The near side (negative depth) follows the pointer.
+  if (dy != 0) turn(Axis::X, static_cast<float>(dy) * kDragDegreesPerPixel);
+  if (dx != 0) turn(Axis::Y, -static_cast<float>(dx) * kDragDegreesPerPixel);
+  if (dx == 0 && dy == 0) return;
+  clear();
+  redraw();
+}
+
+void FigurePanel::onRestore() {
+  form_.hide("Text6");
+  const int last = std::min(s_.nAtW + kCornerPoints, kMaxWorkPoints);
+  for (int j = 1; j <= last; ++j) {
+    s_.xW[at(j)] = s_.x0W[at(j)];
+    s_.yW[at(j)] = s_.y0W[at(j)];
+    s_.zW[at(j)] = s_.z0W[at(j)];
+  }
+  clear();
+  redraw();
+}
+
+void FigurePanel::onScale() {
+  std::string answer = *ask(request("Put in New Scale Value", "New Scale", "1.", 2000, 300), true);
+  if (answer.empty()) answer = "1";
+  s_.scale = static_cast<float>(leadingNumber(answer));
+  clear();
+  redraw();
+}
+
+void FigurePanel::onWheel(int steps) {
+  if (steps == 0) return;
+  for (int i = 0; i < std::abs(steps); ++i) s_.scale = steps > 0 ? s_.scale * kWheelScaleStep : s_.scale / kWheelScaleStep;
+  clear();
+  redraw();
+}
+
+// ---- Colour, shift, depth window ----
+
+void FigurePanel::onColour() {
+  int elem = 0;
+  for (;;) {
+    std::optional<std::string> name = ask(request("Put in Element Name", "Name of Element", "", 2000, 300), false);
+    if (!name) return;  // cancelled: nothing changes
+    for (int z = 1; z <= std::min(104, elements_.size()); ++z) {
+      if (elements_.entry(z)->elemSymbol == *name) {
+        elem = z;
+        break;
+      }
+    }
+    if (elem != 0) break;
+    form_.setText("Text2", " Error in Element Name, Retry ");
+  }
+  const std::string message = std::string("Put in Colour Code desired") + "\r\n" + "\r\n" + "Colour Code" + "\r\n" +
+                              "0: black   1: blue   2: green   3: cyan   4: red   6: yellow " + "\r\n" +
+                              "9: light blue   10: light green   12: light red ";
+  std::optional<std::string> code = ask(request(message, "Colour Code", "2", 2000, 300), false);
+  if (!code) return;
+  std::optional<double> n = wholeAnswerNumber(*code);
+  if (!n || *n != std::floor(*n) || *n < 0 || *n > 15) {
+    form_.show("Text5");
+    form_.setText("Text5", " Colour Code must be a whole number from 0 to 15 ");
+    return;
+  }
+  s_.elemColour[at(elem)] = static_cast<int>(*n);
+  clear();
+  redraw();
+}
+
+void FigurePanel::onShift() {
+  form_.show("Text5");
+  form_.setText("Text5", "Present Value of XCNT, YCNT = " + wholeNumberText(s_.XCNT) + " " + wholeNumberText(s_.YCNT));
+  std::string x = *ask(request("Put in New XCNT", "", "", 2000, 300), true);
+  s_.XCNT = x.empty() ? s_.xCntDef : wholeNumberOf(x);
+  std::string y = *ask(request("Put in New YCNT", "", "", 2000, 300), true);
+  s_.YCNT = y.empty() ? s_.yCntDef : wholeNumberOf(y);
+  clear();
+  redraw();
+  form_.hide("Text5");
+}
+
+void FigurePanel::onLimitView() {
+  std::optional<std::string> answer =
+      ask(request(std::string("Put in Lower Limit and Higher Limit of Display in A ") + "\r\n" + " -1.5, 3.5 ",
+                  "ZMin, ZMax = ", "-4.0, 4.0", 2000, 300),
+          false);
+  if (!answer) return;
+  std::size_t comma = answer->find(',');
+  if (comma != std::string::npos) {
+    s_.ZMin = static_cast<float>(leadingNumber(std::string_view(*answer).substr(0, comma)));
+    s_.ZMax = static_cast<float>(leadingNumber(std::string_view(*answer).substr(comma + 1)));
+  }
+  form_.show("Text6");
+  form_.setText("Text6", "Range of Display:  ZMin = " + plainNumberText(s_.ZMin) + "   ZMax = " +
+                             plainNumberText(s_.ZMax) + " A");
+  clear();
+  FigureC(s_, *m_, form_);
+}
+
+// ---- Distance/Angle ----
+
+int FigurePanel::lastMeasurable() const {
+  return s_.viewMode > 1 && s_.nCornerW >= kCornerPoints ? m_->noAtom + kCornerPoints : m_->noAtom;
+}
+
+bool FigurePanel::measuredPoint(int n, float& x, float& y, float& z, std::string& label) const {
+  const CrystalModel& m = *m_;
+  if (n < 1 || n > lastMeasurable()) return false;
+  if (n <= m.noAtom) {
+    if (at(n) >= m.atoms.size()) return false;
+    const Atom& a = m.atom(n);
+    x = a.orthX;
+    y = a.orthY;
+    z = a.orthZ;
+    label = a.label();
+    return true;
+  }
+  // A cell corner of the crystal view: it has a number but no atom label.
+  std::size_t k = at(n - m.noAtom - 1);
+  x = m.cornerX[k];
+  y = m.cornerY[k];
+  z = m.cornerZ[k];
+  label.clear();
+  return true;
+}
+
+void FigurePanel::onMeasure() {
+  if (s_.measureOn) {
+    s_.measureOn = 0;
+    form_.setText("Text5", "");
+    form_.hide("Text5");
+    return;
+  }
+  std::optional<std::string> answer =
+      ask(request("Put in Set of Atom Series No., like 2-3 for Distance, 2-1-4 for Angle", "", "2-3", 300, 8000),
+          false);
+  if (!answer) return;  // cancelled: nothing changes
+  s_.measureOn = 1;
+  form_.setText("Text5", "");
+  form_.show("Text5");
+
+  std::vector<std::string_view> parts;
+  std::string_view rest(*answer);
+  for (std::size_t h; (h = rest.find('-')) != std::string_view::npos; rest = rest.substr(h + 1))
+    parts.push_back(rest.substr(0, h));
+  parts.push_back(rest);
+  if (parts.size() != 2 && parts.size() != 3) {
+    form_.setText("Text5", "Input Request Error,  Please Retry ");
+    return;
+  }
+  struct Point {
+    int n = 0;
+    float x = 0, y = 0, z = 0;
+    std::string label;
+  };
+  std::vector<Point> p(parts.size());
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    p[i].n = wholeNumberOf(parts[i]);
+    if (!measuredPoint(p[i].n, p[i].x, p[i].y, p[i].z, p[i].label)) {
+      form_.setText("Text5", " Atom No. must be from 1 to " + wholeNumberText(lastMeasurable()) + ", Please Retry ");
+      return;
+    }
+  }
+  auto name = [](const Point& q) { return q.label + "(" + wholeNumberText(q.n) + ")"; };
+  auto sq = [](const Point& a, const Point& b) { return squaredLength(b.x - a.x, b.y - a.y, b.z - a.z); };
+  std::string result;
+  if (p.size() == 2) {
+    const float d = std::sqrt(sq(p[0], p[1]));
+    result = "Distance " + name(p[0]) + "-" + name(p[1]) + " = " +
+             plainNumberText(static_cast<float>(roundDecimals(d, 3))) + " A";
+  } else {
+    const float t = sq(p[0], p[1]), v = sq(p[1], p[2]), r = sq(p[0], p[2]);
+    if (t == 0 || v == 0) {
+      form_.setText("Text5", " Two atoms of the angle coincide, Please Retry ");
+      return;
+    }
+    const float c = (t + v - r) / 2 / std::sqrt(t) / std::sqrt(v);
+    float angle;
+    if (c >= 0.9999f) {
+      angle = 0;
+    } else if (c <= -0.9999f) {
+      angle = 180;
+    } else {
+      angle = (piValue / 2 - std::atan(c / std::sqrt(1 - c * c))) * 180 / piValue;
+    }
+    result = "Angle " + name(p[0]) + "-" + name(p[1]) + "-" + name(p[2]) + " = " +
+             plainNumberText(static_cast<float>(roundDecimals(angle, 2))) + " Deg";
+  }
+  form_.setText("Text5", result);
+  appendToReport(result);
+}
+
+void FigurePanel::appendToReport(const std::string& line) {
+  if (reportPath_.empty()) return;
+  ReportFile report(files_);
+  report.setPath(reportPath_);
+  std::string error;
+  if (!report.append(error)) return;
+  report.write(line);
+  report.close();
+}
+
+// ---- Check boxes and the continuous rotation ----
+
+void FigurePanel::onCheckBoxes() {
+  s_.showId = form_.isChecked("Check1") ? 1 : 0;
+  s_.showLabel = form_.isChecked("Check2") ? 1 : 0;
+  redraw();  // without clearing: texts drawn before stay until a clearing redraw
+}
+
+void FigurePanel::onContinuousRotation() {
+  std::optional<std::string> answer = ask(
+      request("Continuous Rotation about y-axis, Put in Step Angle", "Step Angle", "0.05", 2000, 300), false);
+  if (!answer) return;
+  std::optional<double> step = wholeAnswerNumber(*answer);
+  if (!step) {
+    form_.show("Text5");
+    form_.setText("Text5", " Step Angle must be a number ");
+    return;
+  }
+  s_.stepAngle = static_cast<float>(*step);
+  s_.rotAngle = 0;
+  form_.setTimer("Timer1", form_.control("Timer1").timerInterval, true);
+  clear();
+  DisplayList& d = form_.picture(kPicture);
+  d.setTextPosition(20, 20);
+  d.print("Rotation Angle : " + reportNumberText(s_.rotAngle));
+  form_.pictureChanged(kPicture);
+}
+
+void FigurePanel::onTick() {
+  form_.setTimer("Timer1", kTickIntervalMs, form_.control("Timer1").timerEnabled);
+  clear();
+  s_.rotAngle = s_.rotAngle + s_.stepAngle;
+  DisplayList& d = form_.picture(kPicture);
+  d.setTextPosition(20, 20);
+  d.print("Rotation Angle : " + reportNumberText(s_.rotAngle));
+  const float theta = piValue * s_.stepAngle / 180;
+  s_.cosRot = std::cos(theta);
+  s_.sinRot = std::sin(theta);
+  rotatePoints(s_, Axis::Y, 1, movedPoints(s_));
+  drawRotationFrame(s_, *m_, form_);
+}
+
+void FigurePanel::onPauseRestart() {
+  form_.setTimer("Timer1", form_.control("Timer1").timerInterval, s_.pauseFlag != 0);
+  s_.pauseFlag = s_.pauseFlag ? 0 : 1;
+}
+
+}  // namespace lyrd

@@ -1,0 +1,769 @@
+// The unit cell and its surroundings: translation vectors and the margin,
+// orthogonal coordinates, the corners and the centre, the 300-atom prompt,
+// the bounds, and the report listings.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+// gemmi's CIF parser reads the published structures of the cross-check.
+#if __has_include(<gemmi/cif.hpp>) && __has_include(<tao/pegtl.hpp>)
+#define LYRD_HAVE_GEMMI_CIF 1
+#define USE_STD_SNPRINTF
+#include <gemmi/cif.hpp>
+#include <gemmi/numb.hpp>
+#include <gemmi/smcif.hpp>
+#include <gemmi/symmetry.hpp>
+#endif
+#include <future>
+
+#include "checker/structure/symmetry.h"
+#include "checker/structure/unit_cell.h"
+#include "shared/conventions/text.h"
+#include "checker_fixture.h"
+
+namespace lyrd::checkertest {
+namespace {
+
+class UnitCellTest : public CheckRunTest {
+ protected:
+  // The cell as the preparation leaves it: the trigonometric values in
+  // single precision and the volume.
+  void setCell(float a, float b, float c, float alpha, float beta, float gamma) {
+    CrystalModel& m = model();
+    m.cellA = a;
+    m.cellB = b;
+    m.cellC = c;
+    m.cellAlpha = alpha;
+    m.cellBeta = beta;
+    m.cellGamma = gamma;
+    m.sinAlpha = std::sin(alpha * degToRad);
+    m.cosAlpha = std::cos(alpha * degToRad);
+    m.sinBeta = std::sin(beta * degToRad);
+    m.cosBeta = std::cos(beta * degToRad);
+    m.sinGamma = std::sin(gamma * degToRad);
+    m.cosGamma = std::cos(gamma * degToRad);
+    m.cosAlphaStar = (m.cosBeta * m.cosGamma - m.cosAlpha) / (m.sinGamma * m.sinBeta);
+    m.sinAlphaStar = std::sqrt(1 - m.cosAlphaStar * m.cosAlphaStar);
+    const float root = 1 - m.cosAlpha * m.cosAlpha - m.cosBeta * m.cosBeta - m.cosGamma * m.cosGamma +
+                       2 * m.cosAlpha * m.cosBeta * m.cosGamma;
+    m.volCalc = a * b * c * std::sqrt(root);
+    m.cellUsable = root > 0 && m.volCalc > 0;
+    m.latticeType = "P";
+    m.noEquivPos = 1;
+    m.equivPos[1] = "x,y,z";
+    buildOperations(run());
+  }
+  void addAtom(const std::string& el, const std::string& num, float x, float y, float z) {
+    CrystalModel& m = model();
+    ++m.noAtomIn;
+    m.noAtomAsy = m.noAtomIn;
+    Atom& a = m.atom(m.noAtomAsy);
+    a.labelEl = el;
+    a.labelNum = num;
+    a.atomElem = static_cast<int16>(shippedElements().number(el));
+    a.fractIn = {x, y, z};
+    a.fract = {x, y, z};
+    a.iCrys = m.noAtomAsy;
+    a.iAsym = m.noAtomAsy;
+    a.symc = 1;
+  }
+  // The atoms of the list that are copies of atom i, by their translations.
+  std::vector<std::array<int, 3>> shiftsOf(int i) {
+    std::vector<std::array<int, 3>> out;
+    const CrystalModel& m = model();
+    for (int n = m.noAtomCell + 1; n <= m.noAtom; ++n)
+      if (m.atom(n).iAsym == i) out.push_back({m.atom(n).lt1, m.atom(n).lt2, m.atom(n).lt3});
+    return out;
+  }
+  bool hasShift(int i, int k, int l, int n) { return copyAt(i, k, l, n) != 0; }
+  // The atom number of the copy of atom i by (k, l, n); 0 when none.
+  int copyAt(int i, int k, int l, int n) {
+    const CrystalModel& m = model();
+    for (int j = m.noAtomCell + 1; j <= m.noAtom; ++j) {
+      const Atom& a = m.atom(j);
+      if (a.iAsym == i && a.lt1 == k && a.lt2 == l && a.lt3 == n) return j;
+    }
+    return 0;
+  }
+  // The translations along a alone of the copies of atom i.
+  std::vector<int> shiftsAlongA(int i) {
+    std::vector<int> out;
+    for (const auto& s : shiftsOf(i))
+      if (s[1] == 0 && s[2] == 0) out.push_back(s[0]);
+    return out;
+  }
+  void cellAtoms(int count) {
+    // count atoms on a grid inside the cell, all of carbon.
+    for (int i = 0; i < count; ++i)
+      addAtom("C", std::to_string(i + 1), 0.05f + 0.09f * static_cast<float>(i % 10),
+              0.05f + 0.09f * static_cast<float>((i / 10) % 10), 0.05f + 0.09f * static_cast<float>(i / 100));
+  }
+  int count(const std::vector<std::string>& lines, const std::string& line) {
+    int n = 0;
+    for (const auto& s : lines) n += s == line;
+    return n;
+  }
+};
+
+struct VectorCase {
+  float a, b, c;
+  int na, nb, nc;
+};
+
+TEST_F(UnitCellTest, TranslationVectorsReachTheMargin) {
+  // na is the smallest whole number not below 5 / a (at least 1).
+  const VectorCase cases[] = {{10, 10, 10, 1, 1, 1}, {5, 5, 5, 1, 1, 1},  {4.5f, 10, 6, 2, 1, 1},
+                              {3.5f, 7, 20, 2, 1, 1}, {4, 4, 12, 2, 2, 1}, {2.5f, 2.5f, 2.5f, 2, 2, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.b) + " " + std::to_string(c.c));
+    CleaMem(model());
+    setCell(c.a, c.b, c.c, 90, 90, 90);
+    addAtom("C", "1", 0.5f, 0.5f, 0.5f);
+    SymOperation(run());
+    model().noAtomCell = model().noAtom;
+    ExtCell(run());
+    const CrystalModel& m = model();
+    ASSERT_EQ(m.noShift, (2 * c.na + 1) * (2 * c.nb + 1) * (2 * c.nc + 1) - 1);
+    ASSERT_EQ(static_cast<int>(m.shifts.size()), m.noShift + 1);
+    // k varies slowest, then l, then m; (0, 0, 0) is left out.
+    EXPECT_EQ(m.shifts[1], (std::array<int16, 3>{static_cast<int16>(-c.na), static_cast<int16>(-c.nb),
+                                                 static_cast<int16>(-c.nc)}));
+    EXPECT_EQ(m.shifts[2], (std::array<int16, 3>{static_cast<int16>(-c.na), static_cast<int16>(-c.nb),
+                                                 static_cast<int16>(1 - c.nc)}));
+    EXPECT_EQ(m.shifts[static_cast<std::size_t>(m.noShift)],
+              (std::array<int16, 3>{static_cast<int16>(c.na), static_cast<int16>(c.nb), static_cast<int16>(c.nc)}));
+    for (const auto& s : m.shifts) {
+      if (&s == &m.shifts[0]) continue;
+      EXPECT_NE(s, (std::array<int16, 3>{0, 0, 0}));
+    }
+  }
+}
+
+TEST_F(UnitCellTest, TooManyVectorsStopWithAMessage) {
+  setCell(2, 2, 2, 90, 90, 90);  // 5 / 2 gives 3 steps each way: 342 vectors
+  addAtom("C", "1", 0.5f, 0.5f, 0.5f);
+  SymOperation(run());
+  model().noAtomCell = model().noAtom;
+  ExtCell(run());
+  EXPECT_EQ(model().noShift, 0);
+  EXPECT_EQ(model().noAtom, 1);
+  ASSERT_EQ(model().noErr, 1);
+  EXPECT_EQ(model().errList[0],
+            "Surroundings not built: 342 lattice translations needed (at most 124), cell edges too short for Dmax = 5");
+}
+
+TEST_F(UnitCellTest, MarginAlongALongEdge) {
+  setCell(10, 10, 10, 90, 90, 90);
+  addAtom("C", "1", 0.1f, 0.5f, 0.5f);
+  SymOperation(run());
+  model().noAtomCell = model().noAtom;
+  ExtCell(run());
+  EXPECT_EQ(model().noShift, 26);
+  EXPECT_TRUE(hasShift(1, 1, 0, 0));    // x = 1.1, within 1 + 0.5
+  EXPECT_FALSE(hasShift(1, -1, 0, 0));  // x = -0.9, beyond -0.5
+  EXPECT_EQ(shiftsAlongA(1), std::vector<int>{1});
+  // y = z = 0.5 lie on the margins' edges (0.5 from the faces): copies on both sides.
+  EXPECT_TRUE(hasShift(1, 0, -1, 0) && hasShift(1, 0, 1, 0) && hasShift(1, 0, 0, -1) && hasShift(1, 0, 0, 1));
+  EXPECT_TRUE(hasShift(1, 1, 1, 1));
+  EXPECT_EQ(model().noAtom, 18);  // 2 x 3 x 3 positions
+  const int n = copyAt(1, 1, 0, 0);
+  ASSERT_GT(n, 0);
+  const Atom& copy = model().atom(n);
+  EXPECT_FLOAT_EQ(copy.fract[0], 1.1f);
+  EXPECT_EQ(copy.label(), "C1");
+  EXPECT_EQ(copy.iCrys, n);
+  EXPECT_EQ(copy.iAsym, 1);
+  EXPECT_EQ(copy.symc, 1);
+  EXPECT_TRUE(list1Has("Dmax = 5"));
+  EXPECT_TRUE(list1Has("NoAtomAsy = 1"));
+  EXPECT_TRUE(list1Has("NoAtomCell = 1"));
+  EXPECT_TRUE(list1Has("NoAtomTotal = 18"));
+}
+
+TEST_F(UnitCellTest, MarginAlongAShortEdge) {
+  setCell(3.5f, 10, 10, 90, 90, 90);
+  addAtom("C", "1", 0.9f, 0.5f, 0.5f);
+  SymOperation(run());
+  model().noAtomCell = model().noAtom;
+  ExtCell(run());
+  EXPECT_EQ(model().noShift, 44);
+  EXPECT_TRUE(hasShift(1, -1, 0, 0));   // x = -0.1
+  EXPECT_TRUE(hasShift(1, -2, 0, 0));   // x = -1.1, not below -5/3.5
+  EXPECT_FALSE(hasShift(1, 2, 0, 0));   // x = 2.9: 1.9 beyond the cell exceeds 5/3.5
+  EXPECT_TRUE(hasShift(1, 1, 0, 0));    // x = 1.9
+}
+
+TEST_F(UnitCellTest, TheMarginFollowsTheRangeAndTheFaceDistance) {
+  // Monoclinic, beta 120: the faces normal to a* are a sin(beta) = 8.66 apart,
+  // so 5 A reach 0.577 of a cell across them (5 / a would give 0.5).
+  setCell(10, 10, 10, 90, 120, 90);
+  addAtom("C", "1", 0.45f, 0.5f, 0.5f);  // its image at x = -0.55 lies 4.76 A from the face
+  SymOperation(run());
+  model().noAtomCell = model().noAtom;
+  ExtCell(run());
+  EXPECT_TRUE(hasShift(1, -1, 0, 0));
+  EXPECT_TRUE(hasShift(1, 1, 0, 0));  // x = 1.45: 0.45 beyond (3.9 A)
+  // b is normal to the a-c plane: its margin stays 5 / b, and 0.5 is exactly there.
+  EXPECT_TRUE(hasShift(1, 0, 1, 0));
+  EXPECT_TRUE(hasShift(1, 0, -1, 0));
+
+  // A heavy element widens the range to 5.5 A, and the margin with it.
+  CleaMem(model());
+  setCell(10, 10, 10, 90, 90, 90);
+  addAtom("K", "1", 0.46f, 0.5f, 0.5f);
+  SymOperation(run());
+  model().noAtomCell = model().noAtom;
+  ExtCell(run());
+  EXPECT_FLOAT_EQ(model().dmax, 5.5f);
+  EXPECT_TRUE(list1Has("Dmax = 5.5"));
+  EXPECT_TRUE(hasShift(1, -1, 0, 0));  // x = -0.54, within 0.55
+  EXPECT_TRUE(hasShift(1, 1, 0, 0));   // x = 1.46: 0.46 beyond is within 0.55
+  EXPECT_FALSE(hasShift(1, -2, 0, 0));
+}
+
+TEST_F(UnitCellTest, EveryPointWithinRangeOfAnObliqueCellIsKept) {
+  // Triclinic: every image whose distance to the cell (measured to the
+  // nearest face plane) is below dmax must be in the list.
+  setCell(6, 7, 8, 70, 110, 100);
+  addAtom("C", "1", 0.02f, 0.97f, 0.5f);
+  addAtom("C", "2", 0.5f, 0.03f, 0.96f);
+  SymOperation(run());
+  model().noAtomCell = model().noAtom;
+  ExtCell(run());
+  const CrystalModel& m = model();
+  // The distance of a fractional point outside [0,1] along one axis to the
+  // nearest face, through the face spacing V / (b c sin alpha) and so on.
+  const double v = m.volCalc;
+  const double spacing[3] = {v / (m.cellB * m.cellC * m.sinAlpha), v / (m.cellA * m.cellC * m.sinBeta),
+                             v / (m.cellA * m.cellB * m.sinGamma)};
+  for (int i = 1; i <= m.noAtomCell; ++i)
+    for (int k = -2; k <= 2; ++k)
+      for (int l = -2; l <= 2; ++l)
+        for (int n = -2; n <= 2; ++n) {
+          if (k == 0 && l == 0 && n == 0) continue;
+          const int t[3] = {k, l, n};
+          bool within = true;
+          for (std::size_t r = 0; r < 3; ++r) {
+            const double p = static_cast<double>(m.atom(i).fract[r]) + t[r];
+            const double outside = p < 0 ? -p : (p > 1 ? p - 1 : 0);
+            within = within && outside * spacing[r] < 4.99;
+          }
+          if (within) {
+            EXPECT_TRUE(hasShift(i, k, l, n)) << i << ": " << k << " " << l << " " << n;
+          }
+        }
+}
+
+TEST_F(UnitCellTest, SurroundingPositionsAreNotReduced) {
+  setCell(10, 10, 10, 90, 90, 90);
+  addAtom("C", "1", 0, 0.5f, 0.5f);
+  SymOperation(run());
+  model().noAtomCell = model().noAtom;
+  ExtCell(run());
+  // The atom at 0 and its image at 1 are both kept; the one at -1 is beyond.
+  EXPECT_EQ(shiftsAlongA(1), std::vector<int>{1});
+  const int n = copyAt(1, 1, 0, 0);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(model().atom(n).fract, (std::array<float, 3>{1, 0.5f, 0.5f}));
+  // Images beyond the cell keep their coordinates as they are.
+  EXPECT_EQ(model().atom(copyAt(1, 1, 1, -1)).fract, (std::array<float, 3>{1, 1.5f, -0.5f}));
+}
+
+TEST_F(UnitCellTest, SurroundingsDropDuplicatesAsTheyStand) {
+  // Two cell atoms of one label, at 0 and 1 along a (a reader may give both):
+  // the image of the first at 1 is the second, the image of the second at 0
+  // is the first.
+  setCell(10, 10, 10, 90, 90, 90);
+  addAtom("C", "1", 0, 0.5f, 0.5f);
+  addAtom("C", "1", 1, 0.5f, 0.5f);
+  model().noAtom = 2;
+  model().noAtomCell = 2;
+  ExtCell(run());
+  EXPECT_FALSE(hasShift(1, 1, 0, 0));
+  EXPECT_FALSE(hasShift(2, -1, 0, 0));
+  // (1, 1.5, 0.5) is reached from both; the first atom's image stays.
+  EXPECT_TRUE(hasShift(1, 0, 1, 0));
+  EXPECT_TRUE(hasShift(1, 1, 1, 0));
+  EXPECT_FALSE(hasShift(2, 0, 1, 0));
+  EXPECT_TRUE(hasShift(2, -1, 1, 0) == false);
+}
+
+TEST_F(UnitCellTest, OrthogonalCoordinates) {
+  setCell(10, 10, 10, 90, 90, 90);
+  addAtom("C", "1", 0.5f, 0.5f, 0.5f);
+  AllStr(run());
+  const Atom& a = model().atom(1);
+  EXPECT_NEAR(a.orthX, 5, 1e-4f);
+  EXPECT_NEAR(a.orthY, 5, 1e-4f);
+  EXPECT_NEAR(a.orthZ, 5, 1e-4f);
+  EXPECT_NEAR(a.distC, 0, 1e-4f);
+  EXPECT_NEAR(model().xCent, 5, 1e-4f);
+}
+
+TEST_F(UnitCellTest, ObliqueOrthogonalCoordinatesKeepTheMetric) {
+  // Distances from the orthogonal coordinates equal those of the metric
+  // tensor; X lies along a, Y in the a-b plane.
+  setCell(5.1f, 7.3f, 9.2f, 78, 101, 115);
+  addAtom("C", "1", 0.1f, 0.2f, 0.3f);
+  addAtom("O", "1", 0.6f, 0.9f, 0.05f);
+  const CrystalModel& m = model();
+  SymOperation(run());
+  model().noAtomCell = m.noAtom;
+  for (int i = 1; i <= 2; ++i) {
+    const auto& f = m.atom(i).fract;
+    ChAxis(run(), m.cellA * f[0], m.cellB * f[1], m.cellC * f[2], i);
+  }
+  const double d[3] = {m.atom(2).fract[0] - m.atom(1).fract[0], m.atom(2).fract[1] - m.atom(1).fract[1],
+                       m.atom(2).fract[2] - m.atom(1).fract[2]};
+  const double ca = std::cos(78 * 3.14159265358979 / 180), cb = std::cos(101 * 3.14159265358979 / 180),
+               cg = std::cos(115 * 3.14159265358979 / 180);
+  const double a = 5.1, b = 7.3, c = 9.2;
+  const double metric = a * a * d[0] * d[0] + b * b * d[1] * d[1] + c * c * d[2] * d[2] + 2 * a * b * cg * d[0] * d[1] +
+                        2 * a * c * cb * d[0] * d[2] + 2 * b * c * ca * d[1] * d[2];
+  const double dx = m.atom(2).orthX - m.atom(1).orthX, dy = m.atom(2).orthY - m.atom(1).orthY,
+               dz = m.atom(2).orthZ - m.atom(1).orthZ;
+  EXPECT_NEAR(std::sqrt(dx * dx + dy * dy + dz * dz), std::sqrt(metric), 1e-3);
+
+  CelRange(run());
+  ASSERT_TRUE(m.cornersSet);
+  EXPECT_EQ(m.cornerLabel[4], "(1 0 0)");
+  EXPECT_NEAR(m.cornerX[4], 5.1f, 1e-5f);  // a along X
+  EXPECT_NEAR(m.cornerY[4], 0, 1e-5f);
+  EXPECT_NEAR(m.cornerZ[2], 0, 1e-5f);  // b in the X-Y plane
+  EXPECT_NEAR(std::hypot(m.cornerX[2], m.cornerY[2]), 7.3f, 1e-4f);
+  EXPECT_NEAR(std::sqrt(m.cornerX[1] * m.cornerX[1] + m.cornerY[1] * m.cornerY[1] + m.cornerZ[1] * m.cornerZ[1]),
+              9.2f, 1e-3f);
+  EXPECT_GT(m.cornerZ[1], 0);  // right-handed
+}
+
+TEST_F(UnitCellTest, AllStrBuildsTheSurroundings) {
+  setCell(10, 10, 10, 90, 90, 90);
+  addAtom("C", "1", 0.1f, 0.5f, 0.5f);
+  model().dmax = 3;  // from the bond-search box; replaced
+  AllStr(run());
+  const CrystalModel& m = model();
+  EXPECT_EQ(m.noAtomCell, 1);
+  EXPECT_EQ(m.noAtom, 18);
+  EXPECT_FLOAT_EQ(m.dmax, 5);
+  EXPECT_TRUE(m.cornersSet);
+  const Atom& copy = m.atom(copyAt(1, 1, 0, -1));
+  EXPECT_NEAR(copy.orthX, 11, 1e-4f);
+  EXPECT_NEAR(copy.orthZ, -5, 1e-4f);
+  EXPECT_NEAR(copy.distC, std::sqrt(36.0f + 100.0f), 1e-4f);
+}
+
+TEST_F(UnitCellTest, LargeCellsAskBeforeTheSurroundings) {
+  for (const char* answer : {"Y", "", "n", "N"}) {
+    SCOPED_TRACE(std::string("answer ") + answer);
+    CleaMem(model());
+    form().listClear("List2");
+    transcript_.str("");
+    setCell(20, 20, 20, 90, 90, 90);
+    cellAtoms(301);
+    model().dmax = 4;
+    platform().queueAnswer(std::string(answer));
+    AllStr(run());
+    const CrystalModel& m = model();
+    EXPECT_EQ(m.noAtomCell, 301);
+    EXPECT_TRUE(list2Has("No. of Atoms in Unit Cell = 301"));
+    EXPECT_NE(transcript_.str().find(
+                  "prompt| Input | Computation needs a long time, No. of Atoms > 300,\\nPut in 'Y'  if you continue, "
+                  "else 'N' | N"),
+              std::string::npos)
+        << transcript_.str();
+    EXPECT_TRUE(m.cornersSet);
+    if (std::string(answer) == "N") {
+      EXPECT_EQ(m.noAtom, m.noAtomCell);
+      EXPECT_FLOAT_EQ(m.dmax, 4);
+      EXPECT_EQ(m.noShift, 0);
+    } else {
+      EXPECT_GT(m.noAtom, m.noAtomCell);
+      EXPECT_FLOAT_EQ(m.dmax, 5);
+    }
+    // Every atom has coordinates either way.
+    EXPECT_GT(m.atom(301).orthZ, 0);
+  }
+}
+
+TEST_F(UnitCellTest, AtMostThreeHundredAtomsAskNothing) {
+  setCell(20, 20, 20, 90, 90, 90);
+  cellAtoms(300);
+  AllStr(run());  // a prompt would stop the scripted platform
+  EXPECT_GT(model().noAtom, 300);
+  EXPECT_EQ(transcript_.str().find("prompt|"), std::string::npos);
+}
+
+TEST_F(UnitCellTest, TheSurroundingsStopAtTheListBound) {
+  setCell(6, 6, 6, 90, 90, 90);
+  cellAtoms(500);  // four shells reach well beyond 1999 atoms
+  model().noEquivPos = 1;
+  platform().queueAnswer(std::string("Y"));
+  AllStr(run());
+  const CrystalModel& m = model();
+  EXPECT_EQ(m.noAtom, kMaxAtoms);
+  EXPECT_EQ(count(list2(), "Overflow: NoAtom > 2000"), 1);
+  EXPECT_FALSE(list1Has("NoAtomTotal = 1999"));
+  EXPECT_TRUE(m.atom(kMaxAtoms + 1).labelEl.empty());
+  EXPECT_TRUE(std::isfinite(m.atom(kMaxAtoms).distC));
+}
+
+TEST_F(UnitCellTest, AnUnusableCellReachesNoLaterStage) {
+  run(OutputMode::Maximum);
+  setCell(10, 10, 10, 60, 60, 130);  // the volume's root is of a negative number
+  ASSERT_FALSE(model().cellUsable);
+  addAtom("C", "1", 0.1f, 0.5f, 0.5f);
+  setReportPath("bad.tlr");
+  std::string error;
+  ASSERT_TRUE(run(OutputMode::Maximum).report.create(error));
+  AllStr(run());
+  const CrystalModel& m = model();
+  EXPECT_EQ(m.noAtom, m.noAtomCell);
+  EXPECT_EQ(m.noShift, 0);
+  EXPECT_TRUE(list2Has("Cell gives no real volume: surroundings and orthogonal coordinates skipped"));
+  for (int i = 1; i <= m.noAtom; ++i) {
+    EXPECT_TRUE(std::isfinite(m.atom(i).orthX) && std::isfinite(m.atom(i).orthY) && std::isfinite(m.atom(i).orthZ) &&
+                std::isfinite(m.atom(i).distC));
+  }
+  EXPECT_TRUE(std::isfinite(m.xCent) && std::isfinite(m.yCent) && std::isfinite(m.zCent));
+  for (const auto& line : reportLines()) {
+    EXPECT_EQ(line.find("nan"), std::string::npos) << line;
+    EXPECT_EQ(line.find("inf"), std::string::npos) << line;
+  }
+  // Called on its own, the surroundings refuse such a cell too.
+  ExtCell(run());
+  EXPECT_EQ(model().noAtom, model().noAtomCell);
+  EXPECT_TRUE(list2Has("Surroundings not built: the cell constants give no margin"));
+}
+
+TEST_F(UnitCellTest, StandardReportListsOperationsAndCellAtoms) {
+  run(OutputMode::Standard);
+  setCell(10, 10, 10, 90, 90, 90);
+  model().noEquivPos = 2;
+  model().equivPos[2] = "-x,-y,-z";
+  buildOperations(run());
+  addAtom("Cl", "1", 0.1234f, 0.25f, 0.5f);
+  model().atom(1).occ = 0.5f;
+  setReportPath("std.tlr");
+  std::string error;
+  ASSERT_TRUE(run(OutputMode::Standard).report.create(error));
+  AllStr(run());
+  const std::vector<std::string> expected = {
+      " Number of symmetry operations =  2 ",
+      "     1  x,y,z",
+      "     2  -x,-y,-z",
+      " ",
+      "List of all Atoms in Unit Cell",
+      "Number of Atoms = 2",
+      "     atom  ICrys   x         y         z       IAsm Symc  LT1 LT2 LT3 NAT OCC",
+      "   Cl1      1     .1234     .25       .5        1    1    0   0   0   0   .5 ",
+      "   Cl1      2     .8766     .75       .5        1    2    0   0   0   0   .5 ",
+  };
+  const auto lines = reportLines();
+  ASSERT_GE(lines.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << i;
+  EXPECT_EQ(lines.size(), expected.size());  // nothing else in this mode
+}
+
+TEST_F(UnitCellTest, MaximumReportListsCornersCentreAndCoordinates) {
+  run(OutputMode::Maximum);
+  setCell(10, 20, 20, 90, 90, 90);  // b and c long: copies along a only
+  addAtom("C", "1", 0.1f, 0.5f, 0.5f);
+  setReportPath("max.tlr");
+  std::string error;
+  ASSERT_TRUE(run(OutputMode::Maximum).report.create(error));
+  AllStr(run());
+  model().atom(1).repFlag = "R";
+  run().openReport();
+  Print3(run(), 1);
+  const auto lines = reportLines();
+  const std::vector<std::string> expected = {
+      " Orthogonal Coordinates of Unit Cell Corners ",
+      "     (0 0 0)        0         0         0 ",
+      "     (0 0 1)        0         0         20 ",
+      "     (0 1 0)        0         20        0 ",
+      "     (0 1 1)        0         20        20 ",
+      "     (1 0 0)        10        0         0 ",
+      "     (1 0 1)        10        0         20 ",
+      "     (1 1 0)        10        20        0 ",
+      "     (1 1 1)        10        20        20 ",
+      " Center of Unit Cell :   5  10  10 ",
+      "Orthogonal Coordinates of All Atoms registered ",
+      " Number of Atoms =  2 ",
+      "     atom  ICrys   x       y       z      DistC  IAsym Repr Symc LT1  LT2  LT3 ",
+      "     C1     1     1       10      10      4       1         1    0    0    0 ",
+      "     C1     2     11      10      10      6       1         1    1    0    0 ",
+      " Number of Atoms =  1 ",
+      "     atom  ICrys   x       y       z      DistC  IAsym Repr Symc LT1  LT2  LT3 ",
+      "     C1     1     1       10      10      4       1    R    1    0    0    0 ",
+  };
+  ASSERT_EQ(lines.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << i;
+}
+
+TEST_F(UnitCellTest, MaximumReportWithoutSurroundingsHasNoCorners) {
+  run(OutputMode::Maximum);
+  setCell(20, 20, 20, 90, 90, 90);
+  cellAtoms(301);
+  setReportPath("n.tlr");
+  std::string error;
+  ASSERT_TRUE(run(OutputMode::Maximum).report.create(error));
+  platform().queueAnswer(std::string("N"));
+  AllStr(run());
+  const auto lines = reportLines();
+  EXPECT_EQ(count(lines, " Orthogonal Coordinates of Unit Cell Corners "), 0);
+  EXPECT_EQ(count(lines, " Number of Atoms =  301 "), 1);
+  EXPECT_TRUE(model().cornersSet);
+}
+
+TEST_F(UnitCellTest, CoordinatesRoundedHalfToEvenInTheListing) {
+  run(OutputMode::Maximum);
+  setCell(10, 10, 10, 90, 90, 90);
+  addAtom("C", "1", 0.5f, 0.5f, 0.5f);
+  model().atom(1).fract = {0.00125f, 0.5f, 0.5f};
+  model().atom(1).orthX = 1.0625f;  // exactly representable: 1.062 when half goes to even
+  model().atom(1).distC = 2.5005f;
+  model().noAtom = 1;
+  setReportPath("r.tlr");
+  std::string error;
+  ASSERT_TRUE(run(OutputMode::Maximum).report.create(error));
+  Print3(run(), 1);
+  const auto lines = reportLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2].substr(17, 8), " 1.062  ");
+}
+
+#ifdef LYRD_HAVE_GEMMI_CIF
+
+// One published structure as the cross-check needs it.
+struct SampleCif {
+  float cell[6] = {};
+  std::string lattice;             // first letter of the Hermann-Mauguin symbol
+  std::vector<std::string> symops;  // the file's equivalent positions
+  struct Site {
+    std::string label;
+    std::array<float, 3> xyz;
+  };
+  std::vector<Site> sites;
+};
+
+std::string firstValue(gemmi::cif::Block& block, std::initializer_list<const char*> tags) {
+  for (const char* tag : tags)
+    if (const std::string* v = block.find_value(tag)) return gemmi::cif::as_string(*v);
+  return {};
+}
+
+std::vector<std::string> allValues(gemmi::cif::Block& block, std::initializer_list<const char*> tags) {
+  std::vector<std::string> out;
+  for (const char* tag : tags) {
+    gemmi::cif::Column col = block.find_values(tag);
+    for (const std::string& v : col) out.push_back(gemmi::cif::as_string(v));
+    if (!out.empty()) break;
+  }
+  return out;
+}
+
+// A coordinate as the file writes it: a number with its uncertainty, or a
+// simple fraction such as 3/4; nullopt for "?" and ".".
+std::optional<float> coordinate(const std::string& raw) {
+  if (gemmi::cif::is_null(raw)) return std::nullopt;
+  const std::string text = gemmi::cif::as_string(raw);
+  const auto slash = text.find('/');
+  if (slash != std::string::npos)
+    return static_cast<float>(leadingNumber(text.substr(0, slash)) / leadingNumber(text.substr(slash + 1)));
+  return static_cast<float>(gemmi::cif::as_number(raw));
+}
+
+// The first block with atom sites; false when the file has none.
+bool readSample(gemmi::cif::Document& doc, SampleCif& out) {
+  for (gemmi::cif::Block& block : doc.blocks) {
+    gemmi::cif::Table atoms = block.find("_atom_site_", {"label", "fract_x", "fract_y", "fract_z"});
+    if (!atoms.ok() || atoms.length() == 0) continue;
+    const char* cellTags[6] = {"_cell_length_a", "_cell_length_b", "_cell_length_c",
+                               "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
+    for (int i = 0; i < 6; ++i) {
+      const std::string* v = block.find_value(cellTags[i]);
+      out.cell[i] = v ? static_cast<float>(gemmi::cif::as_number(*v)) : 0;
+    }
+    const std::string hm = trim(firstValue(block, {"_space_group_name_H-M_alt", "_symmetry_space_group_name_H-M"}));
+    out.lattice = hm.empty() ? "P" : hm.substr(0, 1);
+    out.symops = allValues(block, {"_space_group_symop_operation_xyz", "_symmetry_equiv_pos_as_xyz"});
+    if (out.symops.empty()) {
+      // No positions in the file: those of its space group, centring
+      // included, from gemmi's tables.
+      const gemmi::SpaceGroup* sg = nullptr;
+      const std::string hall = firstValue(block, {"_space_group_name_Hall", "_symmetry_space_group_name_Hall"});
+      if (!hall.empty() && hall != "?") sg = gemmi::find_spacegroup_by_ops(gemmi::symops_from_hall(hall.c_str()));
+      if (!sg && !hm.empty()) sg = gemmi::find_spacegroup_by_name(hm, out.cell[3], out.cell[5]);
+      if (sg)
+        for (const gemmi::Op& op : sg->operations()) out.symops.push_back(op.triplet());
+    }
+    for (auto row : atoms) {
+      SampleCif::Site site;
+      site.label = gemmi::cif::as_string(row[0]);
+      bool number = true;
+      for (std::size_t r = 0; r < 3; ++r) {
+        const auto v = coordinate(row[static_cast<int>(r) + 1]);
+        number = number && v.has_value();
+        site.xyz[r] = v.value_or(0.0f);
+      }
+      if (number) out.sites.push_back(site);
+    }
+    return true;
+  }
+  return false;
+}
+
+// The atom sites that cif_fillcell writes for the file, counted by the
+// label of their input atom (its "_n_555" suffix removed); empty when it fails.
+std::map<std::string, int> fillcellSites(const std::string& path) {
+  const std::string command = "cif_fillcell --merge-special-positions '" + path + "' 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return {};
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+  if (::pclose(pipe) != 0 || text.empty()) return {};
+  std::map<std::string, int> sites;
+  try {
+    gemmi::cif::Document doc = gemmi::cif::read_memory(text.data(), text.size(), "fillcell");
+    for (gemmi::cif::Block& block : doc.blocks)
+      for (const std::string& v : block.find_values("_atom_site_label")) {
+        std::string label = gemmi::cif::as_string(v);
+        const auto cut = label.rfind('_');
+        if (cut != std::string::npos && cut > 0) {
+          const auto cut2 = label.rfind('_', cut - 1);
+          if (cut2 != std::string::npos && cut2 > 0) label.resize(cut2);
+        }
+        ++sites[label];
+      }
+  } catch (const std::exception&) {
+    return {};
+  }
+  return sites;
+}
+
+class SampleCellTest : public UnitCellTest {
+ protected:
+  // The unit cell built by the expansion from a sample, as a run would have
+  // it after the preparation: coordinates reduced into [0, 1).
+  int unitCellCount(const SampleCif& cif) {
+    CleaMem(model());
+    form().listClear("List2");
+    setCell(cif.cell[0], cif.cell[1], cif.cell[2], cif.cell[3], cif.cell[4], cif.cell[5]);
+    CrystalModel& m = model();
+    m.noEquivPos = 0;
+    for (const auto& op : cif.symops) {
+      if (m.noEquivPos == kMaxEquivPos) break;
+      ++m.noEquivPos;
+      m.equivPos[static_cast<std::size_t>(m.noEquivPos)] = op;
+    }
+    buildOperations(run());
+    m.latticeType = cif.lattice;
+    m.keySG = std::fabs(cif.cell[5] - 120) < 0.01f ? "h" : "r";
+    for (const auto& site : cif.sites) {
+      if (m.noAtomIn == kMaxAtoms) break;
+      addAtom(site.label, "", 0, 0, 0);
+      Atom& a = m.atom(m.noAtomIn);
+      a.fractIn = site.xyz;
+      for (std::size_t r = 0; r < 3; ++r) a.fract[r] = site.xyz[r] - std::floor(site.xyz[r]);
+    }
+    SymOperation(run());
+    return m.noAtom;
+  }
+};
+
+// Samples whose count differs from cif_fillcell's, with the count the
+// checker's rules give and why.
+struct KnownDifference {
+  int ours;
+  const char* reason;
+};
+const std::map<std::string, KnownDifference>& knownDifferences() {
+  static const std::map<std::string, KnownDifference> known = {
+      // Dummy sites (calc flag "dum", at -1, -1, -1): cif_fillcell leaves them
+      // out; the checker has no rule for them and expands them as atoms.
+      {"1000451.cif", {102, "dummy site H8 (4 g) expanded"}},
+      {"1010246.cif", {18, "dummy site H1 expanded"}},
+      {"1100015.cif", {69, "dummy site H1 expanded"}},
+      // The file's position list leaves out x,y,z: cif_fillcell then drops
+      // the input atoms themselves; the checker always keeps them.
+      {"8103382.cif", {40, "the position list lacks the identity"}},
+      // Coordinates written as fractions ("1/4"), which are no CIF numbers:
+      // cif_fillcell reads 1/4 as 0 and so puts Bi1 of 1100910 (2e of P21/m,
+      // y = 1/4) on a general position with 4 images; read as fractions the
+      // sites have their true multiplicities (2e: 2).
+      {"1100910-simple-fractions.cif", {40, "coordinates given as fractions"}},
+      {"2011406-xy-simple-fract.cif", {30, "coordinates given as fractions"}},
+  };
+  return known;
+}
+
+TEST_F(SampleCellTest, UnitCellsOfThePublishedSamplesMatchCifFillcell) {
+  const fs::path folder = "/work/shared/cif-samples";
+  if (!fs::is_directory(folder)) GTEST_SKIP() << "no sample folder";
+  if (std::system("command -v cif_fillcell > /dev/null 2>&1") != 0) GTEST_SKIP() << "cif_fillcell not installed";
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().extension() == ".cif") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  // cif_fillcell takes seconds on the large groups: four at a time, ahead.
+  std::vector<std::future<std::map<std::string, int>>> fillcell(files.size());
+  std::size_t started = 0;
+  const auto startMore = [&](std::size_t upTo) {
+    for (; started < std::min(upTo, files.size()); ++started)
+      fillcell[started] = std::async(std::launch::async, fillcellSites, files[started].string());
+  };
+  startMore(4);
+  int compared = 0;
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    const fs::path& path = files[f];
+    const std::map<std::string, int> theirSites = fillcell[f].get();
+    startMore(f + 5);
+    SCOPED_TRACE(path.filename().string());
+    SampleCif cif;
+    int gemmiSites = -1;
+    try {
+      gemmi::cif::Document doc = gemmi::cif::read_file(path.string());
+      if (!readSample(doc, cif)) continue;
+      for (gemmi::cif::Block& block : doc.blocks) {
+        if (!block.find_value("_cell_length_a")) continue;
+        const gemmi::SmallStructure st = gemmi::make_small_structure_from_block(block);
+        if (st.find_spacegroup()) gemmiSites = static_cast<int>(st.get_all_unit_cell_sites().size());
+        break;
+      }
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+      continue;
+    }
+    const int ours = unitCellCount(cif);
+    int theirs = 0;
+    for (const auto& [label, n] : theirSites) theirs += n;
+    if (ours != theirs) {
+      std::map<std::string, int> ourSites;
+      for (int n = 1; n <= model().noAtom; ++n) ++ourSites[model().atom(n).labelEl];
+      for (const auto& [label, n] : ourSites) {
+        const auto it = theirSites.find(label);
+        const int other = it == theirSites.end() ? 0 : it->second;
+        if (other != n) std::printf("    %-8s ours %3d cif_fillcell %3d\n", label.c_str(), n, other);
+      }
+    }
+    std::printf("%-32s ops %3zu sites %3zu ours %4d cif_fillcell %4d gemmi %4d%s\n", path.filename().c_str(),
+                cif.symops.size(), cif.sites.size(), ours, theirs, gemmiSites, ours == theirs ? "" : "  DIFFERENT");
+    ++compared;
+    const auto known = knownDifferences().find(path.filename().string());
+    if (known != knownDifferences().end()) {
+      EXPECT_EQ(ours, known->second.ours) << known->second.reason;
+      EXPECT_NE(ours, theirs) << "no longer differs: " << known->second.reason;
+    } else {
+      EXPECT_EQ(ours, theirs);
+    }
+  }
+  EXPECT_GT(compared, 30);
+}
+
+#endif  // LYRD_HAVE_GEMMI_CIF
+
+}  // namespace
+}  // namespace lyrd::checkertest

@@ -1,0 +1,179 @@
+// The structure figure in the Qt window: FIG and Table 2 clicked in the
+// window paint the atoms in their element colours; dragging and the wheel on
+// the picture turn and scale it; the picture's menu saves it.
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QWheelEvent>
+#include <filesystem>
+
+#include "checker/figure/figure_panel.h"
+#include "checker/lumet_window.h"
+#include "frontends/qt/qt_picture.h"
+#include "qt_test_support.h"
+
+namespace lyrd {
+namespace {
+
+using qttest::LiveWindow;
+using qttest::pixel;
+using qttest::QtFixture;
+
+class NoPrompts : public Platform {
+ public:
+  PromptResult promptResult(const PromptRequest& r) override { return {r.defaultAnswer, false}; }
+  std::string clipboardText() override { return {}; }
+  void clearClipboard() override {}
+  std::string dateText() override { return "2026/12/20"; }
+  std::string timeText() override { return "10:00:00"; }
+};
+
+const ElementDataTable& elements() {
+  static const ElementDataTable table = [] {
+    ElementDataTable t;
+    std::string error;
+    if (!t.load(std::string(LYRD_DATA_DIR) + "/ATMDAT2.txt", error)) ADD_FAILURE() << error;
+    return t;
+  }();
+  return table;
+}
+
+// Cubic ZnS-like cell of 5.4 A as the figure needs it: a P at the cell
+// centre with four O at the corners of a tetrahedron, bonded to it.
+CrystalModel tetrahedron() {
+  CrystalModel m;
+  m.noAtom = m.noAtomAsy = 5;
+  auto put = [&m](int n, const char* el, int elem, float x, float y, float z, float r) {
+    Atom& a = m.atom(n);
+    a.labelEl = el;
+    a.labelNum = std::to_string(n);
+    a.atomElem = static_cast<int16>(elem);
+    a.orthX = x;
+    a.orthY = y;
+    a.orthZ = z;
+    a.atomRadius = r;
+    a.repFlag = "R";
+    a.repAtom = static_cast<int16>(n);
+  };
+  put(1, "P", 15, 2.7f, 2.7f, 2.7f, 1.4f);
+  put(2, "O", 8, 3.6f, 3.6f, 3.6f, 1.4f);
+  put(3, "O", 8, 1.8f, 1.8f, 3.6f, 1.4f);
+  put(4, "O", 8, 1.8f, 3.6f, 1.8f, 1.4f);
+  put(5, "O", 8, 3.6f, 1.8f, 1.8f, 1.4f);
+  for (int j = 2; j <= 5; ++j) {
+    Neighbour n;
+    n.atom = static_cast<int16>(j);
+    n.dist = 1.559f;
+    n.code = 'B';
+    m.nb[1].push_back(n);
+    n.atom = 1;
+    m.nb[static_cast<std::size_t>(j)].push_back(n);
+  }
+  for (std::size_t k = 0; k < 8; ++k) {
+    m.cornerX[k] = (k & 4) ? 5.4f : 0;
+    m.cornerY[k] = (k & 2) ? 5.4f : 0;
+    m.cornerZ[k] = (k & 1) ? 5.4f : 0;
+  }
+  m.cornersSet = true;
+  m.xCent = m.yCent = m.zCent = 2.7f;
+  return m;
+}
+
+// True when a pixel within `slack` of (x, y) has the colour.
+bool near(const QImage& img, int x, int y, int slack, const QColor& colour) {
+  for (int dy = -slack; dy <= slack; ++dy)
+    for (int dx = -slack; dx <= slack; ++dx)
+      if (img.rect().contains(x + dx, y + dy) && pixel(img, x + dx, y + dy) == colour) return true;
+  return false;
+}
+
+struct FigureWindow {
+  FigureWindow() : panel(w.form, platform, files, elements()) {
+    panel.attach();
+    panel.runFinished(model, "");
+    w.form.show("Command9");
+  }
+  void chooseCrystal() {
+    QTest::mouseClick(w.get<QPushButton>("Command9"), Qt::LeftButton);
+    auto* list = w.get<QListWidget>("List4");
+    ASSERT_GT(list->count(), 0);
+    QRect item = list->visualItemRect(list->item(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+    QApplication::processEvents();
+  }
+  QImage image() { return w.window.widget("Picture1")->grab().toImage(); }
+
+  CrystalModel model = tetrahedron();
+  LiveWindow w{lumetWindowSpec()};
+  NoPrompts platform;
+  TextFiles files;
+  FigurePanel panel;
+};
+
+TEST_F(QtFixture, FigPaintsTheAtomsInTheirElementColours) {
+  FigureWindow f;
+  f.chooseCrystal();
+  ASSERT_EQ(f.w.form.control("Picture1").picture.ops().empty(), false);
+  EXPECT_TRUE(f.w.window.widget("Picture1")->isVisible());
+  QImage img = f.image();
+  // 24 pixels an angstrom; circles of 24 x 1.4 / 4 = 8.4 pixels.
+  const QColor cyan = qtColour(3), lightRed = qtColour(12);
+  EXPECT_TRUE(near(img, 240 + 8, 200, 1, cyan)) << "P at the centre";
+  // O2 at (+0.9, +0.9) A from the centre: (261.6, 221.6).
+  EXPECT_TRUE(near(img, 262 + 8, 222, 1, lightRed));
+  EXPECT_TRUE(near(img, 262 - 8, 222, 1, lightRed));
+  EXPECT_FALSE(near(img, 262, 222, 0, lightRed)) << "circles are outlines";
+  // Corner (0 0 0) of the cell edges in black.
+  EXPECT_TRUE(near(img, 240 - 65, 200 - 65, 1, QColor(0, 0, 0)));
+  std::filesystem::path dir = std::filesystem::path(LYRD_BINARY_DIR) / "test-output" / "figure";
+  std::filesystem::create_directories(dir);
+  img.save(QString::fromStdString((dir / "qt_crystal.png").string()));
+}
+
+TEST_F(QtFixture, DraggingAndTheWheelOnThePictureTurnAndScaleTheFigure) {
+  FigureWindow f;
+  f.chooseCrystal();
+  QWidget* pic = f.w.window.widget("Picture1");
+  const float x0 = f.panel.state().xW[2];
+  QPointF from(100, 100), to(120, 100);
+  QMouseEvent press(QEvent::MouseButtonPress, from, pic->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(pic, &press);
+  QMouseEvent move(QEvent::MouseMove, to, pic->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(pic, &move);
+  QMouseEvent release(QEvent::MouseButtonRelease, to, pic->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(pic, &release);
+  EXPECT_NE(f.panel.state().xW[2], x0) << "turned about y by the drag of 20 pixels";
+  EXPECT_EQ(f.panel.state().yW[2], f.panel.state().y0W[2]) << "no turn about x";
+
+  QWheelEvent wheel(QPointF(50, 50), pic->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(pic, &wheel);
+  EXPECT_EQ(f.panel.state().scale, 1.25f);
+  EXPECT_EQ(f.w.form.text("Text2"), "Crystal Structure : Scale = 1.25");
+}
+
+TEST_F(QtFixture, ThePicturesMenuSavesItAsPngOrSvg) {
+  FigureWindow f;
+  f.chooseCrystal();
+  auto* pic = qobject_cast<PictureWidget*>(f.w.window.widget("Picture1"));
+  ASSERT_NE(pic, nullptr);
+  std::unique_ptr<QMenu> menu(pic->createSaveMenu(nullptr));
+  QStringList captions;
+  for (QAction* a : menu->actions()) captions << a->text();
+  EXPECT_EQ(captions, (QStringList{"Save as PNG...", "Save as SVG..."}));
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "lyrd_figure_qt_save";
+  std::filesystem::create_directories(dir);
+  for (const char* name : {"fig.png", "fig.svg"}) {
+    std::string error;
+    EXPECT_TRUE(pic->saveTo(QString::fromStdString((dir / name).string()), error)) << error;
+    EXPECT_GT(std::filesystem::file_size(dir / name), 100u) << name;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace lyrd
