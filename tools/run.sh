@@ -45,7 +45,14 @@ case "${1:-}" in
       "$top/build/release/apps/kavro4" --script "$s"
     done
     echo
-    echo "Output files are in $top/data/LYRD/Working:"
+    echo "== lumet9 --batch over the files written"
+    files=()
+    for f in "$top/data/LYRD/Working"/*; do
+      case $f in *.jst|*.out|*.cif) files+=("$(basename "$f")") ;; esac
+    done
+    "$top/build/release/apps/lumet9" --batch --data "$top/data/LYRD" "${files[@]}"
+    echo
+    echo "Output files and check reports are in $top/data/LYRD/Working:"
     ls -l "$top/data/LYRD/Working"
     ;;
   test)

@@ -96,6 +96,13 @@ class CheckerSessionTest : public ::testing::Test {
     ASSERT_EQ(r.exitStatus, 0) << r.error;
   }
 
+  // The sample database in the data folder and CR903235 extracted in the
+  // three formats.
+  void extractEntries() {
+    useSampleDatabase();
+    for (const char* format : {"1", "2", "3"}) extract({"CR903235"}, format);
+  }
+
   // Opens the checker (start-up answered D:\LYRD), picks `mode` and presses
   // START. Prompts during runs take their defaults unless answers are queued.
   LumetProgram& open(const char* modeButton = "optMinimum") {

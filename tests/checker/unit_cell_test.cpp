@@ -22,6 +22,7 @@
 #include "checker/structure/unit_cell.h"
 #include "shared/conventions/text.h"
 #include "checker_fixture.h"
+#include "cod_tools.h"
 
 namespace lyrd::checkertest {
 namespace {
@@ -615,35 +616,6 @@ bool readSample(gemmi::cif::Document& doc, SampleCif& out) {
   return false;
 }
 
-// The atom sites that cif_fillcell writes for the file, counted by the
-// label of their input atom (its "_n_555" suffix removed); empty when it fails.
-std::map<std::string, int> fillcellSites(const std::string& path) {
-  const std::string command = "cif_fillcell --merge-special-positions '" + path + "' 2>/dev/null";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return {};
-  std::string text;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-  if (::pclose(pipe) != 0 || text.empty()) return {};
-  std::map<std::string, int> sites;
-  try {
-    gemmi::cif::Document doc = gemmi::cif::read_memory(text.data(), text.size(), "fillcell");
-    for (gemmi::cif::Block& block : doc.blocks)
-      for (const std::string& v : block.find_values("_atom_site_label")) {
-        std::string label = gemmi::cif::as_string(v);
-        const auto cut = label.rfind('_');
-        if (cut != std::string::npos && cut > 0) {
-          const auto cut2 = label.rfind('_', cut - 1);
-          if (cut2 != std::string::npos && cut2 > 0) label.resize(cut2);
-        }
-        ++sites[label];
-      }
-  } catch (const std::exception&) {
-    return {};
-  }
-  return sites;
-}
-
 class SampleCellTest : public UnitCellTest {
  protected:
   // The unit cell built by the expansion from a sample, as a run would have
@@ -701,7 +673,7 @@ const std::map<std::string, KnownDifference>& knownDifferences() {
 }
 
 TEST_F(SampleCellTest, UnitCellsOfThePublishedSamplesMatchCifFillcell) {
-  const fs::path folder = "/work/shared/cif-samples";
+  const fs::path folder = fs::path(LYRD_SOURCE_DIR) / "tools" / "sample-db" / "cif";
   if (!fs::is_directory(folder)) GTEST_SKIP() << "no sample folder";
   if (std::system("command -v cif_fillcell > /dev/null 2>&1") != 0) GTEST_SKIP() << "cif_fillcell not installed";
   std::vector<fs::path> files;
