@@ -38,6 +38,7 @@ double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::d
 // it could not be run.
 double timeCommand(const std::vector<std::string>& args) {
   auto t0 = Clock::now();
+  std::fflush(stdout);
   pid_t pid = ::fork();
   if (pid < 0) return -1;
   if (pid == 0) {

@@ -1,0 +1,146 @@
+#include "frontends/batch/query_batch.h"
+
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <sstream>
+
+#include "frontends/batch/progress.h"
+#include "frontends/script/session_runner.h"
+#include "query/kavro_program.h"
+#include "shared/conventions/text.h"
+
+namespace lyrd {
+
+namespace {
+
+// A clipboard text for the runner: backslashes doubled, line breaks written
+// as \n, so the number reaches the program as given.
+std::string clipboardText(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '\\') out += "\\\\";
+    else if (c == '\n') out += "\\n";
+    else if (c != '\r') out += c;
+  }
+  return out;
+}
+
+// One line of a script argument: a prompt answer cannot hold a line break.
+bool oneLine(const std::string& s) { return s.find('\n') == std::string::npos && s.find('\r') == std::string::npos; }
+
+}  // namespace
+
+const char* queryBatchUsage() {
+  return "  kavro4 --batch --data DIR --format std|cif|jst ACCESSION... | --list FILE\n"
+         "                              extract the entries (FILE: one number a line) from DIR's\n"
+         "                              database into DIR's Working folder, as START does\n"
+         "  kavro4 --batch --data DIR --format std|cif [--name TEXT] [--formula TEXT]\n"
+         "         [--space-group TEXT]\n"
+         "                              run the questions as GO does and write every entry found.\n"
+         "                              Both print the transcript of what the window shows.\n"
+         "                              Exit status: 0 done, 1 a number not found or a database\n"
+         "                              file not read, 2 bad usage.\n";
+}
+
+std::string queryBatchScript(const std::string& dataFolder, const std::string& format,
+                             const std::vector<std::string>& accessions, const std::string& name,
+                             const std::string& formula, const std::string& spaceGroup) {
+  const char* answer = format == "std" ? "1" : format == "cif" ? "2" : "3";
+  std::string s = "answer " + dataFolder + "\nanswer " + answer + "\n";
+  if (!accessions.empty()) {
+    for (const std::string& acc : accessions) s += "clipboard " + clipboardText(acc) + "\nclick Command1\n";
+  } else {
+    s += "clipboard\nclick Command1\n";
+    if (!name.empty()) s += "answer " + name + "\nclick Command5\n";
+    if (!formula.empty()) s += "answer " + formula + "\nclick Command6\n";
+    if (!spaceGroup.empty()) s += "answer " + spaceGroup + "\nclick Command7\n";
+    s += "click Command2\n";
+  }
+  s += "click Command4\n";
+  return s;
+}
+
+int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string data, format, list, name, formula, spaceGroup;
+  std::vector<std::string> accessions;
+  auto usage = [&err](const std::string& why) {
+    err << "kavro4: " << why << " (see --help)\n";
+    return 2;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= args.size()) return false;
+      into = args[++i];
+      return true;
+    };
+    if (a == "--data") {
+      if (!value(data)) return usage("--data needs a folder");
+    } else if (a == "--format") {
+      if (!value(format) || (format != "std" && format != "cif" && format != "jst"))
+        return usage("--format is std, cif or jst");
+    } else if (a == "--list") {
+      if (!value(list)) return usage("--list needs a file");
+    } else if (a == "--name") {
+      if (!value(name)) return usage("--name needs a text");
+    } else if (a == "--formula") {
+      if (!value(formula)) return usage("--formula needs a text");
+    } else if (a == "--space-group") {
+      if (!value(spaceGroup)) return usage("--space-group needs a text");
+    } else if (startsWith(a, "--")) {
+      return usage("unknown option '" + a + "'");
+    } else {
+      accessions.push_back(a);
+    }
+  }
+  if (data.empty()) return usage("--batch needs --data DIR");
+  if (format.empty()) return usage("--batch needs --format std, cif or jst");
+  if (!list.empty()) {
+    std::ifstream in(list, std::ios::binary);
+    if (!in) return usage("cannot read the list " + list);
+    for (std::string line; std::getline(in, line);) {
+      std::string acc = trim(line.substr(0, line.find('\r')));
+      if (!acc.empty()) accessions.push_back(acc);
+    }
+  }
+  bool question = !name.empty() || !formula.empty() || !spaceGroup.empty();
+  if (question && !accessions.empty()) return usage("accession numbers and questions do not go together");
+  if (!question && accessions.empty()) return usage("--batch needs accession numbers, --list or a question");
+  if (question && format == "jst") return usage("questions write std or cif, not jst");
+  if (!oneLine(data) || !oneLine(name) || !oneLine(formula) || !oneLine(spaceGroup))
+    return usage("texts hold no line breaks");
+
+  // Large lists run in pieces of one session each, so progress can be shown.
+  constexpr std::size_t kPiece = 200;
+  Progress progress;
+  bool problem = false;
+  auto runOne = [&](const std::vector<std::string>& numbers) {
+    std::ostringstream transcript;
+    ScriptResult r = runSessionScript(
+        queryBatchScript(data, format, numbers, name, formula, spaceGroup),
+        [](Platform& p) { return std::make_unique<KavroProgram>(p); }, transcript);
+    const std::string t = transcript.str();
+    out << t;
+    if (t.find("was not found in") != std::string::npos || t.find("Cannot open") != std::string::npos) problem = true;
+    if (r.exitStatus != 0) {
+      err << "kavro4: " << r.error << "\n";
+      problem = true;
+    }
+  };
+  if (question) {
+    progress.show("kavro4: searching");
+    runOne({});
+  } else {
+    for (std::size_t k = 0; k < accessions.size(); k += kPiece) {
+      progress.show("kavro4: extracted " + std::to_string(k) + " of " + std::to_string(accessions.size()));
+      std::vector<std::string> piece(accessions.begin() + static_cast<std::ptrdiff_t>(k),
+                                     accessions.begin() + static_cast<std::ptrdiff_t>(std::min(accessions.size(), k + kPiece)));
+      runOne(piece);
+    }
+  }
+  progress.done();
+  return problem ? 1 : 0;
+}
+
+}  // namespace lyrd

@@ -1,0 +1,25 @@
+// kavro4 --batch: many entries extracted, or one question run, in one
+// session of the query program's own window logic (the session runner),
+// printing the transcript of what the window shows.
+//
+//   kavro4 --batch --data DIR --format std|cif|jst ACCESSION... | --list FILE
+//   kavro4 --batch --data DIR --format std|cif|jst [--name TEXT] [--formula TEXT] [--space-group TEXT]
+//
+// Exit status: 0 when every number was found (or the search ran), 1 when a
+// number was not found or a database file could not be read, 2 on bad usage.
+#pragma once
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace lyrd {
+
+int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+const char* queryBatchUsage();
+
+// The session script of a batch run (for tests and for runQueryBatch).
+std::string queryBatchScript(const std::string& dataFolder, const std::string& format,
+                             const std::vector<std::string>& accessions, const std::string& name,
+                             const std::string& formula, const std::string& spaceGroup);
+
+}  // namespace lyrd

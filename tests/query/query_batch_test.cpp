@@ -1,0 +1,76 @@
+// kavro4 --batch: many numbers extracted in one run, a question run, the
+// list file and the exit codes, through the program's own window logic.
+#include "frontends/batch/query_batch.h"
+
+#include <gtest/gtest.h>
+
+#include "kavro_fixture.h"
+
+namespace lyrd::kavrotest {
+namespace {
+
+class QueryBatchTest : public KavroSessionTest {
+ protected:
+  void SetUp() override {
+    KavroSessionTest::SetUp();
+    const fs::path data = LYRD_DATA_DIR;
+    for (const char* t : {"hmskr.txt", "Code-N.txt", "SPGR.txt"})
+      fs::copy_file(data / t, dir_ / t, fs::copy_options::overwrite_existing);
+    for (const char* db : {"ORSA.txt", "ORSB.txt"})
+      fs::copy_file(data / "LYRD" / db, dir_ / "LYRD" / db, fs::copy_options::overwrite_existing);
+  }
+  int batch(const std::vector<std::string>& args) {
+    out_.str("");
+    err_.str("");
+    return runQueryBatch(args, out_, err_);
+  }
+  std::ostringstream out_, err_;
+};
+
+TEST_F(QueryBatchTest, ExtractsEveryNumberGiven) {
+  EXPECT_EQ(batch({"--data", "D:\\LYRD", "--format", "cif", "CR903235", "CR903241"}), 0) << err_.str();
+  EXPECT_TRUE(exists("LYRD/Working/CR903235.cif"));
+  EXPECT_TRUE(exists("LYRD/Working/CR903241.cif"));
+  EXPECT_NE(out_.str().find("Text2= 検索は終りました。　出力件数: NFout = 1"), std::string::npos);
+}
+
+TEST_F(QueryBatchTest, ANumberNotFoundGivesStatusOneAndNoFile) {
+  EXPECT_EQ(batch({"--data", "D:\\LYRD", "--format", "jst", "CR903235", "CR000000"}), 1);
+  EXPECT_TRUE(exists("LYRD/Working/CR903235.jst"));
+  EXPECT_FALSE(exists("LYRD/Working/CR000000.jst"));
+  EXPECT_NE(out_.str().find("'CR000000' was not found in"), std::string::npos);
+}
+
+TEST_F(QueryBatchTest, NumbersFromAListFile) {
+  put("numbers.txt", "CR903235\r\n\r\n  CR903241 \r\n");
+  EXPECT_EQ(batch({"--data", "D:\\LYRD", "--format", "std", "--list", (dir_ / "numbers.txt").string()}), 0);
+  EXPECT_TRUE(exists("LYRD/Working/CR903235.out"));
+  EXPECT_TRUE(exists("LYRD/Working/CR903241.out"));
+}
+
+TEST_F(QueryBatchTest, AQuestionWritesEveryEntryFound) {
+  EXPECT_EQ(batch({"--data", "D:\\LYRD", "--format", "std", "--formula", "Si-O2"}), 0) << err_.str();
+  EXPECT_NE(out_.str().find("出力件数"), std::string::npos);
+  int written = 0;
+  for (const auto& e : fs::directory_iterator(dir_ / "LYRD" / "Working")) written += e.path().extension() == ".out";
+  EXPECT_GT(written, 0);
+}
+
+TEST_F(QueryBatchTest, BadUsageGivesStatusTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--format", "std", "CR903235"},                                     // no --data
+      {"--data", "D:\\LYRD", "CR903235"},                                 // no --format
+      {"--data", "D:\\LYRD", "--format", "pdf", "CR903235"},              // unknown format
+      {"--data", "D:\\LYRD", "--format", "std"},                          // nothing to do
+      {"--data", "D:\\LYRD", "--format", "std", "--name", "x", "CR1"},    // both
+      {"--data", "D:\\LYRD", "--format", "jst", "--name", "quartz"},      // questions write no jst
+      {"--data", "D:\\LYRD", "--format", "std", "--list", "/nonexistent"},  // unreadable list
+  };
+  for (const auto& args : cases) {
+    EXPECT_EQ(batch(args), 2) << args.back();
+    EXPECT_NE(err_.str().find("(see --help)"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace lyrd::kavrotest

@@ -1,0 +1,75 @@
+// Times the start-up of both windows as a user's launch does it: the program
+// started as a process, its start-up run (tables read, prompts answered with
+// their defaults) and its window rendered once, on Qt's offscreen platform.
+// Printed beside the start of a bare process of the same machine (/bin/true)
+// as a ratio.
+//
+//   startup_benchmark [REPEATS]   (default 5; the best run counts)
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double run(const std::vector<std::string>& args) {
+  auto t0 = Clock::now();
+  std::fflush(stdout);
+  pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr)) ::_exit(126);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+double best(const std::vector<std::string>& args, int repeats) {
+  double b = 1e30;
+  for (int k = 0; k < repeats; ++k) {
+    double t = run(args);
+    if (t < 0) return -1;
+    b = std::min(b, t);
+  }
+  return b;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ::setenv("LYRD_DRIVE_D", LYRD_DATA_DIR, 1);
+  if (::chdir(LYRD_DATA_DIR) != 0) {
+    std::perror(LYRD_DATA_DIR);
+    return 1;
+  }
+  fs::path png = fs::temp_directory_path() / ("lyrd_startup_" + std::to_string(::getpid()) + ".png");
+  double bare = best({"/bin/true"}, repeats);
+  std::printf("Start-up of the windows, offscreen, to the first rendered picture (best of %d)\n", repeats);
+  std::printf("%-8s %9s %12s\n", "program", "seconds", "x /bin/true");
+  for (const char* exe : {KAVRO4_EXE, LUMET9_EXE}) {
+    double t = best({exe, "--screenshot", png.string()}, repeats);
+    std::printf("%-8s %9.3f %11.0fx\n", fs::path(exe).filename().c_str(), t, bare > 0 && t > 0 ? t / bare : 0.0);
+  }
+  std::printf("/bin/true %8.4f\n", bare);
+  std::error_code ec;
+  fs::remove(png, ec);
+  return 0;
+}
