@@ -1,7 +1,422 @@
+// Neighbour rows, representatives, contact codes and the contact lists.
 #include "checker/contacts/distance.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "checker/contacts/bonding_classes.h"
+#include "checker/contacts/element_lookup.h"
+#include "shared/conventions/text.h"
 
 namespace lyrd {
 
-void Distance(CheckRun& /*run*/) {}
+namespace {
+
+// Pairs closer than this squared distance (about 0.014 A) are one site
+// given twice, never neighbours.
+constexpr double kMinSquared = 0.0002;
+
+int atomCount(const CrystalModel& m) { return std::clamp<int>(m.noAtom, 0, static_cast<int>(m.atoms.size()) - 1); }
+
+// Squared distance of two atoms: the differences of the single coordinates,
+// squared and summed in double.
+double squaredDistance(const Atom& a, const Atom& b) {
+  float dx = a.orthX - b.orthX;
+  float dy = a.orthY - b.orthY;
+  float dz = a.orthZ - b.orthZ;
+  return static_cast<double>(dx) * dx + static_cast<double>(dy) * dy + static_cast<double>(dz) * dz;
+}
+
+float round3(float v) { return static_cast<float>(roundDecimals(v, 3)); }
+
+void clearTable(CrystalModel& m) {
+  for (auto& row : m.nb) row.clear();
+}
+
+// The rows by comparing every pair and inserting into sorted rows: used when
+// a coordinate is not a finite number, where no grid can hold the atoms.
+void allPairRows(CrystalModel& m, double range2) {
+  int n = atomCount(m);
+  for (int i = 1; i <= n; ++i) {
+    std::vector<Neighbour>& row = m.nb[static_cast<std::size_t>(i)];
+    for (int j = 1; j <= n; ++j) {
+      if (j == i) continue;
+      double q = squaredDistance(m.atom(i), m.atom(j));
+      if (q > range2 || q < kMinSquared) continue;
+      Neighbour nb;
+      nb.atom = static_cast<int16>(j);
+      nb.dist = static_cast<float>(std::sqrt(q));
+      auto at = std::find_if(row.begin(), row.end(), [&](const Neighbour& e) { return e.dist > nb.dist; });
+      row.insert(at, nb);
+    }
+    if (row.size() > static_cast<std::size_t>(kMaxNeighbours)) row.resize(kMaxNeighbours);
+  }
+}
+
+bool inElementSetP(int z) {
+  switch (z) {
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 32:
+    case 33:
+    case 34:
+    case 35:
+    case 51:
+    case 52:
+    case 53:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The rule of one pair type: which radius sum, which tolerances, whether a
+// bond code exists.
+struct PairLimits {
+  bool classified = false;
+  float dMin = 0, dMax = 0, vdwSum = 0, dvw = 0;
+  bool hasBond = false;
+  char bond = 0;
+};
+
+PairLimits pairLimits(const CheckRun& run, std::string_view BTP, int A, int B, float V) {
+  const Atom& a = run.m.atom(A);
+  const Atom& b = run.m.atom(B);
+  const ElementData& ea = elementRow(run, a.atomElem);
+  const ElementData& eb = elementRow(run, b.atomElem);
+  PairLimits p;
+  auto anionAnion = [&] {
+    float s = ea.rbd + eb.rbd;
+    p.dMin = s - std::max(ea.tolAnLow, eb.tolAnLow);
+    if (a.atomElem == 1 || a.atomElem == 104 || b.atomElem == 1 || b.atomElem == 104) p.dMin = s - 0.35f;
+    p.dMax = s + std::max(ea.tolAnHigh, eb.tolAnHigh);
+  };
+  auto anionCation = [&] {  // A the anion, B the cation
+    float s = ea.rng + eb.rct;
+    p.dMin = s - std::max(eb.tolCatLow, ea.tolAnLow);
+    p.dMax = s + std::max(eb.tolCatHigh, ea.tolAnHigh);
+  };
+  auto cationAnion = [&] {  // A the cation, B the anion
+    float s = ea.rct + eb.rng;
+    p.dMin = s - std::max(ea.tolCatLow, eb.tolAnLow);
+    p.dMax = s + std::max(ea.tolCatHigh, eb.tolAnHigh);
+  };
+  p.classified = true;
+  p.hasBond = true;
+  p.vdwSum = V;
+  p.dvw = V - 0.5f;
+  if (BTP == "0-0" || BTP == "0-1" || BTP == "1-0" || BTP == "1-1") {
+    anionAnion();
+    p.bond = 'B';
+  } else if (BTP == "0-2" || BTP == "1-2") {
+    anionCation();
+    p.bond = a.atomElem == 6 ? 'B' : 'C';
+  } else if (BTP == "0-3" || BTP == "1-3") {
+    anionCation();
+    p.bond = 'C';
+  } else if (BTP == "2-0" || BTP == "2-1") {
+    cationAnion();
+    p.bond = b.atomElem == 6 ? 'B' : 'C';
+  } else if (BTP == "3-0" || BTP == "3-1") {
+    cationAnion();
+    p.bond = 'C';
+  } else if (BTP == "2-2" || BTP == "2-3" || BTP == "3-2") {
+    float s = ea.rme + eb.rme;
+    p.dMin = s - 0.4f;
+    p.dMax = s + 0.5f;
+    p.bond = 'M';
+  } else if (BTP == "3-3") {
+    float s = a.atomRadius + b.atomRadius;
+    p.dMin = s - 0.5f;
+    p.dMax = s + 0.5f;
+    p.dvw = V - 0.4f;
+    p.bond = 'M';
+  } else if (BTP == "0-4" || BTP == "1-4") {
+    anionCation();
+    p.bond = inElementSetP(b.atomElem) ? 'B' : 'C';
+  } else if (BTP == "4-0" || BTP == "4-1") {
+    cationAnion();
+    p.bond = inElementSetP(a.atomElem) ? 'B' : 'C';
+  } else if (BTP == "2-4" || BTP == "3-4") {
+    float s = ea.rbd + eb.rct;
+    p.dMin = s - 0.4f;
+    p.hasBond = false;
+    p.vdwSum = ea.rvw + eb.rct;
+    p.dvw = p.vdwSum - 0.5f;
+  } else if (BTP == "4-2" || BTP == "4-3") {
+    float s = ea.rct + eb.rbd;
+    p.dMin = s - 0.4f;
+    p.hasBond = false;
+    p.vdwSum = ea.rct + eb.rvw;
+    p.dvw = p.vdwSum - 0.5f;
+  } else {
+    p.classified = false;
+  }
+  return p;
+}
+
+// Adds a pair to one contact list unless that pair of input atoms is there
+// at the same distance.
+void addContact(CheckRun& run, std::vector<Contact>& list, std::unordered_set<std::uint64_t>& seen, bool& fullShown,
+                std::string_view fullMessage, int IA, int IB, float DST, float limit) {
+  const CrystalModel& m = run.m;
+  int a = m.atom(IA).iAsym;
+  int b = m.atom(IB).iAsym;
+  std::uint32_t bits = 0;
+  static_assert(sizeof bits == sizeof DST);
+  std::memcpy(&bits, &DST, sizeof bits);
+  auto lo = static_cast<std::uint16_t>(std::min(a, b));
+  auto hi = static_cast<std::uint16_t>(std::max(a, b));
+  std::uint64_t key = (std::uint64_t{lo} << 48) | (std::uint64_t{hi} << 32) | bits;
+  if (seen.count(key) != 0) return;
+  if (list.size() >= static_cast<std::size_t>(kMaxContacts)) {
+    if (!fullShown) {
+      fullShown = true;
+      run.SbErr(fullMessage);
+    }
+    return;
+  }
+  seen.insert(key);
+  list.push_back(Contact{static_cast<int16>(a), static_cast<int16>(b), DST, limit});
+}
+
+}  // namespace
+
+void DistCalcAllPairs(CheckRun& run) {
+  CrystalModel& m = run.m;
+  clearTable(m);
+  allPairRows(m, static_cast<double>(m.dmax) * static_cast<double>(m.dmax));
+}
+
+// Candidates come from a grid of cubic cells at least dmax wide over the
+// orthogonal coordinates: an atom's neighbours lie in its own cell and the
+// 26 around it. Each candidate passes the same test as in the all-pair
+// comparison, and one sort by (distance, atom number) gives the order that
+// insertion in ascending atom number gives.
+void DistCalc(CheckRun& run) {
+  CrystalModel& m = run.m;
+  clearTable(m);
+  const int n = atomCount(m);
+  const double range2 = static_cast<double>(m.dmax) * static_cast<double>(m.dmax);
+  if (n < 2 || !(range2 >= kMinSquared)) {
+    if (n >= 2 && std::isnan(range2)) allPairRows(m, range2);
+    return;
+  }
+  double lo[3] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                  std::numeric_limits<double>::max()};
+  double hi[3] = {-lo[0], -lo[1], -lo[2]};
+  for (int i = 1; i <= n; ++i) {
+    const Atom& a = m.atom(i);
+    const double c[3] = {a.orthX, a.orthY, a.orthZ};
+    for (int d = 0; d < 3; ++d) {
+      if (!std::isfinite(c[d])) {
+        allPairRows(m, range2);
+        return;
+      }
+      lo[d] = std::min(lo[d], c[d]);
+      hi[d] = std::max(hi[d], c[d]);
+    }
+  }
+  // A little wider than dmax, so that rounding of the single differences
+  // never puts a neighbour two cells away; wider still when the atoms spread
+  // so far that the grid would grow too large.
+  double width = static_cast<double>(m.dmax) * 1.0001 + 1e-6;
+  long long dims[3] = {1, 1, 1};
+  for (;;) {
+    double cells = 1;
+    for (int d = 0; d < 3; ++d) {
+      dims[d] = static_cast<long long>(std::floor((hi[d] - lo[d]) / width)) + 1;
+      cells *= static_cast<double>(dims[d]);
+    }
+    if (cells <= 4.0 * n + 64) break;
+    width *= 2;
+  }
+  auto cellIndex = [&](int d, double v) {
+    long long k = static_cast<long long>(std::floor((v - lo[d]) / width));
+    return std::clamp<long long>(k, 0, dims[d] - 1);
+  };
+  const auto cellCount = static_cast<std::size_t>(dims[0] * dims[1] * dims[2]);
+  std::vector<std::array<long long, 3>> where(static_cast<std::size_t>(n) + 1);
+  std::vector<int> start(cellCount + 1, 0);
+  auto flat = [&](long long x, long long y, long long z) {
+    return static_cast<std::size_t>((x * dims[1] + y) * dims[2] + z);
+  };
+  for (int i = 1; i <= n; ++i) {
+    const Atom& a = m.atom(i);
+    auto& w = where[static_cast<std::size_t>(i)];
+    w = {cellIndex(0, a.orthX), cellIndex(1, a.orthY), cellIndex(2, a.orthZ)};
+    ++start[flat(w[0], w[1], w[2]) + 1];
+  }
+  for (std::size_t c = 0; c < cellCount; ++c) start[c + 1] += start[c];
+  std::vector<int16> members(static_cast<std::size_t>(n));
+  {
+    std::vector<int> fill(start.begin(), start.end() - 1);
+    for (int i = 1; i <= n; ++i) {
+      const auto& w = where[static_cast<std::size_t>(i)];
+      members[static_cast<std::size_t>(fill[flat(w[0], w[1], w[2])]++)] = static_cast<int16>(i);
+    }
+  }
+  std::vector<Neighbour> found;
+  for (int i = 1; i <= n; ++i) {
+    const Atom& a = m.atom(i);
+    const auto& w = where[static_cast<std::size_t>(i)];
+    found.clear();
+    for (long long x = std::max(0LL, w[0] - 1); x <= std::min(dims[0] - 1, w[0] + 1); ++x)
+      for (long long y = std::max(0LL, w[1] - 1); y <= std::min(dims[1] - 1, w[1] + 1); ++y)
+        for (long long z = std::max(0LL, w[2] - 1); z <= std::min(dims[2] - 1, w[2] + 1); ++z) {
+          std::size_t c = flat(x, y, z);
+          for (int p = start[c]; p < start[c + 1]; ++p) {
+            int j = members[static_cast<std::size_t>(p)];
+            if (j == i) continue;
+            double q = squaredDistance(a, m.atom(j));
+            if (q > range2 || q < kMinSquared) continue;
+            Neighbour nb;
+            nb.atom = static_cast<int16>(j);
+            nb.dist = static_cast<float>(std::sqrt(q));
+            found.push_back(nb);
+          }
+        }
+    std::sort(found.begin(), found.end(), [](const Neighbour& u, const Neighbour& v) {
+      return u.dist < v.dist || (u.dist == v.dist && u.atom < v.atom);
+    });
+    if (found.size() > static_cast<std::size_t>(kMaxNeighbours)) found.resize(kMaxNeighbours);
+    m.nb[static_cast<std::size_t>(i)] = found;
+  }
+}
+
+void RepAtm(CheckRun& run) {
+  CrystalModel& m = run.m;
+  const int n = atomCount(m);
+  for (auto& a : m.atoms) a.repAtom = 0;
+  for (int i = 1; i <= n; ++i) m.atom(i).repFlag = "N";
+  const int asy = std::clamp<int>(m.noAtomAsy, 0, n);
+  const int cell = std::clamp<int>(m.noAtomCell, 0, n);
+  // Every input atom's best image, whatever its score and its element's
+  // weight: an image nearest the cell centre, pulled towards the origin.
+  std::vector<int> pick(static_cast<std::size_t>(asy) + 1, 0);
+  std::vector<float> best(static_cast<std::size_t>(asy) + 1, 0);
+  for (int i = 1; i <= cell; ++i) {
+    const Atom& a = m.atom(i);
+    if (a.iAsym < 1 || a.iAsym > asy) continue;
+    float gx = a.orthX - m.xCent, gy = a.orthY - m.yCent, gz = a.orthZ - m.zCent;
+    float score =
+        std::sqrt(gx * gx + gy * gy + gz * gz + 0.2f * (a.orthX * a.orthX + a.orthY * a.orthY + a.orthZ * a.orthZ));
+    auto s = static_cast<std::size_t>(a.iAsym);
+    if (pick[s] == 0 || score < best[s]) {
+      pick[s] = i;
+      best[s] = score;
+    }
+  }
+  for (int s = 1; s <= asy; ++s)
+    if (pick[static_cast<std::size_t>(s)] != 0) m.atom(pick[static_cast<std::size_t>(s)]).repFlag = "R";
+  for (int i = 1; i <= n; ++i) {
+    Atom& a = m.atom(i);
+    if (a.iAsym >= 1 && a.iAsym <= asy) a.repAtom = static_cast<int16>(pick[static_cast<std::size_t>(a.iAsym)]);
+  }
+}
+
+void BondCases(int kn1, int kn2, std::string& BTP) {
+  if (kn1 < 0 || kn1 > 4 || kn2 < 0 || kn2 > 4) {
+    BTP = "4-4";
+    return;
+  }
+  BTP = {static_cast<char>('0' + kn1), '-', static_cast<char>('0' + kn2)};
+}
+
+void DistCheck(CheckRun& run) {
+  CrystalModel& m = run.m;
+  const int n = atomCount(m);
+  std::string BTP;
+  for (int A = 1; A <= n; ++A) {
+    const Atom& a = m.atom(A);
+    for (Neighbour& e : m.nb[static_cast<std::size_t>(A)]) {
+      const int B = e.atom;
+      const Atom& b = m.atom(B);
+      const float d = round3(e.dist);
+      const float V = round3(elementRow(run, a.atomElem).rvw + elementRow(run, b.atomElem).rvw);
+      const float O = a.occ + b.occ;
+      BondCases(a.bondClass, b.bondClass, BTP);
+      const PairLimits p = pairLimits(run, BTP, A, B, V);
+      if (!p.classified) continue;
+      e.dMin = p.dMin;
+      e.dvw = p.dvw;
+      if (p.dMin > d)
+        e.code = O > 1 ? 'E' : 'D';
+      else if (p.hasBond && d <= p.dMax)
+        e.code = p.bond;
+      else if (p.dvw <= d && d <= p.vdwSum + 0.5f)
+        e.code = 'V';
+      else if (d < p.dvw && O > 1)
+        e.code = 'W';
+      else
+        e.code = 0;
+    }
+  }
+}
+
+void DistCheck2(CheckRun& run) {
+  CrystalModel& m = run.m;
+  const int n = atomCount(m);
+  // Where each atom stands in the row of atom i (0: not there).
+  std::vector<int> place(static_cast<std::size_t>(n) + 1, 0);
+  for (int i = 1; i <= n; ++i) {
+    const Atom& ai = m.atom(i);
+    if (ai.bondClass == 3) continue;
+    std::vector<Neighbour>& row = m.nb[static_cast<std::size_t>(i)];
+    for (std::size_t l = 0; l < row.size(); ++l) place[static_cast<std::size_t>(row[l].atom)] = static_cast<int>(l) + 1;
+    const float rvwI = elementRow(run, ai.atomElem).rvw;
+    for (const Neighbour& ea : row) {
+      if (ea.code != 'B' || m.atom(ea.atom).bondClass == 3) continue;
+      for (const Neighbour& eb : m.nb[static_cast<std::size_t>(ea.atom)]) {
+        if (eb.code != 'B' || m.atom(eb.atom).bondClass == 3) continue;
+        int l = place[static_cast<std::size_t>(eb.atom)];
+        if (l == 0) continue;
+        Neighbour& target = row[static_cast<std::size_t>(l - 1)];
+        if (target.dist <= rvwI + elementRow(run, m.atom(eb.atom).atomElem).rvw && target.code != 'B' &&
+            target.code != 'C')
+          target.code = 'S';
+      }
+    }
+    for (const Neighbour& e : row) place[static_cast<std::size_t>(e.atom)] = 0;
+  }
+}
+
+void ShortBond(CheckRun& run, ContactIndex& index, int IA, int IB, float DST, float DMin) {
+  addContact(run, run.m.shortBonds, index.shortSeen, index.shortFull, kShortBondsFull, IA, IB, DST, DMin);
+}
+
+void WarnCntct(CheckRun& run, ContactIndex& index, int IA, int IB, float DST, float DMin) {
+  addContact(run, run.m.warnContacts, index.warnSeen, index.warnFull, kWarnContactsFull, IA, IB, DST, DMin);
+}
+
+void Distance(CheckRun& run) {
+  CrystalModel& m = run.m;
+  DistCalc(run);
+  RepAtm(run);
+  NatATM(run);
+  m.shortBonds.clear();
+  m.warnContacts.clear();
+  DistCheck(run);
+  DistCheck2(run);
+  ContactIndex index;
+  const int asy = std::clamp<int>(m.noAtomAsy, 0, atomCount(m));
+  for (int a = 1; a <= asy; ++a) {
+    for (const Neighbour& e : m.nb[static_cast<std::size_t>(a)]) {
+      if (e.code == 'E')
+        ShortBond(run, index, a, e.atom, round3(e.dist), e.dMin);
+      else if (e.code == 'W')
+        WarnCntct(run, index, a, e.atom, round3(e.dist), e.dvw);
+    }
+  }
+}
 
 }  // namespace lyrd
