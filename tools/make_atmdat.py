@@ -12,14 +12,20 @@ file is reproduced exactly):
         tabulated by gemmi; carbon takes Cordero's sp3 value 0.76 (gemmi
         carries the sp2 value 0.73), and Lu 1.87 and Hf 1.75 are put back
         in place (gemmi has them exchanged); Bk to Lr, which Cordero does not cover,
-        have Pyykkoe's single-bond radii, also from gemmi's table.
+        have Pyykkoe's single-bond radii, also from gemmi's table. The alkali
+        and alkaline-earth metals take, where larger, Shannon's ionic radius
+        in their highest coordination + 1.40 (O2-) - 0.66 (Cordero's O).
   rme   metallic radius (12-coordinate) from pymatgen; elements without one
         take their bond radius.
   rvw   van der Waals radius: Bondi, J. Phys. Chem. 1964, 68, 441, for the 38
         elements he lists (below); the others from the table of pymatgen,
         which is the CRC Handbook's "Bondi and later workers" compilation
         (Mantina et al. 2009 for the main-group elements Bondi left out).
-        Lr, missing there, takes the value of No.
+        Lr, missing there, takes the value of No. Metals (class 2) take
+        instead Shannon's crystal radius (Acta Cryst. A32 (1976) 751, from
+        pymatgen) of their usual cation in the highest coordination listed,
+        since the checker uses a metal's rvw only for its contacts as a cation
+        or metal (see LARGE_CATIONS below).
   rct   cation radius: Shannon's effective ionic radius, Acta Cryst. A32
         (1976) 751, from pymatgen, for the oxidation state and coordination
         chosen per element in CATION below (six-fold, high spin, unless noted).
@@ -48,7 +54,7 @@ import gemmi
 import pymatgen.core
 from pymatgen.core.periodic_table import Element
 
-VERSION = "v1.0.0"   # six characters, shown by the checker at start
+VERSION = "v1.1.0"   # six characters, shown by the checker at start
 
 SYMBOLS = """H He Li Be B C N O F Ne Na Mg Al Si P S Cl Ar K Ca Sc Ti V Cr Mn Fe Co
 Ni Cu Zn Ga Ge As Se Br Kr Rb Sr Y Zr Nb Mo Tc Ru Rh Pd Ag Cd In Sn Sb Te I Xe
@@ -74,7 +80,9 @@ BONDI = {"H": 1.20, "He": 1.40, "Li": 1.82, "C": 1.70, "N": 1.55, "O": 1.52, "F"
 # Be, Al, Fe and Ag, which sit in four-fold sites as often as in six-fold
 # ones: the checker accepts a bond from rct + rng - 0.3 to rct + rng + 0.4,
 # and only the four-fold radius makes that window hold both (Al-O 1.74 and
-# 1.91, Fe-O 1.86 and 2.15, Li-O 1.96 and 2.16).
+# 1.91, Fe-O 1.86 and 2.15, Li-O 1.96 and 2.16). Hg2+ takes its two-fold
+# radius: linear Hg(II) is the rule (HgO 2.03, HgCl2 2.25, Hg-C 2.08, Hg-Si
+# 2.49), and the six-fold radius put those bonds below the lower limit.
 CATION = {
     "B": (3, "IV"), "C": (4, "IV"), "N": (5, "VI"), "Si": (4, "IV"), "P": (5, "IV"),
     "S": (6, "IV"), "Cl": (7, "IV"), "Ge": (4, "IV"), "As": (5, "IV"), "Se": (6, "IV"),
@@ -82,7 +90,7 @@ CATION = {
     "Xe": (8, "VI"), "V": (5, "VI"), "Cr": (3, "VI"), "Mn": (2, "VI"), "Fe": (3, "IV"),
     "Li": (1, "IV"), "Be": (2, "IV"), "Al": (3, "IV"), "Ag": (1, "IV"),
     "Co": (2, "VI"), "Cu": (2, "VI"), "Pd": (2, "VI"), "Pt": (2, "VI"), "Au": (3, "VI"),
-    "Hg": (2, "VI"), "Tl": (1, "VI"), "Pb": (2, "VI"), "Ce": (3, "VI"), "Eu": (3, "VI"),
+    "Hg": (2, "II"), "Tl": (1, "VI"), "Pb": (2, "VI"), "Ce": (3, "VI"), "Eu": (3, "VI"),
     "Yb": (3, "VI"), "Ra": (2, "VIII"), "U": (6, "VI"), "Np": (5, "VI"), "Pu": (4, "VI"),
     "Am": (3, "VI"), "Cm": (3, "VI"), "Bk": (3, "VI"), "Cf": (3, "VI"), "No": (2, "VI"),
     "Ir": (4, "VI"), "Re": (4, "VI"), "Tb": (3, "VI"), "Pr": (3, "VI"), "Ti": (4, "VI"),
@@ -134,6 +142,28 @@ TOLERANCES = {
     "S": (None, None, .5, None), "Se": (None, None, .5, None), "Te": (None, None, .5, None),
 }
 
+# Metals (class 2). Their rvw serves only contacts in which the metal is a
+# cation or a metal: cation-anion pairs beyond the bond window, cation-cation
+# pairs across shared polyhedra, metal-metal pairs. The neutral-atom van der
+# Waals radius (K 2.75, Ca 2.31, Fe 2.04) is far too large there: it put
+# every long bond of an 8- to 12-coordinated cation and every cation-cation
+# distance of a close-packed oxide below the warning limit. A metal takes
+# instead Shannon's crystal radius (Acta Cryst. A32 (1976) 751) of its usual
+# cation (the state of CATION) in the highest coordination Shannon lists, the
+# largest size the ion has in a crystal; where Shannon lists no radius the
+# van der Waals radius stays.
+#
+# The large cations below are bonded to anions well beyond their covalent
+# radius (K-O 2.7-3.2 A), yet the checker counts the anions of a metal within
+# rbd(M) + rbd(X) + 0.3 to decide whether it is an ionic cation. Their rbd is
+# therefore raised, where it is smaller, to Shannon's ionic radius of the
+# cation in its highest coordination plus the radius of O2- (1.40, six-fold)
+# less Cordero's radius of oxygen (0.66): the window then reaches 0.3 A past
+# the mean M-O bond of the highest coordination.
+LARGE_CATIONS = {"Li", "Na", "K", "Rb", "Cs", "Fr", "Be", "Mg", "Ca", "Sr", "Ba", "Ra"}
+OXIDE_SHANNON = 1.40
+rbd_oxygen = 0.66
+
 # Entries 105 to 108: symbols for sites that are no single element. They carry
 # a nominal weight above 0, so that the checker picks a representative image
 # for such an atom; the formula check leaves them out of the cell weight.
@@ -171,6 +201,36 @@ def cation_radius(sym, rbd):
         return shannon(sym, ox, cn)
     except (KeyError, TypeError):
         return rbd
+
+
+def cation_choice(sym):
+    if sym in CATION_AS_CF:
+        return ("Cf", 3)
+    choice = CATION.get(sym, default_cation(sym))
+    return (sym, choice[0]) if choice else None
+
+
+def crystal_radius_highest_cn(sym):
+    """Shannon's crystal radius of the element's usual cation in the highest
+    coordination Shannon lists for it, or None where he lists none."""
+    choice = cation_choice(sym)
+    if choice is None:
+        return None
+    el, ox = choice
+    try:
+        table = Element(el).data["Shannon radii"][str(ox)]
+    except (KeyError, TypeError):
+        return None
+    cn = max(table, key=ROMAN.get)
+    data = table[cn]
+    entry = data.get("High Spin", data.get(""))
+    if entry is None:
+        entry = next(iter(data.values()))
+    return entry["crystal_radius"], entry["ionic_radius"], cn
+
+
+ROMAN = {"I": 1, "II": 2, "III": 3, "IIIPY": 3, "IV": 4, "IVPY": 4, "IVSQ": 4, "V": 5, "VI": 6, "VII": 7,
+         "VIII": 8, "IX": 9, "X": 10, "XI": 11, "XII": 12, "XIV": 14}
 
 
 def anion_radius(sym, rvw):
@@ -246,10 +306,19 @@ HEADER = f"""* ATMDAT2.txt, element data of the checker LUMET9 ({VERSION})
 * 1964, completed from the CRC Handbook compilation; rct Shannon 1976
 * effective ionic radii, usual oxidation state, six-fold high spin, and
 * four-fold for the oxo-anion centres B C Si P S Cl Ge As Se Br and for Li Be
-* Al Fe3+ Ag+, found in four- and six-fold sites alike; rng Shannon
+* Al Fe3+ Ag+, found in four- and six-fold sites alike, two-fold for Hg2+,
+* mostly linear; rng Shannon
 * 1976 anion radii, N four-fold; for H B C Si Ge Sn P As Sb the metal-anion
 * distance of LiH MgB2 TiC Mg2Si Mg2Ge Mg2Sn GaP GaAs GaSb less the metal's
 * radius; elements that never form anions take rvw, never cations rbd.
+* Metals: rvw is Shannon's crystal radius of the usual cation in its highest
+* coordination, since a metal's rvw serves only its contacts as a cation or
+* metal; the neutral-atom radius made every long bond of a large cation and
+* every cation-cation distance a warning. Li Na K Rb Cs Fr Be Mg Ca Sr Ba Ra
+* take as rbd, where larger than Cordero's, Shannon's ionic radius in the
+* highest coordination + 1.40 for O2- - 0.66 for Cordero's O, so that their
+* anions within rbd + rbd of the anion + 0.3 are counted and they are judged
+* as cations.
 * Larger tolerances: .6 above for the large cations K Rb Cs Sr Ba Pb Tl Fr Ra,
 * whose bonds are long in high coordination; .5 below as anion for S Se Te,
 * whose bonds to metals in four-fold coordination are short.
@@ -277,6 +346,13 @@ def main():
         rct = cation_radius(sym, rbd)
         rng = anion_radius(sym, rvw)
         nat = 0 if sym in NAT0 else 1 if sym in NAT1 else 2
+        if nat == 2:
+            shannon_cr = crystal_radius_highest_cn(sym)
+            if shannon_cr is not None:
+                cr, ir, _ = shannon_cr
+                rvw = cr
+                if sym in LARGE_CATIONS:
+                    rbd = max(rbd, float(rounded(ir + OXIDE_SHANNON - rbd_oxygen, 2)))
         elneg = elneg_text(data.get("X") if isinstance(data.get("X"), (int, float)) else None)
         weight = float(data["Atomic mass"])
         tols = TOLERANCES.get(sym, (None,) * 4)

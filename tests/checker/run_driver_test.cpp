@@ -67,11 +67,9 @@ TEST_F(RunDriverTest, ARunReadsChecksAndEndsWithTheSummary) {
   EXPECT_EQ(r[file + 1], "    Dc(editor) =  2.164 ");
   EXPECT_LT(indexOf(r, "    Check of Formula/Coordinates OK "), r.size());
   EXPECT_LT(indexOf(r, "    Number of Short Bonds =  0 "), r.size());
-  // The count depends on the radii of ATMDAT2.txt: with the shipped ones the
-  // Na...Na contact of 3.988 lies below its DVW of 4.14 and is listed.
-  EXPECT_TRUE(std::any_of(r.begin(), r.end(), [](const std::string& s) {
-    return s.rfind("    Number of Warning Contacts = ", 0) == 0;
-  }));
+  // Rock salt raises no alarm: Na...Na at 3.988 is a normal cation-cation
+  // distance, well above its DVW.
+  EXPECT_LT(indexOf(r, "    Number of Warning Contacts =  0 "), r.size());
   // The report is listed in the working folder after the run.
   const auto& files = p.form().listItems("File1");
   EXPECT_NE(std::find(files.begin(), files.end(), "NACL.tlr"), files.end());

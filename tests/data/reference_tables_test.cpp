@@ -593,7 +593,8 @@ TEST_F(AtmdatFile, SpotValues) {
       {"Cl", &ElementData::rng, 1.81f, 0.001f},    {"Si", &ElementData::rct, 0.26f, 0.001f},
       {"F", &ElementData::elNeg, 4.0f, 0.05f},     {"Cs", &ElementData::elNeg, 0.79f, 0.001f},
       {"U", &ElementData::atWeight, 238.03f, 0.01f}, {"D", &ElementData::atWeight, 2.0141f, 0.0001f},
-      {"Cu", &ElementData::rvw, 1.40f, 0.001f},    {"Na", &ElementData::rme, 1.86f, 0.001f},
+      {"Cu", &ElementData::rvw, 0.87f, 0.001f},    {"K", &ElementData::rvw, 1.78f, 0.001f},
+      {"K", &ElementData::rbd, 2.38f, 0.001f},     {"Hg", &ElementData::rct, 0.69f, 0.001f},    {"Na", &ElementData::rme, 1.86f, 0.001f},
       {"K", &ElementData::tolCatHigh, 0.6f, 0.001f}, {"Fe", &ElementData::tolCatHigh, 0.4f, 0.001f},
       {"S", &ElementData::tolAnLow, 0.5f, 0.001f}, {"O", &ElementData::tolAnLow, 0.3f, 0.001f},
   };
