@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "checker_session.h"
 
@@ -174,15 +175,41 @@ TEST_F(RunDriverTest, ReportSectionsFollowTheOutputMode) {
   }
 }
 
+// A P1 cell of `n` carbon atoms on a grid 2 A apart.
+std::string gridCif(int n) {
+  std::string s =
+      "data_grid\r\n_chemical_formula_moiety 'C'\r\n_cell_length_a 20\r\n_cell_length_b 20\r\n"
+      "_cell_length_c 20\r\n_cell_angle_alpha 90\r\n_cell_angle_beta 90\r\n_cell_angle_gamma 90\r\n"
+      "_symmetry_equiv_pos_as_xyz x,y,z\r\nloop_\r\n_atom_site_label\r\n_atom_site_fract_x\r\n"
+      "_atom_site_fract_y\r\n_atom_site_fract_z\r\n";
+  for (int i = 0; i < n; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "C%d %.2f %.2f %.2f\r\n", i + 1, (i % 10) * 0.1, (i / 10 % 10) * 0.1,
+                  (i / 100) * 0.1);
+    s += line;
+  }
+  return s + "\r\n";
+}
+
 TEST_F(RunDriverTest, ABondRangeThatIsNoPositiveNumberBecomesFive) {
   put("NACL.jst", rockSaltJst());
+  put("GRID.cif", gridCif(301));
   LumetProgram& p = open();
   p.form().setText("txtBondSearch", "abc");
-  platform_->queueAnswer(std::string("N"));
-  // Without the prompt (fewer than 300 atoms) the surroundings are built and
-  // the range is theirs; the box is left alone.
+  // Fewer than 300 atoms: the surroundings are built and the range is
+  // theirs; the box is left alone.
   check("NACL.jst");
-  EXPECT_GT(model().dmax, 0);
+  EXPECT_FLOAT_EQ(model().dmax, 5.5f);  // Na's metallic radius is above 1.7
+  EXPECT_EQ(p.form().text("txtBondSearch"), "abc");
+  // 301 atoms and N at the prompt: the range would be the box's.
+  platform_->queueAnswer(std::string("N"));
+  check("GRID.cif");
+  EXPECT_EQ(model().noAtomCell, 301);
+  EXPECT_EQ(model().noAtom, 301);
+  EXPECT_FLOAT_EQ(model().dmax, 5.0f);
+  EXPECT_EQ(p.form().text("txtBondSearch"), "5.0");
+  EXPECT_TRUE(listHas("List2", "Bond search range 'abc' is not a positive number; 5.0 is used"));
+  EXPECT_GT(model().nb[1].size(), 0u);
 }
 
 class StartUpProblemTest : public CheckerSessionTest {};

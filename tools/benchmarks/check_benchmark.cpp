@@ -124,6 +124,11 @@ CheckResult checkOnce(const std::string& name) {
 int main(int argc, char** argv) {
   fs::path samples = argc > 1 ? fs::path(argv[1]) : fs::path(LYRD_SOURCE_DIR) / "tools" / "sample-db" / "cif";
   int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+  samples = fs::absolute(samples);
+  if (!fs::is_directory(samples)) {
+    std::fprintf(stderr, "check_benchmark: no folder %s\n", samples.c_str());
+    return 2;
+  }
 
   fs::path dir = fs::temp_directory_path() / ("lyrd_check_benchmark_" + std::to_string(::getpid()));
   fs::create_directories(dir / "LYRD" / "Working");
