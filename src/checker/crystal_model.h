@@ -65,6 +65,21 @@ struct Atom {
   std::string label() const { return labelEl + labelNum; }
 };
 
+// A new image of `src` (a symmetry or lattice copy): its label, element,
+// occupancy, input atom and copy number; every place and every later result
+// left at its start value.
+inline Atom imageOf(const Atom& src) {
+  Atom a;
+  a.labelEl = src.labelEl;
+  a.labelNum = src.labelNum;
+  a.typeSymbol = src.typeSymbol;
+  a.atomElem = src.atomElem;
+  a.occ = src.occ;
+  a.iAsym = src.iAsym;
+  a.symc = src.symc;
+  return a;
+}
+
 // One neighbour of an atom's row in the neighbour table.
 struct Neighbour {
   int16 atom = 0;    // atom number of the neighbour

@@ -8,10 +8,7 @@
 #include "checker/contacts/distance_report.h"
 #include "checker/contacts/molecules.h"
 #include "checker/lumet_window.h"
-#include "checker/readers/cif_reader.h"
-#include "checker/readers/input_lines.h"
-#include "checker/readers/jct_reader.h"
-#include "checker/readers/std_reader.h"
+#include "checker/readers/input_file.h"
 #include "checker/structure/prepare.h"
 #include "checker/structure/unit_cell.h"
 #include "shared/conventions/number_text.h"
@@ -23,9 +20,6 @@ namespace lyrd {
 namespace {
 
 std::string plainInt(int v) { return plainNumberText(static_cast<float>(v)); }
-
-// Lines the run driver never hands to a reader.
-bool skipped(std::string_view line) { return line.empty() || line == " " || line[0] == '*'; }
 
 }  // namespace
 
@@ -181,54 +175,12 @@ void LumetProgram::onFileClick(const std::string& name) {
 bool LumetProgram::readInput(CheckRun& run) {
   std::vector<std::string> lines;
   std::string error;
-  std::string path = workingFolder_ + "\\" + run.inputFileName;
-  if (!readAllLines(path, lines, error)) {
+  if (!readAllLines(workingFolder_ + "\\" + run.inputFileName, lines, error)) {
     run.SbErr(error);
     return false;
   }
   InputLines input(std::move(lines));
-  const std::string& ext = run.inputExt;
-  std::string line;
-
-  if (ext == "cif") {
-    // The first line that is not blank (comment lines of real CIFs before
-    // it are passed over) must begin with "data_".
-    bool any = false;
-    while (input.next(line)) {
-      if (line.empty() || line == " " || line == "  " || line[0] == '#') continue;
-      any = true;
-      break;
-    }
-    if (!any) line.clear();
-    run.list1("Record = " + line);
-    if (!startsWith(line, "data_")) {
-      run.SbErr("First line must be 'data_' card");
-      run.SbErr("Input Data Type Error : " + line);
-      return false;
-    }
-  }
-
-  CifReaderState cif;
-  CrystalModel& m = run.m;
-  while (input.next(line)) {
-    if (skipped(line)) continue;
-    if (ext == "cif") {
-      form_.setChecked("optCIF", true);
-      RdCIF(run, line, input, cif);
-    } else if (ext == "jst" || ext == "txt") {
-      form_.setChecked("optJCT", true);
-      RdJCT(run, line);
-    } else if (ext == "out") {
-      RdOUT(run, line);
-    } else {
-      run.SbErr("Input Data Type Error : " + line);
-      return false;
-    }
-    form_.setText("Text3", m.chemFormula + "  " + m.phaseName);
-    form_.setText("Text7", m.spaceGroup);
-  }
-  if (ext == "cif") finishCif(run, cif);
-  return true;
+  return readInputFile(run, input);
 }
 
 void LumetProgram::summary(CheckRun& run) {

@@ -182,13 +182,7 @@ bool storeCopy(Expansion& e, int IC, const std::array<float, 3>& p, int16 symc) 
   ++e.nStored;
   const Atom& src = m.atom(IC);
   Atom& dst = m.atom(e.nStored);
-  dst = Atom{};
-  dst.labelEl = src.labelEl;
-  dst.labelNum = src.labelNum;
-  dst.typeSymbol = src.typeSymbol;
-  dst.atomElem = src.atomElem;
-  dst.occ = src.occ;
-  dst.iAsym = src.iAsym;
+  dst = imageOf(src);
   dst.symc = symc;
   dst.iCrys = static_cast<int16>(e.nStored);
   dst.fract = p;

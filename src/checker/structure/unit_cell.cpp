@@ -144,14 +144,7 @@ void ExtCell(CheckRun& run) {
       ++m.noAtom;
       Atom& c = m.atom(m.noAtom);
       const Atom& src = m.atom(i);
-      c = Atom{};
-      c.labelEl = src.labelEl;
-      c.labelNum = src.labelNum;
-      c.typeSymbol = src.typeSymbol;
-      c.atomElem = src.atomElem;
-      c.occ = src.occ;
-      c.iAsym = src.iAsym;
-      c.symc = src.symc;
+      c = imageOf(src);
       c.fract = p;
       c.iCrys = m.noAtom;
       c.lt1 = t[0];

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "checker/lumet_program.h"
+#include "frontends/batch/batch_arguments.h"
 #include "frontends/batch/progress.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
@@ -138,17 +139,10 @@ int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std
   std::string data, mode = "minimum", range = "5.0";
   bool surroundings = true, json = false;
   std::vector<std::string> files;
-  auto usage = [&err](const std::string& why) {
-    err << "lumet9: " << why << " (see --help)\n";
-    return 2;
-  };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= args.size()) return false;
-      into = args[++i];
-      return true;
-    };
+  BatchArguments options(args, "lumet9", err);
+  auto usage = [&options](const std::string& why) { return options.usage(why); };
+  auto value = [&options](std::string& into) { return options.value(into); };
+  for (std::string a; options.next(a);) {
     if (a == "--data") {
       if (!value(data)) return usage("--data needs a folder");
     } else if (a == "--mode") {

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "frontends/batch/batch_arguments.h"
 #include "frontends/batch/progress.h"
 #include "frontends/script/session_runner.h"
 #include "query/kavro_program.h"
@@ -64,17 +65,10 @@ std::string queryBatchScript(const std::string& dataFolder, const std::string& f
 int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string data, format, list, name, formula, spaceGroup;
   std::vector<std::string> accessions;
-  auto usage = [&err](const std::string& why) {
-    err << "kavro4: " << why << " (see --help)\n";
-    return 2;
-  };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= args.size()) return false;
-      into = args[++i];
-      return true;
-    };
+  BatchArguments options(args, "kavro4", err);
+  auto usage = [&options](const std::string& why) { return options.usage(why); };
+  auto value = [&options](std::string& into) { return options.value(into); };
+  for (std::string a; options.next(a);) {
     if (a == "--data") {
       if (!value(data)) return usage("--data needs a folder");
     } else if (a == "--format") {
