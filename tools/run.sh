@@ -10,7 +10,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-svg-dev libgl-dev zlib1g-dev libgtest-dev
-          fonts-ipafont-gothic fonts-dejavu-core fonts-liberation2 gemmi-dev tao-pegtl-dev python3-gemmi python3-pymatgen cod-tools
+          fonts-ipafont-gothic fonts-dejavu-core fonts-liberation2 gemmi-dev tao-pegtl-dev python3-gemmi cod-tools
           clang libclang-rt-14-dev)
 
 missing=()
