@@ -136,10 +136,13 @@ class EntryRecording : public PreparedEntry {
   enum class Kind : std::uint8_t { List1, Warning, List2, List3, File, Date, Time, Close, Report, Open, Written };
   struct Event {
     Kind kind;
-    bool marked;       // holds date or time marks
-    std::string text;  // File: the line and its CR LF
+    bool marked;  // holds date or time marks
+    std::size_t begin, size;  // the event's text in `texts`; File: the line and its CR LF
   };
+  std::string_view text(const Event& e) const { return std::string_view(texts).substr(e.begin, e.size); }
+
   std::vector<Event> events;
+  std::string texts;  // the texts of all events, one after the other
   int dates = 0, times = 0;
 };
 
@@ -201,47 +204,46 @@ class EntryRecorder : public QuerySink, public HitSteps {
     forEachRecordLine(text, [&](std::string_view line) { StoreMF(*entry_, line, tables_, *this); });
     if (tested) testAndWriteEntry(*entry_, matcher_, settings_, *this, *this);
     for (const EntryRecording::Event& e : rec_->events)
-      if (e.marked && !replaceMarks(e.text, nullptr, nullptr, rec_->dates, rec_->times, nullptr)) return nullptr;
+      if (e.marked && !replaceMarks(rec_->text(e), nullptr, nullptr, rec_->dates, rec_->times, nullptr))
+        return nullptr;
     return std::move(rec_);
   }
 
-  void fileLine(std::string_view line) override {
-    std::string text(line);
-    text += "\r\n";
-    add(EntryRecording::Kind::File, std::move(text));
-  }
-  void listLine(std::string_view line) override { add(EntryRecording::Kind::List1, std::string(line)); }
+  void fileLine(std::string_view line) override { add(EntryRecording::Kind::File, line, "\r\n"); }
+  void listLine(std::string_view line) override { add(EntryRecording::Kind::List1, line); }
   void error(std::string_view text) override {
-    std::string line = "SbErr at ACSS= ";
-    line += text;
-    line += ' ';
-    line += entry_->accessionNumber;
-    add(EntryRecording::Kind::List1, std::move(line));
+    add(EntryRecording::Kind::List1, "SbErr at ACSS= ", text, " ", entry_->accessionNumber);
   }
-  void warning(std::string_view text) override { add(EntryRecording::Kind::Warning, std::string(text)); }
-  void traceLine(std::string_view line) override { add(EntryRecording::Kind::List2, std::string(line)); }
-  void questionLine(std::string_view line) override { add(EntryRecording::Kind::List3, std::string(line)); }
+  void warning(std::string_view text) override { add(EntryRecording::Kind::Warning, text); }
+  void traceLine(std::string_view line) override { add(EntryRecording::Kind::List2, line); }
+  void questionLine(std::string_view line) override { add(EntryRecording::Kind::List3, line); }
   std::string dateText() override {
-    add(EntryRecording::Kind::Date, {});
+    add(EntryRecording::Kind::Date);
     return stampMark('D', rec_->dates++);
   }
   std::string timeText() override {
-    add(EntryRecording::Kind::Time, {});
+    add(EntryRecording::Kind::Time);
     return stampMark('T', rec_->times++);
   }
 
-  void closeOutput() override { add(EntryRecording::Kind::Close, {}); }
+  void closeOutput() override { add(EntryRecording::Kind::Close); }
   void report(const std::string& message) override { add(EntryRecording::Kind::Report, message); }
   bool openOutput(const std::string& path) override {
     add(EntryRecording::Kind::Open, path);
     return true;
   }
-  void written() override { add(EntryRecording::Kind::Written, {}); }
+  void written() override { add(EntryRecording::Kind::Written); }
 
  private:
-  void add(EntryRecording::Kind kind, std::string text) {
-    const bool marked = (rec_->dates > 0 || rec_->times > 0) && text.find('\0') != std::string::npos;
-    rec_->events.push_back({kind, marked, std::move(text)});
+  // An event whose text is `parts` joined.
+  template <class... Parts>
+  void add(EntryRecording::Kind kind, const Parts&... parts) {
+    std::string& texts = rec_->texts;
+    const std::size_t begin = texts.size();
+    (texts.append(std::string_view(parts)), ...);
+    std::string_view text = std::string_view(texts).substr(begin);
+    const bool marked = (rec_->dates > 0 || rec_->times > 0) && text.find('\0') != std::string_view::npos;
+    rec_->events.push_back({kind, marked, begin, texts.size() - begin});
   }
 
   const DecodingTables& tables_;
@@ -514,10 +516,10 @@ void KavroSession::searchFile() {
       bytes.clear();
     };
     for (const EntryRecording::Event& e : r.events) {
-      std::string_view text = e.text;
+      std::string_view text = r.text(e);
       if (e.marked) {
         unmarked.clear();
-        replaceMarks(e.text, &dates, &times, static_cast<int>(dates.size()), static_cast<int>(times.size()),
+        replaceMarks(text, &dates, &times, static_cast<int>(dates.size()), static_cast<int>(times.size()),
                      &unmarked);
         text = unmarked;
       }
@@ -538,9 +540,9 @@ void KavroSession::searchFile() {
           flush();
           closeOutput();
           break;
-        case EntryRecording::Kind::Report: reportInList3(e.text); break;
+        case EntryRecording::Kind::Report: reportInList3(std::string(text)); break;
         case EntryRecording::Kind::Open:
-          p_.Flout = e.text;
+          p_.Flout = text;
           if (!openOutput()) return;
           break;
         case EntryRecording::Kind::Written: p_.NFout = static_cast<std::int16_t>(p_.NFout + 1); break;
