@@ -1,7 +1,10 @@
 #include "query/kavro_session.h"
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <cstring>
+#include <thread>
 #include <vector>
 #include <system_error>
 
@@ -52,13 +55,14 @@ class KavroSession::Sink : public QuerySink {
 
   bool writeFailed_ = false;
 
- private:
+  // Reports, once a file, that the open output file is incomplete.
   void failed() {
     if (writeFailed_) return;
     writeFailed_ = true;
     s_.reportInList3("Cannot write to " + s_.p_.Flout + ": the file is incomplete");
   }
 
+ private:
   KavroSession& s_;
 };
 
@@ -144,6 +148,13 @@ class EntryRecording : public PreparedEntry {
   std::vector<Event> events;
   std::string texts;  // the texts of all events, one after the other
   int dates = 0, times = 0;
+  // The date and time texts, asked for on the window's thread.
+  std::vector<std::string> dateTexts, timeTexts;
+  // When another thread wrote the files: the Open event whose file could not
+  // be opened (events.size() when none), why, and whether a write failed.
+  std::size_t openFailedAt = 0;
+  std::string openError;
+  bool writeFailed = false;
 };
 
 // The mark of the `n`th date ('D') or time ('T') text of an entry.
@@ -195,7 +206,8 @@ class EntryRecorder : public QuerySink, public HitSteps {
 
   // The recording of the entry `text`, or null when the window's thread
   // must treat it itself: its text holds NUL bytes, which the marks of the
-  // date and time texts use.
+  // date and time texts use, or its outputs hold NUL bytes that are no
+  // marks, or it writes file lines before it opens its own file.
   std::unique_ptr<PreparedEntry> prepare(std::string_view text, bool tested) {
     if (text.find('\0') != std::string_view::npos) return nullptr;
     rec_ = std::make_unique<EntryRecording>();
@@ -203,9 +215,15 @@ class EntryRecorder : public QuerySink, public HitSteps {
     matcher_.clearFormula();
     forEachRecordLine(text, [&](std::string_view line) { StoreMF(*entry_, line, tables_, *this); });
     if (tested) testAndWriteEntry(*entry_, matcher_, settings_, *this, *this);
-    for (const EntryRecording::Event& e : rec_->events)
+    bool opened = false;
+    for (const EntryRecording::Event& e : rec_->events) {
       if (e.marked && !replaceMarks(rec_->text(e), nullptr, nullptr, rec_->dates, rec_->times, nullptr))
         return nullptr;
+      // A file line before the entry's own file would go to the file of the
+      // hit before: left to the window's thread.
+      if (e.kind == EntryRecording::Kind::Open) opened = true;
+      if (e.kind == EntryRecording::Kind::File && !opened) return nullptr;
+    }
     return std::move(rec_);
   }
 
@@ -251,6 +269,53 @@ class EntryRecorder : public QuerySink, public HitSteps {
   std::unique_ptr<StructureEntry> entry_;
   EntryMatcher matcher_;
   std::unique_ptr<EntryRecording> rec_;
+};
+
+// Creates and writes the files of the recorded entries, in their order, on a
+// thread of its own, noting in each recording what failed. The date and time
+// texts have been asked for already.
+class RecordedFileWriter {
+ public:
+  ~RecordedFileWriter() { files_.closeAll(); }
+
+  void write(EntryRecording& r) {
+    r.openFailedAt = r.events.size();
+    bytes_.clear();
+    for (std::size_t i = 0; i < r.events.size(); ++i) {
+      const EntryRecording::Event& e = r.events[i];
+      switch (e.kind) {
+        case EntryRecording::Kind::File:
+          if (handle_ == 0) break;
+          if (e.marked)
+            replaceMarks(r.text(e), &r.dateTexts, &r.timeTexts, r.dates, r.times, &bytes_);
+          else
+            bytes_ += r.text(e);
+          break;
+        case EntryRecording::Kind::Close: close(); break;
+        case EntryRecording::Kind::Open: {
+          handle_ = files_.open(r.text(e), OpenMode::Write, r.openError);
+          if (handle_ == 0) {
+            r.openFailedAt = i;
+            return;
+          }
+          break;
+        }
+        default: break;
+      }
+    }
+    if (handle_ != 0 && !bytes_.empty() && !files_.writeBytes(handle_, bytes_)) r.writeFailed = true;
+    bytes_.clear();
+  }
+
+  void close() {
+    if (handle_ != 0) files_.close(handle_);
+    handle_ = 0;
+  }
+
+ private:
+  TextFiles files_;
+  int handle_ = 0;
+  std::string bytes_;
 };
 
 }  // namespace
@@ -504,23 +569,38 @@ void KavroSession::searchFile() {
   std::vector<std::unique_ptr<EntryRecorder>> recorders;
   for (int i = 0; i < threads; ++i) recorders.push_back(std::make_unique<EntryRecorder>(*criteria_, tables, settings));
   clearEntry();
-  std::vector<std::string> dates, times;
   std::string bytes, unmarked;
-  auto replay = [&](const EntryRecording& r) {
+  // Creating a file holds the folder's lock for a part of the time only:
+  // two threads create the files faster than one (more gain nothing).
+  static constexpr std::size_t kNoWriter = ~std::size_t{0};
+  std::vector<std::unique_ptr<RecordedFileWriter>> writers;
+  for (int i = 0; i < 2; ++i) writers.push_back(std::make_unique<RecordedFileWriter>());
+  std::vector<std::size_t> owner;
+  // The date and time texts of a recording, asked for on this thread in the
+  // order the plain search asks for them.
+  auto askStamps = [&](EntryRecording& r) {
+    for (const EntryRecording::Event& ev : r.events) {
+      if (ev.kind == EntryRecording::Kind::Date) r.dateTexts.push_back(sink_->dateText());
+      if (ev.kind == EntryRecording::Kind::Time) r.timeTexts.push_back(sink_->timeText());
+    }
+  };
+
+  // Shows one recording as the plain search would have shown the entry.
+  // With `filesWritten` a writer has created and written its files and
+  // noted what failed; otherwise they are written here.
+  auto replay = [&](EntryRecording& r, bool filesWritten) {
     Form& f = p_.form_;
-    dates.clear();
-    times.clear();
     bytes.clear();
     auto flush = [&] {
       sink_->fileBytes(bytes);
       bytes.clear();
     };
-    for (const EntryRecording::Event& e : r.events) {
+    for (std::size_t i = 0; i < r.events.size(); ++i) {
+      const EntryRecording::Event& e = r.events[i];
       std::string_view text = r.text(e);
       if (e.marked) {
         unmarked.clear();
-        replaceMarks(text, &dates, &times, static_cast<int>(dates.size()), static_cast<int>(times.size()),
-                     &unmarked);
+        replaceMarks(text, &r.dateTexts, &r.timeTexts, r.dates, r.times, &unmarked);
         text = unmarked;
       }
       switch (e.kind) {
@@ -532,34 +612,97 @@ void KavroSession::searchFile() {
         case EntryRecording::Kind::List2: f.listAdd("List2", text); break;
         case EntryRecording::Kind::List3: f.listAdd("List3", text); break;
         case EntryRecording::Kind::File:
-          if (sink_->writing()) bytes += text;
+          if (!filesWritten && sink_->writing()) bytes += text;
           break;
-        case EntryRecording::Kind::Date: dates.push_back(sink_->dateText()); break;
-        case EntryRecording::Kind::Time: times.push_back(sink_->timeText()); break;
+        case EntryRecording::Kind::Date:
+        case EntryRecording::Kind::Time: break;
         case EntryRecording::Kind::Close:
+          if (filesWritten) break;
           flush();
           closeOutput();
           break;
         case EntryRecording::Kind::Report: reportInList3(std::string(text)); break;
         case EntryRecording::Kind::Open:
           p_.Flout = text;
-          if (!openOutput()) return;
+          if (filesWritten) {
+            sink_->writeFailed_ = false;
+            if (r.openFailedAt == i) {
+              reportInList3(r.openError);
+              return;
+            }
+          } else if (!openOutput()) {
+            return;
+          }
           break;
         case EntryRecording::Kind::Written: p_.NFout = static_cast<std::int16_t>(p_.NFout + 1); break;
       }
     }
-    flush();
+    if (filesWritten) {
+      if (r.writeFailed) sink_->failed();
+    } else {
+      flush();
+    }
   };
+
   scanDatabase(
       p_.files_, dbHandle_, *criteria_, tables, threads,
-      [&](std::string_view text, bool tested, PreparedEntry* prepared) {
-        if (prepared) {
-          replay(static_cast<const EntryRecording&>(*prepared));
+      [&](std::vector<FullEntry>& entries) {
+        bool allPrepared = p_.IOut == 1;
+        for (const FullEntry& e : entries) allPrepared = allPrepared && e.prepared != nullptr;
+        if (!allPrepared) {
+          for (FullEntry& e : entries) {
+            if (e.prepared) {
+              EntryRecording& r = static_cast<EntryRecording&>(*e.prepared);
+              askStamps(r);
+              replay(r, false);
+              continue;
+            }
+            clearEntry();
+            forEachRecordLine(e.text, [&](std::string_view line) { StoreMF(*entry_, line, tables, *sink_); });
+            if (e.tested) testAndWrite();
+          }
           return;
         }
-        clearEntry();
-        forEachRecordLine(text, [&](std::string_view line) { StoreMF(*entry_, line, tables, *sink_); });
-        if (tested) testAndWrite();
+        // The files of the block are created and written by the writers'
+        // threads, entry by entry ahead of the replay here, which waits for
+        // each entry's files before it shows the entry. The date and time
+        // texts are asked for here first, in the order the plain search asks.
+        for (FullEntry& e : entries) askStamps(static_cast<EntryRecording&>(*e.prepared));
+        // The file the window's thread has open is complete: the writers'
+        // first entries close theirs.
+        closeOutput();
+        // Each file name goes to one writer, by a hash of the name: the
+        // files of one name are written in file order by the same thread.
+        owner.assign(entries.size(), kNoWriter);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+          const EntryRecording& r = static_cast<const EntryRecording&>(*entries[i].prepared);
+          for (const EntryRecording::Event& ev : r.events)
+            if (ev.kind == EntryRecording::Kind::Open) {
+              owner[i] = std::hash<std::string_view>{}(r.text(ev)) % writers.size();
+              break;
+            }
+        }
+        std::vector<std::atomic<std::size_t>> done(writers.size());
+        std::vector<std::thread> pool;
+        for (std::size_t w = 0; w < writers.size(); ++w)
+          pool.emplace_back([&, w] {
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+              if (owner[i] != w) continue;
+              writers[w]->write(static_cast<EntryRecording&>(*entries[i].prepared));
+              done[w].store(i + 1, std::memory_order_release);
+              done[w].notify_one();
+            }
+            writers[w]->close();
+          });
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+          if (owner[i] != kNoWriter) {
+            std::atomic<std::size_t>& d = done[owner[i]];
+            for (std::size_t n = d.load(std::memory_order_acquire); n <= i; n = d.load(std::memory_order_acquire))
+              d.wait(n, std::memory_order_acquire);
+          }
+          replay(static_cast<EntryRecording&>(*entries[i].prepared), true);
+        }
+        for (std::thread& t : pool) t.join();
       },
       [&](std::size_t worker, std::string_view text, bool tested) { return recorders[worker]->prepare(text, tested); });
 }

@@ -151,12 +151,6 @@ std::size_t findEntryStart(std::string_view buf, std::size_t from, std::size_t e
   return std::string_view::npos;
 }
 
-struct FullEntry {
-  std::size_t begin, end;
-  bool tested;
-  std::unique_ptr<PreparedEntry> prepared;
-};
-
 struct RangeResult {
   std::vector<FullEntry> full;
   std::size_t openStart = std::string_view::npos;  // the last range's unfinished entry
@@ -174,7 +168,7 @@ struct RangeScan {
     if (!tester.needsFullTreatment(buf.substr(begin, end - begin), tested)) return;
     std::unique_ptr<PreparedEntry> prepared;
     if (prepare) prepared = prepare(worker, buf.substr(begin, end - begin), tested);
-    result.full.push_back({begin, end, tested, std::move(prepared)});
+    result.full.push_back({buf.substr(begin, end - begin), tested, std::move(prepared)});
   }
 };
 
@@ -220,11 +214,15 @@ struct Block {
   std::size_t len = 0;
   std::vector<RangeResult> results;
 
-  void handOver(const FullEntryHandler& handler) {
-    std::string_view buf(data.data(), len);
+  // The entries' texts lie in `data`, which stays in place until the
+  // handler has had them.
+  void handOver(const FullEntriesHandler& handler, std::vector<FullEntry>& entries) {
+    entries.clear();
     for (RangeResult& r : results)
-      for (FullEntry& f : r.full) handler(buf.substr(f.begin, f.end - f.begin), f.tested, f.prepared.get());
+      for (FullEntry& f : r.full) entries.push_back(std::move(f));
     results.clear();
+    if (!entries.empty()) handler(entries);
+    entries.clear();
   }
 };
 
@@ -236,7 +234,7 @@ std::size_t searchBlockBytes() { return blockSetting(); }
 void setSearchBlockBytes(std::size_t bytes) { blockSetting() = std::max<std::size_t>(bytes, 1); }
 
 void scanDatabase(TextFiles& files, int handle, const QueryCriteria& criteria, const DecodingTables& tables,
-                  int threads, const FullEntryHandler& handler, const PrepareHandler& prepare) {
+                  int threads, const FullEntriesHandler& handler, const PrepareHandler& prepare) {
   const std::size_t workers = static_cast<std::size_t>(std::max(threads, 1));
   std::vector<std::unique_ptr<EntryTester>> testers;
   for (std::size_t i = 0; i < workers; ++i) testers.push_back(std::make_unique<EntryTester>(criteria, tables));
@@ -247,6 +245,7 @@ void scanDatabase(TextFiles& files, int handle, const QueryCriteria& criteria, c
   current.data.resize(searchBlockBytes());
   bool eof = false;
   std::vector<std::size_t> cuts;
+  std::vector<FullEntry> entries;
   for (;;) {
     while (!eof && current.len < current.data.size()) {
       std::size_t got = files.readBytes(handle, current.data.data() + current.len, current.data.size() - current.len);
@@ -284,11 +283,11 @@ void scanDatabase(TextFiles& files, int handle, const QueryCriteria& criteria, c
           scanRange({*testers[r], r, prepare, current.results[r]}, buf, cuts[r], cuts[r + 1], !eof && r + 1 == ranges,
                     eof);
         });
-      previous.handOver(handler);
+      previous.handOver(handler, entries);
       for (std::thread& t : pool) t.join();
     }
     if (eof) {
-      current.handOver(handler);
+      current.handOver(handler, entries);
       break;
     }
 
