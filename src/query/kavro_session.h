@@ -36,6 +36,7 @@ class KavroSession {
 
  private:
   class Sink;
+  class Steps;
 
   // Creates (or empties) Flout; false, with the reason in List3 and Text3, when it cannot.
   bool openOutput();
@@ -53,7 +54,6 @@ class KavroSession {
   std::unique_ptr<StructureEntry> entry_;
   std::unique_ptr<QueryCriteria> criteria_;
   std::unique_ptr<EntryMatcher> matcher_;
-  EntryHits hits_;
   EquivalentPositionTable positions_;
   std::string positionsProblem_;
   std::filesystem::file_time_type positionsTime_{};

@@ -113,7 +113,8 @@ class FastSearchTest : public SearchTest {
   // never tested), and entries whose decoding or test reports something: a
   // space-group number out of range, formulas the parser complains about, more
   // atoms and anisotropic atoms than the lists hold, a symbol whose positions
-  // block is cut short.
+  // block is cut short; a hit holding a NUL byte, and a number that comes
+  // back after other entries (its file is written twice).
   void addAwkwardLines() {
     std::string atoms, aniso;
     for (int i = 0; i < 601; ++i) atoms += rec("CR000012", "G0101", "Si" + std::to_string(i % 100));
@@ -136,7 +137,10 @@ class FastSearchTest : public SearchTest {
                        rec("CR000010", "E0110", "  99999999P21/c") + entry("CR000011", "SHORT BLOCK", "Na-Cl", 2, "P-1") +
                        entry("CR000012", "MANY ATOMS", "Si-O2") + atoms +
                        entry("CR000013", "MANY ANISO", "Si-O2") + rec("CR000013", "G0101", "Si1") + aniso +
-                       entry("CR000014", "QUARTZ", "Si-O2", 14, "P21/c") + "CR999999B0211 LAST QUARTZ";
+                       entry("CR000014", "QUARTZ", "Si-O2", 14, "P21/c") +
+                       entry("CR000015", "NUL QUARTZ", std::string("Si-O2 \0D0\0", 10), 14, "P21/c") +
+                       entry("CR000016", "CHLORATE", "Na-Cl-O3", 14, "P21/c") +
+                       entry("CR000014", "QUARTZ AGAIN", "Si-O2", 2, "P-1") + "CR999999B0211 LAST QUARTZ";
     put("LYRD/ORSA.txt", orsa);
     // P-1 announces two positions and has one.
     put("SPGR.txt", "P21/c 14\r\n4\r\nx,y,z\r\n-x,y+1/2,-z+1/2\r\n-x,-y,-z\r\nx,-y+1/2,z+1/2\r\nP-1 2\r\n2\r\nx,y,z\r\n");
@@ -184,6 +188,8 @@ TEST_F(FastSampleSearchTest, AgreesWithThePlainSearchOnTheSampleDatabase) {
       {"", "O-X", "", "2"},
       {"", "Xe-F6", ""},
       {"", "", "P21/c, Fd3m, R3 H"},
+      {"", "", "P21/c, Fd3m, R3 H, P-1, C2/c, Pnma"},
+      {"", "", "P21/c, Fd3m, R3 H, P-1, C2/c, Pnma", "2"},
       {"", "", "C2/c, P-1", "2"},
       {"", "", "P6/mcc"},
       {"spinel", "Al2-Mg-O4", "Fd-3m C"},

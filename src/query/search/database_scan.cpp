@@ -151,21 +151,31 @@ std::size_t findEntryStart(std::string_view buf, std::size_t from, std::size_t e
   return std::string_view::npos;
 }
 
-struct FullEntry {
-  std::size_t begin, end;
-  bool tested;
-};
-
 struct RangeResult {
   std::vector<FullEntry> full;
   std::size_t openStart = std::string_view::npos;  // the last range's unfinished entry
 };
 
+// One scanning thread's share of a block: its tester, its number for the
+// prepare step and what it found.
+struct RangeScan {
+  EntryTester& tester;
+  std::size_t worker;
+  const PrepareHandler& prepare;
+  RangeResult& result;
+
+  void handOver(std::string_view buf, std::size_t begin, std::size_t end, bool tested) {
+    if (!tester.needsFullTreatment(buf.substr(begin, end - begin), tested)) return;
+    std::unique_ptr<PreparedEntry> prepared;
+    if (prepare) prepared = prepare(worker, buf.substr(begin, end - begin), tested);
+    result.full.push_back({buf.substr(begin, end - begin), tested, std::move(prepared)});
+  }
+};
+
 // Cuts [begin, end) into entries, as the plain search collects them, and
 // tests each. `begin` starts an entry. The range's last entry ends with it
 // unless `open` (the last range of a block, more of the file to come).
-void scanRange(EntryTester& tester, std::string_view buf, std::size_t begin, std::size_t end, bool open, bool eof,
-               RangeResult& result) {
+void scanRange(RangeScan scan, std::string_view buf, std::size_t begin, std::size_t end, bool open, bool eof) {
   std::string_view previous;
   std::size_t start = begin;
   bool any = false;
@@ -178,8 +188,7 @@ void scanRange(EntryTester& tester, std::string_view buf, std::size_t begin, std
         previous = acc;
       } else if (acc != previous) {
         if (previous != kNoEntry) {
-          if (tester.needsFullTreatment(buf.substr(start, l.begin - start), true))
-            result.full.push_back({start, l.begin, true});
+          scan.handOver(buf, start, l.begin, true);
           start = l.begin;
         }
         previous = acc;
@@ -188,17 +197,34 @@ void scanRange(EntryTester& tester, std::string_view buf, std::size_t begin, std
     pos = l.next;
   }
   if (!any) {
-    if (open) result.openStart = end;
+    if (open) scan.result.openStart = end;
     return;
   }
   if (open) {
-    result.openStart = start;
+    scan.result.openStart = start;
     return;
   }
   // At the end of the file the entry is tested unless no number was taken.
-  const bool tested = !eof || previous != kNoEntry;
-  if (tester.needsFullTreatment(buf.substr(start, end - start), tested)) result.full.push_back({start, end, tested});
+  scan.handOver(buf, start, end, !eof || previous != kNoEntry);
 }
+
+// A block of the file and the entries of it still to be handed over.
+struct Block {
+  std::vector<char> data;
+  std::size_t len = 0;
+  std::vector<RangeResult> results;
+
+  // The entries' texts lie in `data`, which stays in place until the
+  // handler has had them.
+  void handOver(const FullEntriesHandler& handler, std::vector<FullEntry>& entries) {
+    entries.clear();
+    for (RangeResult& r : results)
+      for (FullEntry& f : r.full) entries.push_back(std::move(f));
+    results.clear();
+    if (!entries.empty()) handler(entries);
+    entries.clear();
+  }
+};
 
 }  // namespace
 
@@ -208,30 +234,32 @@ std::size_t searchBlockBytes() { return blockSetting(); }
 void setSearchBlockBytes(std::size_t bytes) { blockSetting() = std::max<std::size_t>(bytes, 1); }
 
 void scanDatabase(TextFiles& files, int handle, const QueryCriteria& criteria, const DecodingTables& tables,
-                  int threads, const FullEntryHandler& handler) {
+                  int threads, const FullEntriesHandler& handler, const PrepareHandler& prepare) {
   const std::size_t workers = static_cast<std::size_t>(std::max(threads, 1));
   std::vector<std::unique_ptr<EntryTester>> testers;
   for (std::size_t i = 0; i < workers; ++i) testers.push_back(std::make_unique<EntryTester>(criteria, tables));
 
-  std::vector<char> block(searchBlockBytes());
-  std::size_t len = 0;
+  // Two blocks: the threads scan one while this thread hands over the
+  // entries found in the other.
+  Block current, previous;
+  current.data.resize(searchBlockBytes());
   bool eof = false;
   std::vector<std::size_t> cuts;
-  std::vector<RangeResult> results;
+  std::vector<FullEntry> entries;
   for (;;) {
-    while (!eof && len < block.size()) {
-      std::size_t got = files.readBytes(handle, block.data() + len, block.size() - len);
+    while (!eof && current.len < current.data.size()) {
+      std::size_t got = files.readBytes(handle, current.data.data() + current.len, current.data.size() - current.len);
       if (got == 0) eof = true;
-      len += got;
+      current.len += got;
     }
-    std::string_view buf(block.data(), len);
-    std::size_t whole = len;
+    std::string_view buf(current.data.data(), current.len);
+    std::size_t whole = current.len;
     if (!eof) {
       std::size_t nl = buf.rfind('\n');
       whole = nl == std::string_view::npos ? 0 : nl + 1;
     }
     if (whole == 0 && !eof) {
-      block.resize(block.size() * 2);
+      current.data.resize(current.data.size() * 2);
       continue;
     }
 
@@ -246,28 +274,37 @@ void scanDatabase(TextFiles& files, int handle, const QueryCriteria& criteria, c
     }
     cuts.push_back(whole);
     const std::size_t ranges = cuts.size() - 1;
-    results.assign(ranges, RangeResult{});
+    current.results.clear();
+    current.results.resize(ranges);
     {
       std::vector<std::thread> pool;
-      for (std::size_t r = 1; r < ranges; ++r)
+      for (std::size_t r = 0; r < ranges; ++r)
         pool.emplace_back([&, r] {
-          scanRange(*testers[r], buf, cuts[r], cuts[r + 1], !eof && r + 1 == ranges, eof, results[r]);
+          scanRange({*testers[r], r, prepare, current.results[r]}, buf, cuts[r], cuts[r + 1], !eof && r + 1 == ranges,
+                    eof);
         });
-      scanRange(*testers[0], buf, cuts[0], cuts[1], !eof && ranges == 1, eof, results[0]);
+      previous.handOver(handler, entries);
       for (std::thread& t : pool) t.join();
     }
-    for (const RangeResult& r : results)
-      for (const FullEntry& f : r.full) handler(buf.substr(f.begin, f.end - f.begin), f.tested);
-    if (eof) break;
+    if (eof) {
+      current.handOver(handler, entries);
+      break;
+    }
 
-    std::size_t keep = results.back().openStart;
+    const std::size_t keep = current.results.back().openStart;
     if (keep == 0) {
-      // One entry fills the block: read on with a larger one.
-      block.resize(block.size() * 2);
+      // One entry fills the block (nothing was found in it): read on with a
+      // larger one.
+      current.results.clear();
+      current.data.resize(current.data.size() * 2);
       continue;
     }
-    std::memmove(block.data(), block.data() + keep, len - keep);
-    len -= keep;
+    // The unfinished entry starts the next block; this one waits to be
+    // handed over.
+    previous.data.resize(std::max(previous.data.size(), current.data.size()));
+    std::memcpy(previous.data.data(), current.data.data() + keep, current.len - keep);
+    previous.len = current.len - keep;
+    std::swap(previous, current);
   }
 }
 

@@ -7,7 +7,9 @@
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "query/entry_decoder.h"
 #include "query/search/query_criteria.h"
@@ -41,17 +43,39 @@ void forEachRecordLine(std::string_view text, F&& f) {
   }
 }
 
+// What a scanning thread makes of an entry that must be treated in full,
+// ahead of its turn: the caller's own type (a recording of the entry's
+// outputs, say).
+class PreparedEntry {
+ public:
+  virtual ~PreparedEntry() = default;
+};
+
 // One entry the caller must treat in full: its text (whole lines, comment
 // lines among them) and whether the plain search tests it; an entry that is
 // not tested (the file's last one when its number is the "no entry yet"
-// number) is still decoded.
-using FullEntryHandler = std::function<void(std::string_view text, bool tested)>;
+// number) is still decoded. `prepared` is what the prepare step returned
+// for it (null when there is none, or when it declined).
+struct FullEntry {
+  std::string_view text;
+  bool tested;
+  std::unique_ptr<PreparedEntry> prepared;
+};
+// Runs on the calling thread for the entries to treat of one block, in file
+// order (blocks in file order too).
+using FullEntriesHandler = std::function<void(std::vector<FullEntry>& entries)>;
+// Runs on scanning thread `worker` (0 to threads - 1; one call at a time on
+// each) for every entry handed over, before the handler sees it.
+using PrepareHandler =
+    std::function<std::unique_ptr<PreparedEntry>(std::size_t worker, std::string_view text, bool tested)>;
 
 // Scans the open file `handle` to its end. `handler` runs on the calling
-// thread, entry by entry in file order, for every entry that is a hit or
+// thread, block by block in file order, with every entry that is a hit or
 // whose decoding of the tested records or whose test reports anything.
-// Entries not handed over show nothing in the plain search either.
+// Entries not handed over show nothing in the plain search either. With
+// `prepare` the threads also prepare those entries, and the calling thread
+// hands over the entries of one block while the threads scan the next.
 void scanDatabase(TextFiles& files, int handle, const QueryCriteria& criteria, const DecodingTables& tables,
-                  int threads, const FullEntryHandler& handler);
+                  int threads, const FullEntriesHandler& handler, const PrepareHandler& prepare = {});
 
 }  // namespace lyrd

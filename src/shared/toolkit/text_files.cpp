@@ -148,6 +148,12 @@ bool TextFiles::writeLine(int handle, std::string_view line) {
   return ok;
 }
 
+bool TextFiles::writeBytes(int handle, std::string_view bytes) {
+  File* f = get(handle);
+  if (!f || f->reading) return false;
+  return std::fwrite(bytes.data(), 1, bytes.size(), f->fp) == bytes.size();
+}
+
 bool TextFiles::writeLines(int handle, const std::vector<std::string>& lines) {
   bool ok = true;
   for (const auto& l : lines) ok = writeLine(handle, l) && ok;

@@ -42,6 +42,9 @@ class TextFiles {
 
   // Writes `line` followed by CR LF; false when the write failed.
   bool writeLine(int handle, std::string_view line);
+  // Writes `bytes` as they are (line breaks included); false when the write
+  // failed.
+  bool writeBytes(int handle, std::string_view bytes);
   // Writes every physical line of a report line.
   bool writeLines(int handle, const std::vector<std::string>& lines);
 
