@@ -20,6 +20,17 @@ namespace lyrd::checkertest {
 
 namespace fs = std::filesystem;
 
+// Lines of a file without their CR LF.
+inline std::vector<std::string> fileLines(const fs::path& p) {
+  std::vector<std::string> lines;
+  std::ifstream in(p, std::ios::binary);
+  for (std::string s; std::getline(in, s);) {
+    if (!s.empty() && s.back() == '\r') s.pop_back();
+    lines.push_back(s);
+  }
+  return lines;
+}
+
 // The shipped reference tables, read once for all tests.
 inline const ElementDataTable& shippedElements() {
   static const ElementDataTable table = [] {
@@ -66,6 +77,22 @@ class CheckRunTest : public ::testing::Test {
   }
   CrystalModel& model() { return model_; }
   Form& form() { return form_; }
+  // An input atom as the readers and the preparation leave it: its element
+  // from the shipped table, its coordinates already in the cell.
+  void addInputAtom(const std::string& el, const std::string& num, float x, float y, float z) {
+    CrystalModel& m = model_;
+    ++m.noAtomIn;
+    m.noAtomAsy = m.noAtomIn;
+    Atom& a = m.atom(m.noAtomAsy);
+    a.labelEl = el;
+    a.labelNum = num;
+    a.atomElem = static_cast<int16>(shippedElements().number(el));
+    a.fractIn = {x, y, z};
+    a.fract = {x, y, z};
+    a.iCrys = m.noAtomAsy;
+    a.iAsym = m.noAtomAsy;
+    a.symc = 1;
+  }
   ScriptPlatform& platform() { return platform_; }
   const std::vector<std::string>& list1() const { return form_.listItems("List1"); }
   const std::vector<std::string>& list2() const { return form_.listItems("List2"); }

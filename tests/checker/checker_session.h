@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "checker/lumet_program.h"
+#include "checker_fixture.h"
 #include "frontends/script/session_runner.h"
 #include "query/kavro_program.h"
 
@@ -29,17 +30,6 @@ inline std::string slurpFile(const fs::path& p) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-// Lines of a file without their CR LF.
-inline std::vector<std::string> fileLines(const fs::path& p) {
-  std::vector<std::string> lines;
-  std::ifstream in(p, std::ios::binary);
-  for (std::string s; std::getline(in, s);) {
-    if (!s.empty() && s.back() == '\r') s.pop_back();
-    lines.push_back(s);
-  }
-  return lines;
 }
 
 class CheckerSessionTest : public ::testing::Test {

@@ -61,16 +61,6 @@ std::map<std::string, GemmiFile> gemmiTable() {
   return files;
 }
 
-std::vector<std::string> fileLines(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::string> lines;
-  for (std::string s; std::getline(in, s);) {
-    if (!s.empty() && s.back() == '\r') s.pop_back();
-    lines.push_back(s);
-  }
-  return lines;
-}
-
 class CifSamplesTest : public CheckRunTest {
  protected:
   // A CIF's lines as the run driver hands them on: blank and comment lines

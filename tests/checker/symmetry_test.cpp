@@ -102,20 +102,6 @@ TEST(TrmX, BringsCentredCoordinatesBack) {
 // preparation would leave it.
 class SymmetryTest : public CheckRunTest {
  protected:
-  void addAtom(const std::string& el, const std::string& num, float x, float y, float z) {
-    CrystalModel& m = model();
-    ++m.noAtomIn;
-    m.noAtomAsy = m.noAtomIn;
-    Atom& a = m.atom(m.noAtomAsy);
-    a.labelEl = el;
-    a.labelNum = num;
-    a.atomElem = static_cast<int16>(shippedElements().number(el));
-    a.fractIn = {x, y, z};
-    a.fract = {x, y, z};
-    a.iCrys = m.noAtomAsy;
-    a.iAsym = m.noAtomAsy;
-    a.symc = 1;
-  }
   void setPositions(const std::vector<std::string>& positions) {
     CrystalModel& m = model();
     m.noEquivPos = static_cast<int16>(positions.size());
@@ -161,8 +147,8 @@ TEST_F(SymmetryTest, BuildOperationsLeavesOutUnreadablePositions) {
 }
 
 TEST_F(SymmetryTest, IdentityAddsNothing) {
-  addAtom("Na", "1", 0.1f, 0.2f, 0.3f);
-  addAtom("Cl", "1", 0.5f, 0.5f, 0.5f);
+  addInputAtom("Na", "1", 0.1f, 0.2f, 0.3f);
+  addInputAtom("Cl", "1", 0.5f, 0.5f, 0.5f);
   setPositions({"x,y,z"});
   setLattice("P");
   SymOperation(run());
@@ -173,8 +159,8 @@ TEST_F(SymmetryTest, IdentityAddsNothing) {
 }
 
 TEST_F(SymmetryTest, InversionCopiesOffCentreAtomsOnly) {
-  addAtom("O", "1", 0, 0.25f, 0.5f);
-  addAtom("Si", "1", 0, 0, 0);
+  addInputAtom("O", "1", 0, 0.25f, 0.5f);
+  addInputAtom("Si", "1", 0, 0, 0);
   setPositions({"x,y,z", "-x,-y,-z"});
   setLattice("P");
   SymOperation(run());
@@ -190,7 +176,7 @@ TEST_F(SymmetryTest, InversionCopiesOffCentreAtomsOnly) {
 }
 
 TEST_F(SymmetryTest, ImagesAreBroughtIntoTheCellByOneStep) {
-  addAtom("C", "1", 0.499995f, 0.75f, 0.25f);
+  addInputAtom("C", "1", 0.499995f, 0.75f, 0.25f);
   setPositions({"x,y,z", "x+1/2,y+1/2,z-1/2"});
   setLattice("P");
   SymOperation(run());
@@ -200,8 +186,8 @@ TEST_F(SymmetryTest, ImagesAreBroughtIntoTheCellByOneStep) {
 }
 
 TEST_F(SymmetryTest, CopiesAreNumberedPerInputAtom) {
-  addAtom("C", "1", 0.1f, 0.2f, 0.3f);
-  addAtom("C", "2", 0.3f, 0.1f, 0.2f);
+  addInputAtom("C", "1", 0.1f, 0.2f, 0.3f);
+  addInputAtom("C", "2", 0.3f, 0.1f, 0.2f);
   setTablePositions("P21/c");
   setLattice("P");
   SymOperation(run());
@@ -230,7 +216,7 @@ TEST_F(SymmetryTest, CentringPassesByLatticeType) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + c.key);
     CleaMem(model());
-    addAtom("Fe", "1", 0.1f, 0.2f, 0.3f);
+    addInputAtom("Fe", "1", 0.1f, 0.2f, 0.3f);
     setPositions({"x,y,z"});
     setLattice(c.type, c.key);
     SymOperation(run());
@@ -240,7 +226,7 @@ TEST_F(SymmetryTest, CentringPassesByLatticeType) {
 }
 
 TEST_F(SymmetryTest, CentringTranslations) {
-  addAtom("Fe", "1", 0.1f, 0.2f, 0.3f);
+  addInputAtom("Fe", "1", 0.1f, 0.2f, 0.3f);
   setPositions({"x,y,z"});
   const std::vector<std::pair<std::string, std::array<float, 3>>> one = {
       {"A", {0.1f, 0.7f, 0.8f}}, {"B", {0.6f, 0.2f, 0.8f}}, {"C", {0.6f, 0.7f, 0.3f}}, {"I", {0.6f, 0.7f, 0.8f}}};
@@ -255,7 +241,7 @@ TEST_F(SymmetryTest, CentringTranslations) {
 }
 
 TEST_F(SymmetryTest, BodyCentringOfAQuarterPoint) {
-  addAtom("Fe", "1", 0.25f, 0.25f, 0.25f);
+  addInputAtom("Fe", "1", 0.25f, 0.25f, 0.25f);
   setPositions({"x,y,z"});
   setLattice("I");
   SymOperation(run());
@@ -265,7 +251,7 @@ TEST_F(SymmetryTest, BodyCentringOfAQuarterPoint) {
 }
 
 TEST_F(SymmetryTest, FaceCentringOfTheOrigin) {
-  addAtom("Cu", "1", 0, 0, 0);
+  addInputAtom("Cu", "1", 0, 0, 0);
   setPositions({"x,y,z"});
   setLattice("F");
   SymOperation(run());
@@ -276,7 +262,7 @@ TEST_F(SymmetryTest, FaceCentringOfTheOrigin) {
 }
 
 TEST_F(SymmetryTest, RhombohedralCentringOnHexagonalAxes) {
-  addAtom("Fe", "1", 0.1f, 0.2f, 0.3f);
+  addInputAtom("Fe", "1", 0.1f, 0.2f, 0.3f);
   setPositions({"x,y,z"});
   setLattice("R", "h");
   SymOperation(run());
@@ -286,8 +272,8 @@ TEST_F(SymmetryTest, RhombohedralCentringOnHexagonalAxes) {
 }
 
 TEST_F(SymmetryTest, RockSaltFillsItsCell) {
-  addAtom("Na", "1", 0, 0, 0);
-  addAtom("Cl", "1", 0.5f, 0.5f, 0.5f);
+  addInputAtom("Na", "1", 0, 0, 0);
+  addInputAtom("Cl", "1", 0.5f, 0.5f, 0.5f);
   setTablePositions("Fm-3m");
   setLattice("F");
   SymOperation(run());
@@ -296,8 +282,8 @@ TEST_F(SymmetryTest, RockSaltFillsItsCell) {
 
 TEST_F(SymmetryTest, DuplicatesAreToldApartByLabel) {
   // Different labels at one place both stay, with all their copies.
-  addAtom("O", "1", 0.1f, 0.1f, 0.1f);
-  addAtom("O", "2", 0.1f, 0.1f, 0.1f);
+  addInputAtom("O", "1", 0.1f, 0.1f, 0.1f);
+  addInputAtom("O", "2", 0.1f, 0.1f, 0.1f);
   setPositions({"x,y,z", "-x,-y,-z"});
   setLattice("P");
   SymOperation(run());
@@ -305,8 +291,8 @@ TEST_F(SymmetryTest, DuplicatesAreToldApartByLabel) {
 
   // The same label: the copy of one is the other.
   CleaMem(model());
-  addAtom("O", "1", 0.1f, 0.1f, 0.1f);
-  addAtom("O", "1", 0.9f, 0.9f, 0.9f);
+  addInputAtom("O", "1", 0.1f, 0.1f, 0.1f);
+  addInputAtom("O", "1", 0.9f, 0.9f, 0.9f);
   setPositions({"x,y,z", "-x,-y,-z"});
   setLattice("P");
   SymOperation(run());
@@ -314,8 +300,8 @@ TEST_F(SymmetryTest, DuplicatesAreToldApartByLabel) {
 
   // A label that only differs in its number part is another atom.
   CleaMem(model());
-  addAtom("O", "1", 0.1f, 0.1f, 0.1f);
-  addAtom("O", "11", 0.9f, 0.9f, 0.9f);
+  addInputAtom("O", "1", 0.1f, 0.1f, 0.1f);
+  addInputAtom("O", "11", 0.9f, 0.9f, 0.9f);
   setPositions({"x,y,z", "-x,-y,-z"});
   setLattice("P");
   SymOperation(run());
@@ -323,14 +309,14 @@ TEST_F(SymmetryTest, DuplicatesAreToldApartByLabel) {
 }
 
 TEST_F(SymmetryTest, PositionsWithinTheToleranceAreOneSite) {
-  addAtom("O", "1", 0.10009f, 0.2f, 0.3f);
+  addInputAtom("O", "1", 0.10009f, 0.2f, 0.3f);
   setPositions({"x,y,z", "-x+1/5,y,z"});  // image at 0.09991
   setLattice("P");
   SymOperation(run());
   EXPECT_EQ(model().noAtom, 1);
 
   CleaMem(model());
-  addAtom("O", "1", 0.1002f, 0.2f, 0.3f);
+  addInputAtom("O", "1", 0.1002f, 0.2f, 0.3f);
   setPositions({"x,y,z", "-x+1/5,y,z"});  // image at 0.0998: 0.0004 apart
   setLattice("P");
   SymOperation(run());
@@ -340,7 +326,7 @@ TEST_F(SymmetryTest, PositionsWithinTheToleranceAreOneSite) {
 TEST_F(SymmetryTest, SitesDifferingByWholeTranslationsAreOne) {
   // Ho on 3b of R-3m (0, 0, 1/2), given by its centred image with five
   // decimals: three atoms in the cell, not six.
-  addAtom("Ho", "1", 0.33333f, 0.66667f, 0.16667f);
+  addInputAtom("Ho", "1", 0.33333f, 0.66667f, 0.16667f);
   setTablePositions("R-3m h");
   setLattice("R", "h");
   SymOperation(run());
@@ -357,7 +343,7 @@ TEST_F(SymmetryTest, SitesDifferingByWholeTranslationsAreOne) {
 TEST_F(SymmetryTest, AnImageAcrossTheCellFaceIsTheSameSite) {
   // x = 0.00002 and its mirror image 0.99998 (that is -0.00002) are one site;
   // compared as they stand they would be two.
-  addAtom("Ba", "1", 0.00002f, 0.5f, 0.25f);
+  addInputAtom("Ba", "1", 0.00002f, 0.5f, 0.25f);
   setPositions({"x,y,z", "-x+1,y,z"});
   setLattice("P");
   SymOperation(run());
@@ -366,8 +352,8 @@ TEST_F(SymmetryTest, AnImageAcrossTheCellFaceIsTheSameSite) {
   // The centring passes compare the same way: the C copy of the first atom,
   // (0.4999, 0, 0.5), is the second atom's site (0.4999, 0.99999, 0.5).
   CleaMem(model());
-  addAtom("Ba", "1", 0.9999f, 0.5f, 0.5f);
-  addAtom("Ba", "1", 0.4999f, 0.99999f, 0.5f);
+  addInputAtom("Ba", "1", 0.9999f, 0.5f, 0.5f);
+  addInputAtom("Ba", "1", 0.4999f, 0.99999f, 0.5f);
   setPositions({"x,y,z"});
   setLattice("C");
   SymOperation(run());
@@ -439,7 +425,7 @@ TEST(SiteTest, IndexAnswersAsTheFullScan) {
 TEST_F(SymmetryTest, TheListStopsAtItsBoundWithOneMessage) {
   // 1000 atoms with the inversion need 2000 places.
   for (int i = 0; i < 1000; ++i)
-    addAtom("C", std::to_string(i + 1), 0.1f + 0.0007f * static_cast<float>(i % 40),
+    addInputAtom("C", std::to_string(i + 1), 0.1f + 0.0007f * static_cast<float>(i % 40),
             0.1f + 0.0007f * static_cast<float>(i / 40), 0.2f);
   setPositions({"x,y,z", "-x,-y,-z"});
   setLattice("F");

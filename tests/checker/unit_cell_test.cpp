@@ -56,20 +56,6 @@ class UnitCellTest : public CheckRunTest {
     m.equivPos[1] = "x,y,z";
     buildOperations(run());
   }
-  void addAtom(const std::string& el, const std::string& num, float x, float y, float z) {
-    CrystalModel& m = model();
-    ++m.noAtomIn;
-    m.noAtomAsy = m.noAtomIn;
-    Atom& a = m.atom(m.noAtomAsy);
-    a.labelEl = el;
-    a.labelNum = num;
-    a.atomElem = static_cast<int16>(shippedElements().number(el));
-    a.fractIn = {x, y, z};
-    a.fract = {x, y, z};
-    a.iCrys = m.noAtomAsy;
-    a.iAsym = m.noAtomAsy;
-    a.symc = 1;
-  }
   // The atoms of the list that are copies of atom i, by their translations.
   std::vector<std::array<int, 3>> shiftsOf(int i) {
     std::vector<std::array<int, 3>> out;
@@ -98,7 +84,7 @@ class UnitCellTest : public CheckRunTest {
   void cellAtoms(int count) {
     // count atoms on a grid inside the cell, all of carbon.
     for (int i = 0; i < count; ++i)
-      addAtom("C", std::to_string(i + 1), 0.05f + 0.09f * static_cast<float>(i % 10),
+      addInputAtom("C", std::to_string(i + 1), 0.05f + 0.09f * static_cast<float>(i % 10),
               0.05f + 0.09f * static_cast<float>((i / 10) % 10), 0.05f + 0.09f * static_cast<float>(i / 100));
   }
   int count(const std::vector<std::string>& lines, const std::string& line) {
@@ -121,7 +107,7 @@ TEST_F(UnitCellTest, TranslationVectorsReachTheMargin) {
     SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.b) + " " + std::to_string(c.c));
     CleaMem(model());
     setCell(c.a, c.b, c.c, 90, 90, 90);
-    addAtom("C", "1", 0.5f, 0.5f, 0.5f);
+    addInputAtom("C", "1", 0.5f, 0.5f, 0.5f);
     SymOperation(run());
     model().noAtomCell = model().noAtom;
     ExtCell(run());
@@ -144,7 +130,7 @@ TEST_F(UnitCellTest, TranslationVectorsReachTheMargin) {
 
 TEST_F(UnitCellTest, TooManyVectorsStopWithAMessage) {
   setCell(2, 2, 2, 90, 90, 90);  // 5 / 2 gives 3 steps each way: 342 vectors
-  addAtom("C", "1", 0.5f, 0.5f, 0.5f);
+  addInputAtom("C", "1", 0.5f, 0.5f, 0.5f);
   SymOperation(run());
   model().noAtomCell = model().noAtom;
   ExtCell(run());
@@ -157,7 +143,7 @@ TEST_F(UnitCellTest, TooManyVectorsStopWithAMessage) {
 
 TEST_F(UnitCellTest, MarginAlongALongEdge) {
   setCell(10, 10, 10, 90, 90, 90);
-  addAtom("C", "1", 0.1f, 0.5f, 0.5f);
+  addInputAtom("C", "1", 0.1f, 0.5f, 0.5f);
   SymOperation(run());
   model().noAtomCell = model().noAtom;
   ExtCell(run());
@@ -185,7 +171,7 @@ TEST_F(UnitCellTest, MarginAlongALongEdge) {
 
 TEST_F(UnitCellTest, MarginAlongAShortEdge) {
   setCell(3.5f, 10, 10, 90, 90, 90);
-  addAtom("C", "1", 0.9f, 0.5f, 0.5f);
+  addInputAtom("C", "1", 0.9f, 0.5f, 0.5f);
   SymOperation(run());
   model().noAtomCell = model().noAtom;
   ExtCell(run());
@@ -200,7 +186,7 @@ TEST_F(UnitCellTest, TheMarginFollowsTheRangeAndTheFaceDistance) {
   // Monoclinic, beta 120: the faces normal to a* are a sin(beta) = 8.66 apart,
   // so 5 A reach 0.577 of a cell across them (5 / a would give 0.5).
   setCell(10, 10, 10, 90, 120, 90);
-  addAtom("C", "1", 0.45f, 0.5f, 0.5f);  // its image at x = -0.55 lies 4.76 A from the face
+  addInputAtom("C", "1", 0.45f, 0.5f, 0.5f);  // its image at x = -0.55 lies 4.76 A from the face
   SymOperation(run());
   model().noAtomCell = model().noAtom;
   ExtCell(run());
@@ -213,7 +199,7 @@ TEST_F(UnitCellTest, TheMarginFollowsTheRangeAndTheFaceDistance) {
   // A heavy element widens the range to 5.5 A, and the margin with it.
   CleaMem(model());
   setCell(10, 10, 10, 90, 90, 90);
-  addAtom("K", "1", 0.46f, 0.5f, 0.5f);
+  addInputAtom("K", "1", 0.46f, 0.5f, 0.5f);
   SymOperation(run());
   model().noAtomCell = model().noAtom;
   ExtCell(run());
@@ -228,8 +214,8 @@ TEST_F(UnitCellTest, EveryPointWithinRangeOfAnObliqueCellIsKept) {
   // Triclinic: every image whose distance to the cell (measured to the
   // nearest face plane) is below dmax must be in the list.
   setCell(6, 7, 8, 70, 110, 100);
-  addAtom("C", "1", 0.02f, 0.97f, 0.5f);
-  addAtom("C", "2", 0.5f, 0.03f, 0.96f);
+  addInputAtom("C", "1", 0.02f, 0.97f, 0.5f);
+  addInputAtom("C", "2", 0.5f, 0.03f, 0.96f);
   SymOperation(run());
   model().noAtomCell = model().noAtom;
   ExtCell(run());
@@ -259,7 +245,7 @@ TEST_F(UnitCellTest, EveryPointWithinRangeOfAnObliqueCellIsKept) {
 
 TEST_F(UnitCellTest, SurroundingPositionsAreNotReduced) {
   setCell(10, 10, 10, 90, 90, 90);
-  addAtom("C", "1", 0, 0.5f, 0.5f);
+  addInputAtom("C", "1", 0, 0.5f, 0.5f);
   SymOperation(run());
   model().noAtomCell = model().noAtom;
   ExtCell(run());
@@ -277,8 +263,8 @@ TEST_F(UnitCellTest, SurroundingsDropDuplicatesAsTheyStand) {
   // the image of the first at 1 is the second, the image of the second at 0
   // is the first.
   setCell(10, 10, 10, 90, 90, 90);
-  addAtom("C", "1", 0, 0.5f, 0.5f);
-  addAtom("C", "1", 1, 0.5f, 0.5f);
+  addInputAtom("C", "1", 0, 0.5f, 0.5f);
+  addInputAtom("C", "1", 1, 0.5f, 0.5f);
   model().noAtom = 2;
   model().noAtomCell = 2;
   ExtCell(run());
@@ -293,7 +279,7 @@ TEST_F(UnitCellTest, SurroundingsDropDuplicatesAsTheyStand) {
 
 TEST_F(UnitCellTest, OrthogonalCoordinates) {
   setCell(10, 10, 10, 90, 90, 90);
-  addAtom("C", "1", 0.5f, 0.5f, 0.5f);
+  addInputAtom("C", "1", 0.5f, 0.5f, 0.5f);
   AllStr(run());
   const Atom& a = model().atom(1);
   EXPECT_NEAR(a.orthX, 5, 1e-4f);
@@ -307,8 +293,8 @@ TEST_F(UnitCellTest, ObliqueOrthogonalCoordinatesKeepTheMetric) {
   // Distances from the orthogonal coordinates equal those of the metric
   // tensor; X lies along a, Y in the a-b plane.
   setCell(5.1f, 7.3f, 9.2f, 78, 101, 115);
-  addAtom("C", "1", 0.1f, 0.2f, 0.3f);
-  addAtom("O", "1", 0.6f, 0.9f, 0.05f);
+  addInputAtom("C", "1", 0.1f, 0.2f, 0.3f);
+  addInputAtom("O", "1", 0.6f, 0.9f, 0.05f);
   const CrystalModel& m = model();
   SymOperation(run());
   model().noAtomCell = m.noAtom;
@@ -341,7 +327,7 @@ TEST_F(UnitCellTest, ObliqueOrthogonalCoordinatesKeepTheMetric) {
 
 TEST_F(UnitCellTest, AllStrBuildsTheSurroundings) {
   setCell(10, 10, 10, 90, 90, 90);
-  addAtom("C", "1", 0.1f, 0.5f, 0.5f);
+  addInputAtom("C", "1", 0.1f, 0.5f, 0.5f);
   model().dmax = 3;  // from the bond-search box; replaced
   AllStr(run());
   const CrystalModel& m = model();
@@ -414,7 +400,7 @@ TEST_F(UnitCellTest, AnUnusableCellReachesNoLaterStage) {
   run(OutputMode::Maximum);
   setCell(10, 10, 10, 60, 60, 130);  // the volume's root is of a negative number
   ASSERT_FALSE(model().cellUsable);
-  addAtom("C", "1", 0.1f, 0.5f, 0.5f);
+  addInputAtom("C", "1", 0.1f, 0.5f, 0.5f);
   setReportPath("bad.tlr");
   std::string error;
   ASSERT_TRUE(run(OutputMode::Maximum).report.create(error));
@@ -444,7 +430,7 @@ TEST_F(UnitCellTest, StandardReportListsOperationsAndCellAtoms) {
   model().noEquivPos = 2;
   model().equivPos[2] = "-x,-y,-z";
   buildOperations(run());
-  addAtom("Cl", "1", 0.1234f, 0.25f, 0.5f);
+  addInputAtom("Cl", "1", 0.1234f, 0.25f, 0.5f);
   model().atom(1).occ = 0.5f;
   setReportPath("std.tlr");
   std::string error;
@@ -470,7 +456,7 @@ TEST_F(UnitCellTest, StandardReportListsOperationsAndCellAtoms) {
 TEST_F(UnitCellTest, MaximumReportListsCornersCentreAndCoordinates) {
   run(OutputMode::Maximum);
   setCell(10, 20, 20, 90, 90, 90);  // b and c long: copies along a only
-  addAtom("C", "1", 0.1f, 0.5f, 0.5f);
+  addInputAtom("C", "1", 0.1f, 0.5f, 0.5f);
   setReportPath("max.tlr");
   std::string error;
   ASSERT_TRUE(run(OutputMode::Maximum).report.create(error));
@@ -521,7 +507,7 @@ TEST_F(UnitCellTest, MaximumReportWithoutSurroundingsHasNoCorners) {
 TEST_F(UnitCellTest, CoordinatesRoundedHalfToEvenInTheListing) {
   run(OutputMode::Maximum);
   setCell(10, 10, 10, 90, 90, 90);
-  addAtom("C", "1", 0.5f, 0.5f, 0.5f);
+  addInputAtom("C", "1", 0.5f, 0.5f, 0.5f);
   model().atom(1).fract = {0.00125f, 0.5f, 0.5f};
   model().atom(1).orthX = 1.0625f;  // exactly representable: 1.062 when half goes to even
   model().atom(1).distC = 2.5005f;
@@ -636,7 +622,7 @@ class SampleCellTest : public UnitCellTest {
     m.keySG = std::fabs(cif.cell[5] - 120) < 0.01f ? "h" : "r";
     for (const auto& site : cif.sites) {
       if (m.noAtomIn == kMaxAtoms) break;
-      addAtom(site.label, "", 0, 0, 0);
+      addInputAtom(site.label, "", 0, 0, 0);
       Atom& a = m.atom(m.noAtomIn);
       a.fractIn = site.xyz;
       for (std::size_t r = 0; r < 3; ++r) a.fract[r] = site.xyz[r] - std::floor(site.xyz[r]);

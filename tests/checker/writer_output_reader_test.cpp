@@ -24,16 +24,6 @@
 namespace lyrd::checkertest {
 namespace {
 
-std::vector<std::string> fileLines(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::string> lines;
-  for (std::string s; std::getline(in, s);) {
-    if (!s.empty() && s.back() == '\r') s.pop_back();
-    lines.push_back(s);
-  }
-  return lines;
-}
-
 std::string withoutBlanks(std::string_view s) {
   std::string out;
   for (char c : s)
