@@ -77,17 +77,8 @@ void LumetProgram::startUp() {
 }
 
 void LumetProgram::loadPositions() {
-  std::error_code ec;
-  std::filesystem::path path = nativePath("SPGR.txt");
-  auto time = std::filesystem::last_write_time(path, ec);
-  auto size = ec ? 0 : std::filesystem::file_size(path, ec);
-  if (positions_.loaded() && !ec && time == positionsTime_ && size == positionsSize_) return;
   std::string error;
-  if (positions_.load("SPGR.txt", error)) {
-    positionsTime_ = time;
-    positionsSize_ = size;
-  } else {
-    positions_ = EquivalentPositionTable{};
+  if (positions_.refresh("SPGR.txt", error) == EquivalentPositionTable::Refresh::Failed) {
     form_.show("List2");
     form_.listAdd("List2", error + "; space groups without positions in the file are expanded by their centring only");
   }

@@ -54,8 +54,6 @@ class LumetProgram : public Program {
   TextFiles files_;
   ElementDataTable elements_;
   EquivalentPositionTable positions_;
-  std::filesystem::file_time_type positionsTime_{};
-  std::uintmax_t positionsSize_ = 0;
   CrystalModel model_;
   ReportFile report_{files_};
   FigurePanel figure_{form_, platform_, files_, elements_};

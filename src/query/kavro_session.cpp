@@ -342,19 +342,13 @@ KavroSession::KavroSession(KavroProgram& program)
 KavroSession::~KavroSession() = default;
 
 void KavroSession::loadPositions(bool force) {
-  std::error_code ec;
-  std::filesystem::path path = nativePath("SPGR.txt");
-  auto time = std::filesystem::last_write_time(path, ec);
-  auto size = ec ? 0 : std::filesystem::file_size(path, ec);
-  if (!force && positions_.loaded() && !ec && time == positionsTime_ && size == positionsSize_) return;
   std::string error;
-  if (positions_.load("SPGR.txt", error)) {
-    positionsProblem_.clear();
-    positionsTime_ = time;
-    positionsSize_ = size;
-  } else {
-    positions_ = EquivalentPositionTable{};
-    positionsProblem_ = error + "; entries are written without equivalent positions";
+  switch (positions_.refresh("SPGR.txt", error, force)) {
+    case EquivalentPositionTable::Refresh::Kept: break;
+    case EquivalentPositionTable::Refresh::Loaded: positionsProblem_.clear(); break;
+    case EquivalentPositionTable::Refresh::Failed:
+      positionsProblem_ = error + "; entries are written without equivalent positions";
+      break;
   }
 }
 

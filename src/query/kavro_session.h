@@ -56,8 +56,6 @@ class KavroSession {
   std::unique_ptr<EntryMatcher> matcher_;
   EquivalentPositionTable positions_;
   std::string positionsProblem_;
-  std::filesystem::file_time_type positionsTime_{};
-  std::uintmax_t positionsSize_ = 0;
   int outHandle_ = 0;
   int dbHandle_ = 0;
 };

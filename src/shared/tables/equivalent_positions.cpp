@@ -1,6 +1,7 @@
 #include "shared/tables/equivalent_positions.h"
 
 #include "shared/conventions/text.h"
+#include "shared/toolkit/paths.h"
 #include "shared/toolkit/text_files.h"
 
 namespace lyrd {
@@ -35,6 +36,22 @@ bool EquivalentPositionTable::load(std::string_view path, std::string& error) {
   if (!readAllLines(path, lines, error)) return false;
   loadLines(lines);
   return true;
+}
+
+EquivalentPositionTable::Refresh EquivalentPositionTable::refresh(std::string_view path, std::string& error,
+                                                                 bool force) {
+  std::error_code ec;
+  const std::filesystem::path native = nativePath(path);
+  const auto time = std::filesystem::last_write_time(native, ec);
+  const auto size = ec ? 0 : std::filesystem::file_size(native, ec);
+  if (!force && loaded_ && !ec && time == time_ && size == size_) return Refresh::Kept;
+  if (!load(path, error)) {
+    *this = EquivalentPositionTable{};
+    return Refresh::Failed;
+  }
+  time_ = time;
+  size_ = size;
+  return Refresh::Loaded;
 }
 
 void EquivalentPositionTable::loadLines(const std::vector<std::string>& lines) {

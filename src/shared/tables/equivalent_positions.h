@@ -7,6 +7,8 @@
 // both are here. The file is read once and indexed; the index answers exactly
 // what a line-by-line scan by the same rule would.
 #pragma once
+#include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +37,13 @@ class EquivalentPositionTable {
   void loadLines(const std::vector<std::string>& lines);
   bool loaded() const { return loaded_; }
 
+  // Reads the file again when it was never read or its time or size changed
+  // since (or always, with `force`), so an edited table is noticed at the
+  // next use. Failed leaves the table empty, with `error` naming the path and
+  // the reason.
+  enum class Refresh { Kept, Loaded, Failed };
+  Refresh refresh(std::string_view path, std::string& error, bool force = false);
+
   // The first block whose key, formed by `rule`, equals `key` exactly.
   const EquivalentPositionBlock* find(std::string_view key, LookupRule rule) const;
 
@@ -49,6 +58,8 @@ class EquivalentPositionTable {
   std::vector<std::string> lines_;
   Index query_, checker_;
   bool loaded_ = false;
+  std::filesystem::file_time_type time_{};
+  std::uintmax_t size_ = 0;
 };
 
 // The key of one line by each rule; nullopt for a line without a blank.
