@@ -187,14 +187,7 @@ TEST_F(ContactsTest, ElementClassOutsideZeroToFourLeavesItsPairsUncoded) {
 // other half: the 1,3 contacts are warnings by distance, but both atoms are
 // bonded to a common carbon, so they end as "S" and are listed nowhere.
 TEST_F(ContactsTest, AtomsBondedToACommonAtomEndAsSecondNeighboursAndAreNotListed) {
-  const float c60 = 0.5f, s60 = 0.8660254f;
-  const float cx[6] = {1, c60, -c60, -1, -c60, c60};
-  const float cy[6] = {0, s60, s60, 0, -s60, -s60};
-  for (int k = 0; k < 3; ++k) add("C", std::to_string(k + 1), 1.5f * cx[k], 1.5f * cy[k], 0);
-  for (int k = 0; k < 3; ++k) add("H", std::to_string(k + 1), 2.5f * cx[k], 2.5f * cy[k], 0);
-  for (int k = 3; k < 6; ++k) add("C", std::to_string(k - 2), 1.5f * cx[k], 1.5f * cy[k], 0, 1, k - 2);
-  for (int k = 3; k < 6; ++k) add("H", std::to_string(k - 2), 2.5f * cx[k], 2.5f * cy[k], 0, 1, k + 1);
-  finish(6);
+  addCentrosymmetricRing();
   Distance(crun());
   EXPECT_EQ(code(1, 2), 'B');  // C1-C2 at 1.5
   EXPECT_EQ(code(1, 4), 'B');  // C1-H1 at 1.0

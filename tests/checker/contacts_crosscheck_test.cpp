@@ -126,6 +126,18 @@ class DistanceCrossCheck : public CheckerSessionTest {
     return false;
   }
 
+  // Runs the tool on every file and compares each; prints the notes and
+  // gives the number of files compared.
+  int compareAll(const std::vector<fs::path>& files) {
+    std::vector<fs::path> outputs = runTool(files, dir_ / "tool");
+    std::vector<std::string> notes;
+    int compared = 0;
+    for (std::size_t k = 0; k < files.size(); ++k)
+      compared += compare(files[k].filename().string(), files[k], outputs[k], notes) ? 1 : 0;
+    for (const std::string& n : notes) std::printf("  %s\n", n.c_str());
+    return compared;
+  }
+
   // False when there was nothing to compare.
   bool compare(const std::string& name, const fs::path& cif, const fs::path& toolOutput,
                std::vector<std::string>& notes) {
@@ -201,13 +213,7 @@ TEST_F(DistanceCrossCheck, EveryPairOfCifDistancesIsInTheRowsOfThePublishedStruc
   for (const fs::path& f : files) fs::copy_file(f, working() / f.filename(), fs::copy_options::overwrite_existing);
   open("optNoOutput");
   if (!anySurroundings(files)) GTEST_SKIP() << "no run built its surroundings";
-  std::vector<fs::path> outputs = runTool(files, dir_ / "tool");
-  std::vector<std::string> notes;
-  int compared = 0;
-  for (std::size_t k = 0; k < files.size(); ++k)
-    compared += compare(files[k].filename().string(), files[k], outputs[k], notes) ? 1 : 0;
-  for (const std::string& n : notes) std::printf("  %s\n", n.c_str());
-  if (compared == 0) GTEST_SKIP() << "no run built its surroundings";
+  if (compareAll(files) == 0) GTEST_SKIP() << "no run built its surroundings";
 }
 
 TEST_F(DistanceCrossCheck, EveryPairOfCifDistancesIsInTheRowsOfTheSampleEntries) {
@@ -219,13 +225,7 @@ TEST_F(DistanceCrossCheck, EveryPairOfCifDistancesIsInTheRowsOfTheSampleEntries)
   for (const std::string& acc : accessions)
     if (fs::exists(working() / (acc + ".cif"))) files.push_back(working() / (acc + ".cif"));
   if (!anySurroundings(files)) GTEST_SKIP() << "no run built its surroundings";
-  std::vector<fs::path> outputs = runTool(files, dir_ / "tool");
-  std::vector<std::string> notes;
-  int compared = 0;
-  for (std::size_t k = 0; k < files.size(); ++k)
-    compared += compare(files[k].filename().string(), files[k], outputs[k], notes) ? 1 : 0;
-  for (const std::string& n : notes) std::printf("  %s\n", n.c_str());
-  if (compared == 0) GTEST_SKIP() << "no run built its surroundings";
+  if (compareAll(files) == 0) GTEST_SKIP() << "no run built its surroundings";
 }
 
 }  // namespace lyrd::checkertest

@@ -109,6 +109,19 @@ class ContactsTest : public CheckRunTest {
     model_.noAtom = static_cast<int16>(count_);
     model_.dmax = dmax;
   }
+  // A six-ring of carbons (C-C 1.5 A) with their hydrogens (C-H 1.0 A) on a
+  // centre of symmetry at the origin: C1-C3 and H1-H3 (atoms 1 to 6) are the
+  // input atoms, the other half their images.
+  void addCentrosymmetricRing() {
+  const float c60 = 0.5f, s60 = 0.8660254f;
+  const float cx[6] = {1, c60, -c60, -1, -c60, c60};
+  const float cy[6] = {0, s60, s60, 0, -s60, -s60};
+  for (int k = 0; k < 3; ++k) add("C", std::to_string(k + 1), 1.5f * cx[k], 1.5f * cy[k], 0);
+  for (int k = 0; k < 3; ++k) add("H", std::to_string(k + 1), 2.5f * cx[k], 2.5f * cy[k], 0);
+  for (int k = 3; k < 6; ++k) add("C", std::to_string(k - 2), 1.5f * cx[k], 1.5f * cy[k], 0, 1, k - 2);
+  for (int k = 3; k < 6; ++k) add("H", std::to_string(k - 2), 2.5f * cx[k], 2.5f * cy[k], 0, 1, k + 1);
+  finish(6);
+  }
   const Neighbour* pair(int a, int b) const {
     for (const Neighbour& e : model_.nb[static_cast<std::size_t>(a)])
       if (e.atom == b) return &e;

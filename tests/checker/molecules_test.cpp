@@ -20,14 +20,7 @@ class MoleculeTest : public ContactsTest {
 // A six-ring with its hydrogens on a centre of symmetry at the origin: three
 // carbons and three hydrogens are input atoms, the other half images.
 TEST_F(MoleculeTest, ACentrosymmetricMoleculeIsBuiltWhole) {
-  const float c60 = 0.5f, s60 = 0.8660254f;
-  const float cx[6] = {1, c60, -c60, -1, -c60, c60};
-  const float cy[6] = {0, s60, s60, 0, -s60, -s60};
-  for (int k = 0; k < 3; ++k) add("C", std::to_string(k + 1), 1.5f * cx[k], 1.5f * cy[k], 0);
-  for (int k = 0; k < 3; ++k) add("H", std::to_string(k + 1), 2.5f * cx[k], 2.5f * cy[k], 0);
-  for (int k = 3; k < 6; ++k) add("C", std::to_string(k - 2), 1.5f * cx[k], 1.5f * cy[k], 0, 1, k - 2);
-  for (int k = 3; k < 6; ++k) add("H", std::to_string(k - 2), 2.5f * cx[k], 2.5f * cy[k], 0, 1, k + 1);
-  finish(6);
+  addCentrosymmetricRing();
   build();
   ASSERT_EQ(model().nMol, 1);
   const Molecule& mol = model().molecules[1];
