@@ -329,11 +329,17 @@ TEST_F(RealCifReader, OurOwnCifsStayWithTheLineReader) {
   ASSERT_FALSE(entries.empty());
   extract(entries, "2");
   int own = 0;
+  open();
   for (const std::string& acc : entries) {
     SCOPED_TRACE(acc);
     fs::path file = working() / (acc + ".cif");
     ASSERT_TRUE(fs::exists(file));
     EXPECT_TRUE(isOwnCifLayout(fileLines(file)));
+    check(acc + ".cif");
+    EXPECT_TRUE(listHas("List1", "Record = data_" + acc + ".cif"));
+    EXPECT_EQ(listValue("List1", "Data Block = "), "");
+    EXPECT_TRUE(model().blockNames.empty());
+    EXPECT_TRUE(fs::exists(working() / (acc + ".tlr")));
     ++own;
   }
   EXPECT_EQ(own, static_cast<int>(entries.size()));
