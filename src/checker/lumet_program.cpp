@@ -125,7 +125,7 @@ void LumetProgram::onFileClick(const std::string& name) {
   run.inputFileName = name;
   run.list1("Name of Input File = " + workingFolder_ + "\\" + name);
   form_.setText("Text4", name);
-  std::size_t dot = name.find('.');
+  std::size_t dot = name.rfind('.');
   run.inputExt = dot == std::string::npos ? std::string() : name.substr(dot + 1);
 
   lastRunRead_ = readInput(run);

@@ -16,13 +16,15 @@ namespace lyrd {
 namespace {
 
 // The desktop of a batch run: the data folder at start-up, the fixed answer
-// to the question whether to build the surroundings of a large cell.
+// to the question whether to build the surroundings of a large cell, and the
+// block to check when a CIF holds several.
 class BatchPlatform : public Platform {
  public:
   BatchPlatform(std::string dataFolder, bool surroundings)
       : dataFolder_(std::move(dataFolder)), surroundings_(surroundings) {}
   PromptResult promptResult(const PromptRequest& request) override {
     if (startsWith(request.message, "Computation needs a long time")) return {surroundings_ ? "Y" : "N", false};
+    if (startsWith(request.message, "This file holds")) return {blockAnswer_, false};
     if (first_) {
       first_ = false;
       return {dataFolder_, false};
@@ -33,8 +35,10 @@ class BatchPlatform : public Platform {
   void clearClipboard() override {}
   std::string dateText() override { return currentDateText(); }
   std::string timeText() override { return currentTimeText(); }
+  void setBlockAnswer(std::string answer) { blockAnswer_ = std::move(answer); }
 
  private:
+  std::string blockAnswer_ = "1";
   std::string dataFolder_;
   bool surroundings_;
   bool first_ = true;
@@ -120,23 +124,96 @@ void printJson(const std::vector<Verdict>& rows, std::ostream& out) {
   out << "\n]}\n";
 }
 
+// The verdict of the run just made.
+Verdict verdictOfRun(LumetProgram& program, std::string name) {
+  Form& form = program.form();
+  const CrystalModel& m = program.model();
+  Verdict v;
+  v.file = std::move(name);
+  v.read = program.lastRunRead();
+  v.cellAtoms = m.noAtomCell;
+  v.z = m.zValue;
+  v.volume = checkVerdict(m.errList, {"Cell Volume Check OK "}, {"Cell Volume Mismatch > 1 % "});
+  v.density = checkVerdict(m.errList, {"Density Check OK ", "Check with D(calc) OK "},
+                           {"Density Mismatch > 3% ", "Mismatch > 3% in D(calc)"});
+  v.shortBonds = static_cast<int>(m.shortBonds.size());
+  v.warnings = static_cast<int>(m.warnContacts.size());
+  v.molecules = m.nMol;
+  v.errors = m.noErr;
+  v.warningsShown = form.listItems("List2");
+  return v;
+}
+
+// One run of the file with `blockAnswer` for the block prompt; false when
+// the file is not in the working folder.
+bool runFile(LumetProgram& program, BatchPlatform& platform, const std::string& file, const std::string& range,
+             const std::string& blockAnswer) {
+  Form& form = program.form();
+  platform.setBlockAnswer(blockAnswer);
+  form.setText("txtBondSearch", range);
+  form.refreshFolder("File1");
+  const auto& listed = form.listItems("File1");
+  return std::find(listed.begin(), listed.end(), file) != listed.end() && form.itemClick("File1", file);
+}
+
+// The rows of one file: one, or one per data block of a CIF of several
+// (named file:block), or the one block that --block names.
+std::vector<Verdict> checkFile(LumetProgram& program, BatchPlatform& platform, const std::string& file,
+                               const std::string& range, const std::string& block) {
+  std::vector<Verdict> rows;
+  if (!runFile(program, platform, file, range, block.empty() ? "1" : block)) {
+    Verdict v;
+    v.file = file;
+    v.warningsShown.push_back("No file " + file + " in the working folder " + program.workingFolder());
+    rows.push_back(std::move(v));
+    return rows;
+  }
+  const std::vector<std::string> names = program.model().blockNames;
+  auto nameOf = [&](int k) { return k >= 1 && k <= static_cast<int>(names.size()) ? names[k - 1] : block; };
+  if (!block.empty()) {
+    // A file of one block has no prompt: the block must be that one.
+    const bool one = names.size() <= 1;
+    const bool named = block == "1" || (!names.empty() && toLowerLetters(names[0]) == toLowerLetters(block));
+    Verdict v = verdictOfRun(program, file + ":" + nameOf(program.lastRunRead() ? program.model().blockChosen : 0));
+    if (one && !named) {
+      v = Verdict();
+      v.file = file + ":" + block;
+      v.warningsShown.push_back("No data block '" + block + "' in " + file);
+    }
+    rows.push_back(std::move(v));
+    return rows;
+  }
+  if (names.size() <= 1) {
+    rows.push_back(verdictOfRun(program, file));
+    return rows;
+  }
+  rows.push_back(verdictOfRun(program, file + ":" + names[0]));
+  for (std::size_t k = 2; k <= names.size(); ++k) {
+    runFile(program, platform, file, range, std::to_string(k));
+    rows.push_back(verdictOfRun(program, file + ":" + names[k - 1]));
+  }
+  return rows;
+}
+
 }  // namespace
 
 const char* checkerBatchUsage() {
   return "  lumet9 --batch --data DIR [--mode none|minimum|standard|maximum] [--range 5.0]\n"
-         "         [--surroundings yes|no] [--json] FILE...\n"
+         "         [--surroundings yes|no] [--block N|NAME] [--json] FILE...\n"
          "                              check files of DIR's Working folder one after another and\n"
          "                              print what List 2 shows for each, then a table of verdicts\n"
          "                              (--json: one JSON document instead). --mode is the output mode\n"
          "                              of the reports (default minimum), --range the bond search range\n"
          "                              of txtBondSearch (default 5.0), --surroundings the answer to\n"
          "                              the question for cells of more than 300 atoms (default yes).\n"
+         "                              A CIF of several data blocks gives one row per block, named\n"
+         "                              FILE:BLOCK; --block checks only the block of that number or name.\n"
          "                              Exit status: 0 every file checked, 1 a file could not be read,\n"
          "                              2 bad usage.\n";
 }
 
 int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::string data, mode = "minimum", range = "5.0";
+  std::string data, mode = "minimum", range = "5.0", block;
   bool surroundings = true, json = false;
   std::vector<std::string> files;
   BatchArguments options(args, "lumet9", err);
@@ -158,6 +235,8 @@ int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std
       std::string s;
       if (!value(s) || (s != "yes" && s != "no")) return usage("--surroundings is yes or no");
       surroundings = s == "yes";
+    } else if (a == "--block") {
+      if (!value(block) || trim(block).empty()) return usage("--block needs a block number or name");
     } else if (a == "--json") {
       json = true;
     } else if (startsWith(a, "--")) {
@@ -185,33 +264,14 @@ int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std
   int status = 0;
   for (std::size_t i = 0; i < files.size(); ++i) {
     progress.show("lumet9: checked " + std::to_string(i) + " of " + std::to_string(files.size()) + " files");
-    Verdict v;
-    v.file = files[i];
-    form.setText("txtBondSearch", range);
-    form.refreshFolder("File1");
-    const auto& listed = form.listItems("File1");
-    if (std::find(listed.begin(), listed.end(), files[i]) != listed.end() && form.itemClick("File1", files[i])) {
-      const CrystalModel& m = program.model();
-      v.read = program.lastRunRead();
-      v.cellAtoms = m.noAtomCell;
-      v.z = m.zValue;
-      v.volume = checkVerdict(m.errList, {"Cell Volume Check OK "}, {"Cell Volume Mismatch > 1 % "});
-      v.density = checkVerdict(m.errList, {"Density Check OK ", "Check with D(calc) OK "},
-                               {"Density Mismatch > 3% ", "Mismatch > 3% in D(calc)"});
-      v.shortBonds = static_cast<int>(m.shortBonds.size());
-      v.warnings = static_cast<int>(m.warnContacts.size());
-      v.molecules = m.nMol;
-      v.errors = m.noErr;
-      v.warningsShown = form.listItems("List2");
-    } else {
-      v.warningsShown.push_back("No file " + files[i] + " in the working folder " + program.workingFolder());
+    for (Verdict& v : checkFile(program, platform, files[i], range, block)) {
+      if (!v.read) status = 1;
+      if (!json) {
+        out << "== " << v.file << "\n";
+        for (const std::string& s : v.warningsShown) out << "   " << s << "\n";
+      }
+      rows.push_back(std::move(v));
     }
-    if (!v.read) status = 1;
-    if (!json) {
-      out << "== " << v.file << "\n";
-      for (const std::string& s : v.warningsShown) out << "   " << s << "\n";
-    }
-    rows.push_back(std::move(v));
   }
   progress.done();
   if (json)

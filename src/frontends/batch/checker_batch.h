@@ -3,7 +3,9 @@
 // ends with a table of the verdicts, or one JSON document with --json.
 //
 //   lumet9 --batch --data DIR [--mode none|minimum|standard|maximum]
-//          [--range 5.0] [--surroundings yes|no] [--json] FILE...
+//          [--range 5.0] [--surroundings yes|no] [--block N|NAME] [--json] FILE...
+//
+// A CIF of several data blocks gives one row per block (FILE:BLOCK).
 //
 // Exit status: 0 when every file was checked, 1 when any file could not be
 // read (or stopped at its input-type check), 2 on bad usage.
