@@ -37,15 +37,15 @@ TEST_F(SearchTest, EachQuestionKindAndTheirAndDecideWhatIsWritten) {
       {"", "Fe2-O3", "", {}},      // 1.8 / 2 rounds to just below 0.9 in single precision
       {"", "Fe1.8-O3", "", {"CR000003"}},
       {"", "Cl-O3-X", "", {"CR000002", "CR000006"}},
-      // X must be the last item: reading stops there with an error, and what was read stays (Cl, others allowed).
-      {"", "Cl-X-E3", "", {"CR000001", "CR000002", "CR000006", "CR000007"}},
+      // X must be the last item: a question that cannot be read to its end is not searched.
+      {"", "Cl-X-E3", "", {}},
       {"", "Cl-E3", "", {"CR000001", "CR000002", "CR000006", "CR000007"}},
       {"", "Ca-(O-Cl)", "", {"CR000007"}},  // the last character after a two-letter symbol is read
       // Space groups: settings, normalisation and the expansion of a question symbol.
       {"", "", "Fd-3m C", {"CR000004"}},
       {"", "", "Fd3m", {"CR000004", "CR000005"}},
       {"", "", "P21/c", {"CR000002", "CR000003", "CR000006"}},
-      {"", "", "P 21/C", {"CR000003", "CR000006"}},  // normalised, but not expanded: typed text differs
+      {"", "", "P 21/C", {"CR000002", "CR000003", "CR000006"}},  // normalised, then its settings added
       {"", "", "Fm3m, R-3 H", {"CR000001", "AB000004"}},
       {"", "", "R-3", {"AB000004"}},
       // AND over the kinds asked.
@@ -68,6 +68,7 @@ TEST_F(SearchTest, EachQuestionKindAndTheirAndDecideWhatIsWritten) {
 }
 
 TEST_F(SearchTest, GoTracesItsAnalysisAndSearchesOrsbFirst) {
+  put("hmskr.txt", "141 I41/amd N\r\n 141 I41/amd C\r\n");
   ScriptResult r = ask("QUARTZ-S,BETA", "", "I41/amd N, I41/a C");
   ASSERT_EQ(r.exitStatus, 0) << r.error;
   EXPECT_TRUE(has("List3| QN = QUARTZ-S,BETA"));
@@ -198,14 +199,12 @@ TEST_F(SearchTest, UnreadableDatabaseFilesAreShownInText3ForEachFile) {
   }
 }
 
-// With no valid format chosen GO writes nothing and says why in Text3 too.
-TEST_F(SearchTest, ErrorInOutputFormatIsShownInText3) {
-  ScriptResult r = ask("quartz", "", "", "4");
+// A format answer of 4 is asked again: GO then writes in the format given.
+TEST_F(SearchTest, FormatFourIsAskedAgainBeforeTheSearch) {
+  ScriptResult r = ask("quartz", "", "", "4\nanswer 2");
   ASSERT_EQ(r.exitStatus, 0) << r.error;
-  EXPECT_TRUE(has("List3| Error in Output Format"));
-  EXPECT_EQ(form().text("Text3"), "Error in Output Format");
-  EXPECT_TRUE(form().isShown("Text3"));
-  EXPECT_TRUE(written().empty());
+  EXPECT_FALSE(has("List3| Error in Output Format"));
+  EXPECT_EQ(written(), (std::set<std::string>{"AB000001.cif", "AB000002.cif", "AB000003.cif"}));
 }
 
 }  // namespace
