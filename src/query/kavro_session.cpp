@@ -531,6 +531,7 @@ void KavroSession::go() {
   f.hide("Command6");
   p_.NFout = 0;
 
+  bool searched = false;
   if (criteria_->refused()) {
     // A question longer than its table, or one that cannot be read, is
     // refused whole: nothing is searched.
@@ -538,6 +539,7 @@ void KavroSession::go() {
     f.setText("Text3", std::string(criteria_->refusal()));
     f.listAdd("List3", std::string(criteria_->refusal()));
   } else if (tablesRead(criteria_->spaceGroups.NQS > 0)) {
+    searched = true;
     matcher_ = std::make_unique<EntryMatcher>(*criteria_, *sink_);
     for (const char* name : {"\\ORSB.txt", "\\ORSA.txt"}) {
       p_.DatabaseFile = p_.DataFolder + name;
@@ -560,8 +562,11 @@ void KavroSession::go() {
   }
 
   if (f.text("Text3").empty()) f.hide("Text3");
-  f.show("Text2");
-  f.setText("Text2", " 検索を　終了しました。　出力件数　＝　" + wholeNumberText(p_.NFout));
+  // A count after no search would read as "nothing matched".
+  if (searched) {
+    f.show("Text2");
+    f.setText("Text2", " 検索を　終了しました。　出力件数　＝　" + wholeNumberText(p_.NFout));
+  }
   closeAll();
   f.show("Text4");
   f.setText("Text4", std::string("同じファイルから同じ方法で検索を再開するには  ’ＳＴＡＲＴ’を、") + "\r\n" +

@@ -67,6 +67,28 @@ TEST_F(SearchTest, EachQuestionKindAndTheirAndDecideWhatIsWritten) {
   }
 }
 
+// Space-group questions as crystallographers type them: each spelling finds
+// what its normalised form finds.
+TEST_F(SearchTest, SpaceGroupSpellingsFindWhatTheirNormalisedFormsFind) {
+  const std::vector<std::pair<const char*, const char*>> spellings = {
+      {"F d -3 m", "Fd-3m"},     {"Fd3m", "Fd-3m"},        {"F d -3 m :2", "Fd-3m C"}, {"Fd-3m:1", "Fd-3m N"},
+      {"P 21/c", "P21/c"},       {"P 1 21/c 1", "P21/c"},  {"P121/c1", "P21/c"},       {"R -3 :H", "R-3 H"},
+      {"F m -3 m", "Fm3m"},
+  };
+  for (const auto& [typed, normalised] : spellings) {
+    fs::remove_all(dir_ / "LYRD" / "Working");
+    fs::create_directories(dir_ / "LYRD" / "Working");
+    ASSERT_EQ(ask("", "", normalised).exitStatus, 0);
+    const std::set<std::string> want = written();
+    EXPECT_FALSE(want.empty()) << normalised;
+    fs::remove_all(dir_ / "LYRD" / "Working");
+    fs::create_directories(dir_ / "LYRD" / "Working");
+    ASSERT_EQ(ask("", "", typed).exitStatus, 0);
+    EXPECT_EQ(written(), want) << typed;
+    EXPECT_FALSE(form().isShown("Text3")) << typed << ": " << form().text("Text3");
+  }
+}
+
 TEST_F(SearchTest, GoTracesItsAnalysisAndSearchesOrsbFirst) {
   put("hmskr.txt", "141 I41/amd N\r\n 141 I41/amd C\r\n");
   ScriptResult r = ask("QUARTZ-S,BETA", "", "I41/amd N, I41/a C");
