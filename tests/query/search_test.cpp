@@ -17,6 +17,7 @@ struct SearchCase {
   const char* formula;
   const char* spaceGroups;
   std::set<std::string> found;  // accession numbers written
+  bool searched = true;          // false: refused, no count shown
 };
 
 TEST_F(SearchTest, EachQuestionKindAndTheirAndDecideWhatIsWritten) {
@@ -38,7 +39,7 @@ TEST_F(SearchTest, EachQuestionKindAndTheirAndDecideWhatIsWritten) {
       {"", "Fe1.8-O3", "", {"CR000003"}},
       {"", "Cl-O3-X", "", {"CR000002", "CR000006"}},
       // X must be the last item: a question that cannot be read to its end is not searched.
-      {"", "Cl-X-E3", "", {}},
+      {"", "Cl-X-E3", "", {}, false},
       {"", "Cl-E3", "", {"CR000001", "CR000002", "CR000006", "CR000007"}},
       {"", "Ca-(O-Cl)", "", {"CR000007"}},  // the last character after a two-letter symbol is read
       // Space groups: settings, normalisation and the expansion of a question symbol.
@@ -63,7 +64,7 @@ TEST_F(SearchTest, EachQuestionKindAndTheirAndDecideWhatIsWritten) {
     EXPECT_EQ(written(), want) << "name '" << c.name << "' formula '" << c.formula << "' space groups '"
                                << c.spaceGroups << "'\n" << transcript_;
     EXPECT_EQ(program().entriesWritten(), static_cast<int>(c.found.size())) << c.name << c.formula << c.spaceGroups;
-    EXPECT_TRUE(has("Text2=  検索を　終了しました。　出力件数　＝　" + std::to_string(c.found.size())));
+    EXPECT_EQ(has("Text2=  検索を　終了しました。　出力件数　＝　" + std::to_string(c.found.size())), c.searched);
   }
 }
 
