@@ -1,5 +1,6 @@
 #include "query/kavro_program.h"
 
+#include <algorithm>
 #include <string_view>
 #include <system_error>
 
@@ -237,10 +238,13 @@ void KavroProgram::onStart() {
   std::vector<std::string> pieces = clipboardPieces(CPBD);
   for (const std::string& piece : pieces) {
     if (piece.size() <= kAccessionLength) continue;
-    std::string quoted = CPBD.substr(0, kQuotedLength);
+    // Cut at a character's first byte, so that no character is split.
+    std::size_t cut = std::min(CPBD.size(), kQuotedLength);
+    while (cut > 0 && cut < CPBD.size() && (static_cast<unsigned char>(CPBD[cut]) & 0xC0) == 0x80) --cut;
+    std::string quoted = CPBD.substr(0, cut);
     for (char& c : quoted)
       if (c == '\r' || c == '\n' || c == '\t') c = ' ';
-    if (CPBD.size() > kQuotedLength) quoted += "...";
+    if (cut < CPBD.size()) quoted += "...";
     const std::string message = "The clipboard holds no accession number (at most " +
                                 wholeNumberText(static_cast<long long>(kAccessionLength)) +
                                 " characters each): '" + quoted + "'; nothing was extracted";

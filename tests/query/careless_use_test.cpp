@@ -176,6 +176,17 @@ TEST_F(CarelessUseTest, ALongClipboardIsRefusedAtOnce) {
   EXPECT_TRUE(fs::is_empty(dir_ / "LYRD" / "Working"));
   EXPECT_TRUE(form().isShown("Command1"));
   EXPECT_TRUE(form().isShown("Command4"));
+  // The quotation ends at a whole character.
+  const std::string japanese = "登録番号を入力してください。登録番号を入力してください。";
+  r = run("answer D:\\LYRD\nanswer 2\nclipboard " + japanese + "\nclick Command1\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  const std::string& shown = form().text("Text3");
+  const std::size_t open = shown.find('\'') + 1, close = shown.find("...'", open);
+  ASSERT_NE(close, std::string::npos) << shown;
+  const std::string cut = shown.substr(open, close - open);
+  EXPECT_EQ(japanese.compare(0, cut.size(), cut), 0) << shown;
+  EXPECT_LE(cut.size(), 40u);
+  EXPECT_NE(static_cast<unsigned char>(japanese[cut.size()]) & 0xC0, 0x80) << shown;
   // Nine characters are more than any number.
   r = run("answer D:\\LYRD\nanswer 2\nclipboard CR9032355\nclick Command1\n");
   ASSERT_EQ(r.exitStatus, 0) << r.error;
