@@ -395,6 +395,9 @@ TEST(CifItems, ExperimentAndCellItems) {
                           "_cell_formula_units_Z" + blanks(19) + "4",
                           "_exptl_crystal_density_meas" + blanks(13) + "0.95",
                           "_symmetry_Int_Tables_number" + blanks(13) + "14",
+                          // The names with the setting, for readers that take the group by name.
+                          "_space_group_name_Hall" + blanks(18) + "'-P 2ybc'",
+                          "_space_group_name_H-M_alt" + blanks(15) + "'P 1 21/c 1'",
                           "_symmetry_space_group_name_H-M" + blanks(10) + "P21/c",
                           "loop_",
                           "_symmetry_equiv_pos_as_xyz",
@@ -458,9 +461,11 @@ TEST(CifItems, MissingValuesAreUnknownAndEmptyLoopsAreLeftOut) {
   EXPECT_EQ(w.list, listing);
   // One atom brings the atom loop back.
   w = writeCif({recordLine(A, "G0011", {{14, "O"}, {16, "1"}, {22, "  0.1000"}})});
-  EXPECT_EQ(slice(w.file, "loop_", 10).back(), std::string(" O1   ") + " " + " .1000      " + " " + "?           " + " " +
+  // The element closes the row, after the columns read by position.
+  EXPECT_EQ(slice(w.file, "loop_", 11).back(), std::string(" O1   ") + " " + " .1000      " + " " + "?           " + " " +
                                                   "?           " + " " + " ?         " + " " + " 1.     " + " " +
-                                                  "?  " + " " + "?");
+                                                  "?  " + " " + "?" + " " + "O");
+  EXPECT_EQ(slice(w.file, "loop_", 10).back(), "_atom_site_type_symbol");
 }
 
 TEST(CifItems, AuthorLoopQuotesEveryValue) {
@@ -481,7 +486,7 @@ TEST(CifItems, AuthorLoopQuotesEveryValue) {
   EXPECT_EQ(slice(w.file, "     ''", 2), (Lines{"     ''", "     ''"}));
 }
 
-TEST(CifItems, AnisotropicLoopOnlyForUij) {
+TEST(CifItems, AnisotropicLoopForUijAndBij) {
   const Lines atom = {recordLine(A, "G0011", {{14, "FE"}, {16, "1"}, {22, "  0.1000"}, {30, "  0.2000"}, {38, "  0.3000"}}),
                       recordLine(A, "G0013", {{19, "1"}, {22, "  0.0100"}, {30, "  0.0200"}, {38, "  0.0300"},
                                               {46, "  0.0010"}, {54, "  0.0020"}, {62, "  0.0030"}})};
@@ -490,7 +495,16 @@ TEST(CifItems, AnisotropicLoopOnlyForUij) {
             (Lines{"_atom_site_aniso_label", "_atom_site_aniso_U_11", "_atom_site_aniso_U_22", "_atom_site_aniso_U_33",
                    "_atom_site_aniso_U_12", "_atom_site_aniso_U_13", "_atom_site_aniso_U_23",
                    " Fe1      0.0100   0.0200   0.0300   0.0010   0.0020   0.0030", " "}));
-  for (const char* type : {"2", "3", "4", " "}) {
+  // Bij under their own names, the values as given.
+  Lines bij = atom;
+  bij[1][18] = '2';
+  w = writeCif(bij);
+  EXPECT_EQ(slice(w.file, "_atom_site_aniso_label", 9),
+            (Lines{"_atom_site_aniso_label", "_atom_site_aniso_B_11", "_atom_site_aniso_B_22", "_atom_site_aniso_B_33",
+                   "_atom_site_aniso_B_12", "_atom_site_aniso_B_13", "_atom_site_aniso_B_23",
+                   " Fe1      0.0100   0.0200   0.0300   0.0010   0.0020   0.0030", " "}));
+  // Betaij have no CIF names of their own: no loop.
+  for (const char* type : {"3", "4", " "}) {
     Lines records = atom;
     records[1][18] = type[0];
     w = writeCif(records);
