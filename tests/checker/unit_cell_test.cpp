@@ -3,6 +3,7 @@
 // the bounds, and the report listings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -30,7 +31,9 @@ namespace {
 class UnitCellTest : public CheckRunTest {
  protected:
   // The cell as the preparation leaves it: the trigonometric values in
-  // single precision and the volume.
+  // single precision, and the volume and the reciprocal angle alpha* from
+  // the metric tensor G (V squared is its determinant; cos alpha* comes from
+  // its inverse), not from the closed formulas the preparation uses.
   void setCell(float a, float b, float c, float alpha, float beta, float gamma) {
     CrystalModel& m = model();
     m.cellA = a;
@@ -45,12 +48,16 @@ class UnitCellTest : public CheckRunTest {
     m.cosBeta = std::cos(beta * degToRad);
     m.sinGamma = std::sin(gamma * degToRad);
     m.cosGamma = std::cos(gamma * degToRad);
-    m.cosAlphaStar = (m.cosBeta * m.cosGamma - m.cosAlpha) / (m.sinGamma * m.sinBeta);
-    m.sinAlphaStar = std::sqrt(1 - m.cosAlphaStar * m.cosAlphaStar);
-    const float root = 1 - m.cosAlpha * m.cosAlpha - m.cosBeta * m.cosBeta - m.cosGamma * m.cosGamma +
-                       2 * m.cosAlpha * m.cosBeta * m.cosGamma;
-    m.volCalc = a * b * c * std::sqrt(root);
-    m.cellUsable = root > 0 && m.volCalc > 0;
+    const double g11 = double{a} * a, g22 = double{b} * b, g33 = double{c} * c;
+    const double g12 = double{a} * b * m.cosGamma, g13 = double{a} * c * m.cosBeta, g23 = double{b} * c * m.cosAlpha;
+    const double det = g11 * (g22 * g33 - g23 * g23) - g12 * (g12 * g33 - g23 * g13) + g13 * (g12 * g23 - g22 * g13);
+    // Cofactors of G: the inverse times det.
+    const double s22 = g11 * g33 - g13 * g13, s33 = g11 * g22 - g12 * g12, s23 = -(g11 * g23 - g12 * g13);
+    const double cosAlphaStar = s23 / std::sqrt(s22 * s33);
+    m.cosAlphaStar = static_cast<float>(cosAlphaStar);
+    m.sinAlphaStar = static_cast<float>(std::sqrt(std::max(0.0, 1 - cosAlphaStar * cosAlphaStar)));
+    m.volCalc = det > 0 ? static_cast<float>(std::sqrt(det)) : 0;
+    m.cellUsable = det > 0 && m.volCalc > 0;
     m.latticeType = "P";
     m.noEquivPos = 1;
     m.equivPos[1] = "x,y,z";
