@@ -219,14 +219,20 @@ TEST_F(UnitCellTest, TheMarginFollowsTheRangeAndTheFaceDistance) {
 
 TEST_F(UnitCellTest, EveryPointWithinRangeOfAnObliqueCellIsKept) {
   // Triclinic: every image whose distance to the cell (measured to the
-  // nearest face plane) is below dmax must be in the list.
+  // nearest face plane) is below dmax must be in the list, and none that
+  // lies farther than dmax beyond a face plane.
   setCell(6, 7, 8, 70, 110, 100);
   addInputAtom("C", "1", 0.02f, 0.97f, 0.5f);
   addInputAtom("C", "2", 0.5f, 0.03f, 0.96f);
+  // Its image at x = -0.91 lies 5.12 A beyond the face x = 0 (the faces
+  // normal to a* are 5.63 A apart): just out of range.
+  addInputAtom("C", "3", 0.09f, 0.5f, 0.5f);
   SymOperation(run());
   model().noAtomCell = model().noAtom;
   ExtCell(run());
   const CrystalModel& m = model();
+  EXPECT_FALSE(hasShift(3, -1, 0, 0));
+  EXPECT_TRUE(hasShift(3, 1, 0, 0));
   // The distance of a fractional point outside [0,1] along one axis to the
   // nearest face, through the face spacing V / (b c sin alpha) and so on.
   const double v = m.volCalc;
@@ -238,14 +244,18 @@ TEST_F(UnitCellTest, EveryPointWithinRangeOfAnObliqueCellIsKept) {
         for (int n = -2; n <= 2; ++n) {
           if (k == 0 && l == 0 && n == 0) continue;
           const int t[3] = {k, l, n};
-          bool within = true;
+          bool within = true, beyond = false;
           for (std::size_t r = 0; r < 3; ++r) {
             const double p = static_cast<double>(m.atom(i).fract[r]) + t[r];
             const double outside = p < 0 ? -p : (p > 1 ? p - 1 : 0);
             within = within && outside * spacing[r] < 4.99;
+            beyond = beyond || outside * spacing[r] > 5.01;
           }
           if (within) {
             EXPECT_TRUE(hasShift(i, k, l, n)) << i << ": " << k << " " << l << " " << n;
+          }
+          if (beyond) {
+            EXPECT_FALSE(hasShift(i, k, l, n)) << i << ": " << k << " " << l << " " << n;
           }
         }
 }
