@@ -4,6 +4,12 @@
 
 #include <algorithm>
 
+// gemmi's space-group tables give the centred groups' operations.
+#if __has_include(<gemmi/symmetry.hpp>)
+#define LYRD_HAVE_GEMMI_SYMMETRY 1
+#include <gemmi/symmetry.hpp>
+#endif
+
 #include "decoding/entry_test_support.h"
 #include "query/writers/cif_values.h"
 #include "query/writers/cif_writer.h"
@@ -566,6 +572,55 @@ TEST(CifCentring, CopiesForCIAndF) {
   EXPECT_TRUE(full.sink.errors.empty());
   // The listing shows the same lines.
   EXPECT_EQ(slice(full.list, "_symmetry_equiv_pos_as_xyz", 194), slice(full.file, "_symmetry_equiv_pos_as_xyz", 194));
+}
+
+TEST(CifCentring, BodyCentredCopiesFoldQuarterTerms) {
+  // Groups of lattice I whose positions carry 1/4 and 3/4: the copies add
+  // 1/2 to every part, so 1/2+1/4 becomes 3/4 and 1/2+3/4 becomes 1/4
+  // (worked by hand from the positions of the fixture's table).
+  struct Case {
+    const char* symbol;
+    const char* key;
+    const char* gemmiName;  // the same group in gemmi's tables
+    Lines positions;
+  } cases[] = {
+      {"I41/A", "C", "I 41/a:2",
+       {"x,y,z", "3/4-y,1/4+x,1/4+z", "-x,1/2-y,z", "1/4+y,1/4-x,1/4+z", "-x,-y,-z", "3/4+y,1/4-x,1/4-z",
+        "x,1/2+y,-z", "1/4-y,1/4+x,1/4-z",
+        // the centring copies
+        "1/2+x,1/2+y,1/2+z", "1/4-y,3/4+x,3/4+z", "1/2-x,-y,1/2+z", "3/4+y,3/4-x,3/4+z", "1/2-x,1/2-y,1/2-z",
+        "1/4+y,3/4-x,3/4-z", "1/2+x,+y,1/2-z", "3/4-y,3/4+x,3/4-z"}},
+      {"I-42D", " ", "I -4 2 d",
+       {"x,y,z", "y,-x,-z", "-x,-y,z", "-y,x,-z", "x,1/2-y,1/4-z", "y,1/2+x,1/4+z", "-x,1/2+y,1/4-z",
+        "-y,1/2-x,1/4+z",
+        // the centring copies
+        "1/2+x,1/2+y,1/2+z", "1/2+y,1/2-x,1/2-z", "1/2-x,1/2-y,1/2+z", "1/2-y,1/2+x,1/2-z", "1/2+x,-y,3/4-z",
+        "1/2+y,+x,3/4+z", "1/2-x,+y,3/4-z", "1/2-y,-x,3/4+z"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.symbol);
+    Written w = writeCif({recordLine(A, "E0110", {{24, c.symbol}, {39, c.key}})});
+    const Lines written = positionLines(w);
+    EXPECT_EQ(written, c.positions);
+    EXPECT_EQ(slice(w.list, "_symmetry_equiv_pos_as_xyz", 16), slice(w.file, "_symmetry_equiv_pos_as_xyz", 16));
+#if LYRD_HAVE_GEMMI_SYMMETRY
+    // Each written position is one of the group's operations, centring
+    // included, and together they are all of them.
+    const gemmi::SpaceGroup* sg = gemmi::find_spacegroup_by_name(c.gemmiName);
+    ASSERT_NE(sg, nullptr);
+    const auto wrapped = [](gemmi::Op op) { return op.wrap(); };
+    std::vector<gemmi::Op> expected;
+    for (const gemmi::Op& op : sg->operations()) expected.push_back(wrapped(op));
+    std::vector<gemmi::Op> ours;
+    for (const std::string& text : written) ours.push_back(wrapped(gemmi::parse_triplet(text)));
+    const auto byTriplet = [](const gemmi::Op& a, const gemmi::Op& b) { return a.triplet() < b.triplet(); };
+    std::sort(expected.begin(), expected.end(), byTriplet);
+    std::sort(ours.begin(), ours.end(), byTriplet);
+    EXPECT_EQ(ours, expected);
+#else
+    (void)c.gemmiName;
+#endif
+  }
 }
 
 TEST(CifCentring, CopiesBeyond192SlotsAreDroppedWithAMessage) {
