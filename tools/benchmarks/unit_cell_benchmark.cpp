@@ -50,9 +50,10 @@ void addAtom(lyrd::CrystalModel& m, int n, float x, float y, float z) {
 double scanSeconds(const lyrd::CrystalModel& m, int first, int count, bool wrap, long& hits) {
   const auto start = Clock::now();
   hits = 0;
+  const lyrd::SiteMetric metric = lyrd::siteMetric(m);
   for (int n = first; n <= count; ++n) {
     const lyrd::Atom& a = m.atom(n);
-    for (int j = 1; j < n; ++j) hits += lyrd::sameSite(m.atom(j), a.labelEl, a.labelNum, a.fract, wrap);
+    for (int j = 1; j < n; ++j) hits += lyrd::sameSite(m.atom(j), a.iAsym, a.fract, wrap, metric);
   }
   return seconds(start);
 }
