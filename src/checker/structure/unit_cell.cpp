@@ -254,7 +254,9 @@ void AllStr(CheckRun& run) {
     request.defaultAnswer = "N";
     request.leftTwips = 3000;
     request.topTwips = 6000;
-    surroundings = run.platform.prompt(request) != "N";
+    // Cancel declines as "N" does; any other answer, an empty one included, goes on.
+    const PromptResult answer = run.platform.promptResult(request);
+    surroundings = !answer.cancelled && answer.text != "N";
   }
   CelRange(run);
   if (surroundings) {
