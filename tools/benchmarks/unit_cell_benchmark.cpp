@@ -98,8 +98,8 @@ int main() {
                 m.noAtom, indexed, scan);
   }
 
-  // 2. Surroundings: a 9 A cubic cell holding 500 atoms; the surroundings
-  //    reach the list's bound.
+  // 2. Surroundings: a 9 A cubic cell holding 150 or 500 atoms; the
+  //    surroundings of the larger reach some 4,600 atoms.
   for (int cellAtoms : {150, 500}) {
     lyrd::CrystalModel m;
     lyrd::CheckRun run(m, elements, positions, form, platform, report, lyrd::OutputMode::NoOutput, "");
