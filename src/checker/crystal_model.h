@@ -19,15 +19,18 @@ namespace lyrd {
 using int16 = std::int16_t;
 
 // Bounds of the model's lists.
-inline constexpr int kMaxAtoms = 1999;          // atoms of the atom list
-inline constexpr int kAtomSlots = 2000;         // entries of the per-atom arrays
+inline constexpr int kMaxAtoms = 1999;          // input atoms
+inline constexpr int kAtomSlots = 2000;         // per-atom entries allocated at the start of a run
+// Atoms of the unit cell and its surroundings together. The list grows as
+// atoms are stored; this bound, far beyond any real crystal, keeps the
+// 16-bit atom numbers valid.
+inline constexpr int kMaxListAtoms = 32000;
 inline constexpr int kMaxEquivPos = 192;        // equivalent positions / operations
 inline constexpr int kMaxErrors = 1000;         // messages of the error list
 inline constexpr int kMaxNeighbours = 600;      // neighbours kept per atom
 inline constexpr int kMaxContacts = 2000;       // short bonds, warning contacts
 inline constexpr int kMaxMolecules = 30;
 inline constexpr int kMaxMoleculeAtoms = 900;
-inline constexpr int kMaxShifts = 124;          // lattice translations of the surroundings
 inline constexpr int kMaxSpElements = 200;
 inline constexpr int kElementSlots = 109;       // element numbers 0..108
 
@@ -181,6 +184,13 @@ struct CrystalModel {
   int16 noErr = 0;
 
   Atom& atom(int n) { return atoms[static_cast<std::size_t>(n)]; }
+  // Makes room for atom n (at most kMaxListAtoms) in the atom list and the
+  // neighbour table.
+  void reserveAtom(int n) {
+    const auto need = static_cast<std::size_t>(n) + 1;
+    if (atoms.size() < need) atoms.resize(need);
+    if (nb.size() < need) nb.resize(need);
+  }
   const Atom& atom(int n) const { return atoms[static_cast<std::size_t>(n)]; }
 };
 

@@ -28,7 +28,13 @@ LumetProgram::LumetProgram(Platform& platform) : form_(lumetWindowSpec()), platf
   form_.onClick("Command11", [this] { onStart(); });
   form_.onClick("Command1", [this] { onExit(); });
   form_.onItemClick("File1", [this](const std::string& name) { onFileClick(name); });
+  form_.onClick("Command15", [this] { onBackToFiles(); });
   figure_.attach();
+  // FIG as the figure panel has it, with the way back to File 1 beside it.
+  form_.onClick("Command9", [this] {
+    figure_.onFig();
+    form_.show("Command15");
+  });
 }
 
 LumetProgram::~LumetProgram() = default;
@@ -36,13 +42,7 @@ LumetProgram::~LumetProgram() = default;
 void LumetProgram::startUp() {
   form_.hide("List1");
   form_.hide("Label15");
-  PromptRequest p;
-  p.message = std::string("データファイルやプログラムを入れた") + "\r\n" + "\r\n" + "フォルダーの名前をいれてください";
-  p.defaultAnswer = "D:\\LYRD";
-  p.leftTwips = 3000;
-  p.topTwips = 4000;
-  PromptResult folder = platform_.promptResult(p);
-  DataFolder = folder.text;
+  PromptResult folder = askDataFolder();
 
   // Problems of the start-up go to the warnings list, shown at once.
   auto startUpProblem = [this](const std::string& text) {
@@ -64,16 +64,37 @@ void LumetProgram::startUp() {
   form_.show("Command1");
   form_.show("Text1");
   form_.setText("Text1", std::string("Define Output Mode, if wished,") + "\r\n" + " and Press 'START' Button");
+  listWorkingFolder(folder);
+}
+
+PromptResult LumetProgram::askDataFolder() {
+  PromptRequest p;
+  p.message = std::string("データファイルやプログラムを入れた") + "\r\n" + "\r\n" + "フォルダーの名前をいれてください";
+  p.defaultAnswer = "D:\\LYRD";
+  p.leftTwips = 3000;
+  p.topTwips = 4000;
+  PromptResult folder = platform_.promptResult(p);
+  DataFolder = folder.text;
+  return folder;
+}
+
+bool LumetProgram::listWorkingFolder(const PromptResult& folder) {
+  auto problem = [this](const std::string& text) {
+    form_.show("List2");
+    form_.listAdd("List2", text);
+  };
   workingFolder_ = DataFolder + "\\" + "Working";
   if (folder.cancelled || trim(DataFolder).empty())
-    startUpProblem(std::string(folder.cancelled ? "The data folder prompt was cancelled" : "No data folder was given") +
-                   "; File 1 lists the folder " + workingFolder_);
+    problem(std::string(folder.cancelled ? "The data folder prompt was cancelled" : "No data folder was given") +
+            "; File 1 lists the folder " + workingFolder_);
   std::error_code ec;
   std::filesystem::path native = nativePath(workingFolder_);
-  if (!std::filesystem::is_directory(native, ec))
-    startUpProblem("The working folder " + workingFolder_ + " (" + native.string() + ") does not exist" +
-                   (ec ? ": " + ec.message() : std::string()) + "; File 1 stays empty");
+  folderUsable_ = std::filesystem::is_directory(native, ec);
+  if (!folderUsable_)
+    problem("The working folder " + workingFolder_ + " (" + native.string() + ") does not exist" +
+            (ec ? ": " + ec.message() : std::string()) + "; File 1 stays empty");
   form_.setFolder("File1", workingFolder_);
+  return folderUsable_;
 }
 
 void LumetProgram::loadPositions() {
@@ -85,6 +106,12 @@ void LumetProgram::loadPositions() {
 }
 
 void LumetProgram::onStart() {
+  // Without a working folder File 1 would offer nothing: the data folder is
+  // asked for again, and the start view stays until one is usable.
+  if (!folderUsable_ && !listWorkingFolder(askDataFolder())) {
+    form_.listAdd("List2", "Press START to name the data folder again");
+    return;
+  }
   if (form_.isChecked("optNoOutput")) mode_ = OutputMode::NoOutput;
   else if (form_.isChecked("optStandard")) mode_ = OutputMode::Standard;
   else if (form_.isChecked("optMaximum")) mode_ = OutputMode::Maximum;
@@ -100,6 +127,18 @@ void LumetProgram::onStart() {
   form_.listAdd("List1", "LUMET9 Version 9.4 (2010.04.08)");
   for (const char* c : {"List2", "Label15", "Label11", "Label8", "File1"}) form_.show(c);
   form_.hide("Label6");
+  form_.show("Text1");
+  form_.setText("Text1", "Click one entry from File 1");
+}
+
+void LumetProgram::onBackToFiles() {
+  // The figure's controls give way to the file list and List1 of the last
+  // run; a continuous rotation stops with them.
+  form_.setTimer("Timer1", form_.control("Timer1").timerInterval, false);
+  for (const char* c : {"Picture1", "Frame3", "Label9", "List4", "Command12", "Command13", "Text5", "Text6",
+                        "Label20", "Command15"})
+    form_.hide(c);
+  for (const char* c : {"List1", "File1", "Label8", "Label11", "Label15", "List2"}) form_.show(c);
   form_.show("Text1");
   form_.setText("Text1", "Click one entry from File 1");
 }
@@ -131,7 +170,9 @@ void LumetProgram::onFileClick(const std::string& name) {
   lastRunRead_ = readInput(run);
   if (!lastRunRead_) {
     // Stopped at the input-type or first-line check: nothing was computed,
-    // so no report is written (an existing one stays as it is).
+    // so no report is written (an existing one stays as it is) and there is
+    // no figure to offer.
+    form_.hide("Command9");
     form_.show("Text1");
     form_.setText("Text1", "Click one entry from File 1");
     return;
@@ -215,9 +256,15 @@ void LumetProgram::summary(CheckRun& run) {
 
   StoMol(run);
   form_.hide("Command11");
-  form_.show("Command9");
   form_.show("Text1");
-  form_.setText("Text1", " To Show Figures,   Click Button 'FIG' ");
+  // A run that read no atoms has nothing to draw: FIG is not offered.
+  if (m.noAtom > 0) {
+    form_.show("Command9");
+    form_.setText("Text1", " To Show Figures,   Click Button 'FIG' ");
+  } else {
+    form_.hide("Command9");
+    form_.setText("Text1", std::string("No atoms read: no figure.") + "\r\n" + "Click one entry from File 1");
+  }
   form_.hide("Text2");
   for (int mol = 1; mol <= m.nMol && mol < static_cast<int>(m.molecules.size()); ++mol)
     run.write("    Molecular Structure Found: No." + plainInt(mol) + ":   " +

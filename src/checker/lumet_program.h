@@ -40,8 +40,15 @@ class LumetProgram : public Program {
 
  private:
   void startUp();
+  // The start-up prompt for the data folder; DataFolder takes its answer.
+  PromptResult askDataFolder();
+  // Points File 1 at the working folder of DataFolder, reporting in List2
+  // what makes it unusable; true when the folder exists.
+  bool listWorkingFolder(const PromptResult& folder);
   void onStart();
   void onExit();
+  // Leaves the figure for the file list, so that another file can be checked.
+  void onBackToFiles();
   void onFileClick(const std::string& name);
   // Reads the input lines into the model; false when the run stops at the
   // input-type or first-line check (or the file cannot be read).
@@ -59,6 +66,7 @@ class LumetProgram : public Program {
   FigurePanel figure_{form_, platform_, files_, elements_};
   OutputMode mode_ = OutputMode::Minimum;
   bool lastRunRead_ = false;
+  bool folderUsable_ = false;  // the working folder exists
   std::string DataFolder, workingFolder_;
 };
 

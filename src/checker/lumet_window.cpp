@@ -129,6 +129,8 @@ FormSpec lumetWindowSpec() {
   c.push_back(make("Label9", K::Label, "Table  2", px(480, 324, 200, 16), hidden, gothic(9.75, true)));
   c.push_back(make("List4", K::ListBox, "", px(480, 340, 200, 118), hidden, courier(12, false)));
   c.push_back(make("Command12", K::Button, "Limit View", px(688, 340, 90, 28), hidden, tool));
+  // Back from the figure to the file list (the figure view only).
+  c.push_back(make("Command15", K::Button, "<< File 1", px(688, 430, 90, 28), hidden, tool));
 
   // Guidance under the middle, warnings along the bottom.
   c.push_back(make("Text1", K::MultiLineTextBox, "", px(12, 406, 460, 52), hidden, courier(12, true)));

@@ -55,6 +55,9 @@ std::vector<ToolPair> toolPairs(const fs::path& output) {
     ToolPair t;
     t.a = a.substr(0, a.find('/'));
     t.b = b.substr(0, b.find('/'));
+    // The tool writes a quote in a label with a backslash before it.
+    for (std::string* label : {&t.a, &t.b})
+      label->erase(std::remove(label->begin(), label->end(), '\\'), label->end());
     t.dist = d;
     pairs.push_back(t);
   }
@@ -127,15 +130,22 @@ class DistanceCrossCheck : public CheckerSessionTest {
   }
 
   // Runs the tool on every file and compares each; prints the notes and
-  // gives the number of files compared.
-  int compareAll(const std::vector<fs::path>& files) {
+  // gives the names of the files compared.
+  std::vector<std::string> compareAll(const std::vector<fs::path>& files) {
     std::vector<fs::path> outputs = runTool(files, dir_ / "tool");
-    std::vector<std::string> notes;
-    int compared = 0;
+    std::vector<std::string> notes, compared;
     for (std::size_t k = 0; k < files.size(); ++k)
-      compared += compare(files[k].filename().string(), files[k], outputs[k], notes) ? 1 : 0;
+      if (compare(files[k].filename().string(), files[k], outputs[k], notes))
+        compared.push_back(files[k].filename().string());
     for (const std::string& n : notes) std::printf("  %s\n", n.c_str());
     return compared;
+  }
+  // The structures with short cell edges (graphite) or cells of 416 to 477
+  // atoms, whose surroundings need more translations or atoms than a fixed
+  // list would give, are among those compared.
+  static void expectCompared(const std::vector<std::string>& compared, const std::vector<std::string>& names) {
+    for (const std::string& n : names)
+      EXPECT_NE(std::find(compared.begin(), compared.end(), n), compared.end()) << n << " was not compared";
   }
 
   // False when there was nothing to compare.
@@ -154,10 +164,8 @@ class DistanceCrossCheck : public CheckerSessionTest {
       notes.push_back(name + ": no surroundings built, not compared");
       return false;
     }
-    if (m.noAtom >= kMaxAtoms) {
-      notes.push_back(name + ": the atom list is full, the surroundings stop short; not compared");
-      return false;
-    }
+    // Every real structure's surroundings fit the atom list.
+    EXPECT_FALSE(m.overflowShown) << name << ": the atom list is full, the surroundings stop short";
     std::vector<ToolPair> pairs = toolPairs(toolOutput);
     if (pairs.empty()) {
       notes.push_back(name + ": cif_distances reports nothing, not compared");
@@ -165,6 +173,19 @@ class DistanceCrossCheck : public CheckerSessionTest {
     }
     std::multimap<std::string, int> inputs;
     for (int i = 1; i <= m.noAtomAsy; ++i) inputs.emplace(m.atom(i).label(), i);
+    // Sites that share a label are told apart by the tool with _0, _1, ...
+    // after it; the checker keeps the file's label for each.
+    const auto fileLabel = [&inputs](std::string label) {
+      const auto bar = label.rfind('_');
+      if (!inputs.count(label) && bar != std::string::npos && bar + 1 < label.size() &&
+          label.find_first_not_of("0123456789", bar + 1) == std::string::npos && inputs.count(label.substr(0, bar)))
+        label.resize(bar);
+      return label;
+    };
+    for (ToolPair& t : pairs) {
+      t.a = fileLabel(t.a);
+      t.b = fileLabel(t.b);
+    }
     const double range = m.dmax;
     const std::vector<std::string> dummies = dummySites(cif);
     auto isDummy = [&](const std::string& label) {
@@ -213,7 +234,9 @@ TEST_F(DistanceCrossCheck, EveryPairOfCifDistancesIsInTheRowsOfThePublishedStruc
   for (const fs::path& f : files) fs::copy_file(f, working() / f.filename(), fs::copy_options::overwrite_existing);
   open("optNoOutput");
   if (!anySurroundings(files)) GTEST_SKIP() << "no run built its surroundings";
-  if (compareAll(files) == 0) GTEST_SKIP() << "no run built its surroundings";
+  const std::vector<std::string> compared = compareAll(files);
+  if (compared.empty()) GTEST_SKIP() << "no run built its surroundings";
+  expectCompared(compared, {"1011060-graphite.cif", "2000334.cif", "2000380-example-of-R3-H.cif", "1100772.cif"});
 }
 
 TEST_F(DistanceCrossCheck, EveryPairOfCifDistancesIsInTheRowsOfTheSampleEntries) {
@@ -225,7 +248,9 @@ TEST_F(DistanceCrossCheck, EveryPairOfCifDistancesIsInTheRowsOfTheSampleEntries)
   for (const std::string& acc : accessions)
     if (fs::exists(working() / (acc + ".cif"))) files.push_back(working() / (acc + ".cif"));
   if (!anySurroundings(files)) GTEST_SKIP() << "no run built its surroundings";
-  if (compareAll(files) == 0) GTEST_SKIP() << "no run built its surroundings";
+  const std::vector<std::string> compared = compareAll(files);
+  if (compared.empty()) GTEST_SKIP() << "no run built its surroundings";
+  expectCompared(compared, {"CR903247.cif", "CR903249.cif", "CR903255.cif", "CR903256.cif"});
 }
 
 }  // namespace lyrd::checkertest

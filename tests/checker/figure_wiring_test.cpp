@@ -19,6 +19,9 @@ TEST_F(FigureWiringTest, AMeasurementIsAppendedToTheReportOfTheRun) {
   // The structure the later stages would leave, put in by hand: the panel
   // reads the program's model.
   buildSmallStructure(lumet.model());
+  // The run read no atoms, so FIG was not offered; the hand-made structure has some.
+  EXPECT_FALSE(form.isShown("Command9"));
+  form.show("Command9");
   ASSERT_TRUE(form.click("Command9"));
   ASSERT_TRUE(form.itemClick("List4", "CRYSTAL"));
   platform_->queueAnswer(std::string("2-1-3"));

@@ -280,28 +280,23 @@ TEST_F(SymmetryTest, RockSaltFillsItsCell) {
   EXPECT_EQ(model().noAtom, 8);
 }
 
-TEST_F(SymmetryTest, DuplicatesAreToldApartByLabel) {
-  // Different labels at one place both stay, with all their copies.
-  addInputAtom("O", "1", 0.1f, 0.1f, 0.1f);
-  addInputAtom("O", "2", 0.1f, 0.1f, 0.1f);
-  setPositions({"x,y,z", "-x,-y,-z"});
-  setLattice("P");
-  SymOperation(run());
-  EXPECT_EQ(model().noAtom, 4);
-
-  // The same label: the copy of one is the other.
+TEST_F(SymmetryTest, ImagesOfDifferentInputAtomsAreNeverOneSite) {
+  // Two input atoms at one place both stay, with all their copies, whether
+  // their labels differ or not.
+  for (const char* second : {"2", "1", "11"}) {
+    SCOPED_TRACE(second);
+    CleaMem(model());
+    addInputAtom("O", "1", 0.1f, 0.1f, 0.1f);
+    addInputAtom("O", second, 0.1f, 0.1f, 0.1f);
+    setPositions({"x,y,z", "-x,-y,-z"});
+    setLattice("P");
+    SymOperation(run());
+    EXPECT_EQ(model().noAtom, 4);
+  }
+  // The image of one is the other's place: still two atoms each.
   CleaMem(model());
   addInputAtom("O", "1", 0.1f, 0.1f, 0.1f);
   addInputAtom("O", "1", 0.9f, 0.9f, 0.9f);
-  setPositions({"x,y,z", "-x,-y,-z"});
-  setLattice("P");
-  SymOperation(run());
-  EXPECT_EQ(model().noAtom, 2);
-
-  // A label that only differs in its number part is another atom.
-  CleaMem(model());
-  addInputAtom("O", "1", 0.1f, 0.1f, 0.1f);
-  addInputAtom("O", "11", 0.9f, 0.9f, 0.9f);
   setPositions({"x,y,z", "-x,-y,-z"});
   setLattice("P");
   SymOperation(run());
@@ -349,89 +344,178 @@ TEST_F(SymmetryTest, AnImageAcrossTheCellFaceIsTheSameSite) {
   SymOperation(run());
   EXPECT_EQ(model().noAtom, 1);
 
-  // The centring passes compare the same way: the C copy of the first atom,
-  // (0.4999, 0, 0.5), is the second atom's site (0.4999, 0.99999, 0.5).
+  // The centring passes compare the same way: the C copy of each of the two
+  // atoms, one with y near 1, is the other.
   CleaMem(model());
-  addInputAtom("Ba", "1", 0.9999f, 0.5f, 0.5f);
   addInputAtom("Ba", "1", 0.4999f, 0.99999f, 0.5f);
-  setPositions({"x,y,z"});
+  setPositions({"x,y,z", "x+1/2,y+1/2,z"});
   setLattice("C");
   SymOperation(run());
   EXPECT_EQ(model().noAtom, 2);
 }
 
-TEST(SiteTest, SameSiteWithAndWithoutWrap) {
+// A model whose cell gives the duplicate test its metric.
+CrystalModel cellModel(float a, float b, float c, float alpha, float beta, float gamma) {
+  CrystalModel m;
+  m.cellA = a;
+  m.cellB = b;
+  m.cellC = c;
+  m.sinAlpha = std::sin(alpha * degToRad);
+  m.cosAlpha = std::cos(alpha * degToRad);
+  m.sinBeta = std::sin(beta * degToRad);
+  m.cosBeta = std::cos(beta * degToRad);
+  m.sinGamma = std::sin(gamma * degToRad);
+  m.cosGamma = std::cos(gamma * degToRad);
+  m.cellUsable = true;
+  return m;
+}
+
+TEST(SiteTest, FractionalToleranceWithoutACell) {
   Atom a;
-  a.labelEl = "Ho";
-  a.labelNum = "1";
+  a.iAsym = 3;
   a.fract = {0, 0.5f, 0.99995f};
-  EXPECT_TRUE(sameSite(a, "Ho", "1", {0.99999f, 0.5f, 0.00001f}, true));
-  EXPECT_FALSE(sameSite(a, "Ho", "1", {0.99999f, 0.5f, 0.00001f}, false));
-  EXPECT_TRUE(sameSite(a, "Ho", "1", {0.0001f, 0.5001f, 0.99985f}, false));
-  EXPECT_FALSE(sameSite(a, "Ho", "2", {0, 0.5f, 0.99995f}, false));
-  EXPECT_FALSE(sameSite(a, "H", "o1", {0, 0.5f, 0.99995f}, false));
-  EXPECT_FALSE(sameSite(a, "Ho", "1", {0.0003f, 0.5f, 0.99995f}, true));
-  EXPECT_TRUE(sameSite(a, "Ho", "1", {2.0f, -0.5f, -0.00003f}, true));
+  const SiteMetric none;
+  EXPECT_TRUE(sameSite(a, 3, {0.99999f, 0.5f, 0.00001f}, true, none));
+  EXPECT_FALSE(sameSite(a, 3, {0.99999f, 0.5f, 0.00001f}, false, none));
+  EXPECT_TRUE(sameSite(a, 3, {0.0001f, 0.5001f, 0.99985f}, false, none));
+  EXPECT_FALSE(sameSite(a, 4, {0, 0.5f, 0.99995f}, false, none));  // another input atom
+  EXPECT_FALSE(sameSite(a, 3, {0.0003f, 0.5f, 0.99995f}, true, none));
+  EXPECT_TRUE(sameSite(a, 3, {2.0f, -0.5f, -0.00003f}, true, none));
+}
+
+TEST(SiteTest, DistanceInTheCellMetric) {
+  // 0.05 Å: on a 30 Å axis 0.0016 of the edge, on a 2.5 Å axis 0.02.
+  const SiteMetric metric = siteMetric(cellModel(30, 2.5f, 10, 90, 90, 120));
+  ASSERT_TRUE(metric.usable);
+  Atom a;
+  a.iAsym = 1;
+  a.fract = {0.997f, 0.5f, 0.0f};
+  struct Case {
+    std::array<float, 3> p;
+    bool wrap, same;
+  };
+  const Case cases[] = {
+      {{0.9985f, 0.5f, 0.0f}, false, true},   // 0.045 Å along a
+      {{0.9988f, 0.5f, 0.0f}, false, false},  // 0.054 Å
+      {{0.997f, 0.518f, 0.0f}, false, true},  // 0.045 Å along b
+      {{0.997f, 0.522f, 0.0f}, false, false}, // 0.055 Å
+      {{-0.0015f, 0.5f, 0.0f}, true, true},   // across the face: 0.045 Å
+      {{-0.0015f, 0.5f, 0.0f}, false, false}, // as they stand a whole cell apart
+      {{0.997f, 1.5f, 1.0f}, true, true},     // whole translations
+      {{0.997f, 0.5f, 0.004f}, true, true},   // 0.04 Å along c
+      {{0.997f, 0.5f, 0.006f}, true, false},  // 0.06 Å
+      // Gamma of 120 degrees: these steps along a and b nearly cancel.
+      {{0.9985f, 0.518f, 0.0f}, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.p[0]) + " " + std::to_string(c.p[1]) + " " + std::to_string(c.p[2]));
+    EXPECT_EQ(sameSite(a, 1, c.p, c.wrap, metric), c.same);
+    EXPECT_FALSE(sameSite(a, 2, c.p, c.wrap, metric));
+  }
+  // A cell without a real volume has no metric.
+  EXPECT_FALSE(siteMetric(cellModel(10, 10, 10, 60, 60, 130)).usable);
+  CrystalModel unset;
+  EXPECT_FALSE(siteMetric(unset).usable);
 }
 
 // The index answers as a scan of all atoms does, for both comparisons, on
-// positions crowded near cell faces, grid lines and each other.
+// positions crowded near cell faces, grid lines and each other; in cells
+// whose grid is fine (long edges), coarse (short edges) or absent (no metric).
 TEST(SiteTest, IndexAnswersAsTheFullScan) {
   std::mt19937 gen(12345);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-  std::uniform_real_distribution<float> jitter(-0.0003f, 0.0003f);
   std::uniform_int_distribution<int> pick(0, 9);
-  for (bool wrap : {true, false}) {
-    SCOPED_TRACE(wrap ? "wrap" : "plain");
-    CrystalModel m;
-    SiteIndex index(wrap);
-    const auto randomPoint = [&](int n) {
-      std::array<float, 3> p{};
-      for (auto& v : p) {
-        const int kind = pick(gen);
-        if (kind < 3) v = jitter(gen);                                            // near 0
-        else if (kind < 5) v = 1 + jitter(gen);                                   // near 1
-        else if (kind < 6) v = static_cast<float>(pick(gen)) / 64 + jitter(gen);  // near grid lines
-        else v = unit(gen);
-        if (!wrap && kind == 9) v += static_cast<float>(pick(gen) - 5);          // surroundings
+  const std::pair<const char*, CrystalModel> cells[] = {
+      {"no metric", CrystalModel()},
+      {"long", cellModel(30, 25, 40, 90, 100, 90)},
+      {"short", cellModel(2.46f, 2.46f, 6.7f, 90, 90, 120)},
+      {"tiny", cellModel(0.04f, 7, 3, 70, 80, 100)},
+  };
+  for (const auto& [name, cell] : cells) {
+    for (bool wrap : {true, false}) {
+      SCOPED_TRACE(std::string(name) + (wrap ? " wrap" : " plain"));
+      CrystalModel m = cell;
+      SiteIndex index(m, wrap);
+      const SiteMetric& metric = index.metric();
+      // Steps of the order of the tolerance along each edge.
+      std::array<std::uniform_real_distribution<float>, 3> jitter;
+      for (std::size_t r = 0; r < 3; ++r) {
+        const float t = metric.usable ? static_cast<float>(1.5 * kSiteDistance * metric.reciprocal[r])
+                                      : 1.5f * kSiteTolerance;
+        jitter[r] = std::uniform_real_distribution<float>(-t, t);
       }
-      if (n > 1 && pick(gen) < 4) {  // near an earlier atom
-        const auto& q = m.atom(1 + static_cast<int>(gen() % static_cast<unsigned>(n - 1))).fract;
-        for (std::size_t r = 0; r < 3; ++r) p[r] = q[r] + jitter(gen) + (wrap ? static_cast<float>(pick(gen) % 2) : 0);
+      const auto randomPoint = [&](int n) {
+        std::array<float, 3> p{};
+        for (std::size_t r = 0; r < 3; ++r) {
+          float& v = p[r];
+          const int kind = pick(gen);
+          if (kind < 3) v = jitter[r](gen);                                            // near 0
+          else if (kind < 5) v = 1 + jitter[r](gen);                                   // near 1
+          else if (kind < 6) v = static_cast<float>(pick(gen)) / 64 + jitter[r](gen);  // near grid lines
+          else v = unit(gen);
+          if (!wrap && kind == 9) v += static_cast<float>(pick(gen) - 5);  // surroundings
+        }
+        if (n > 1 && pick(gen) < 4) {  // near an earlier atom
+          const auto& q = m.atom(1 + static_cast<int>(gen() % static_cast<unsigned>(n - 1))).fract;
+          for (std::size_t r = 0; r < 3; ++r)
+            p[r] = q[r] + jitter[r](gen) + (wrap ? static_cast<float>(pick(gen) % 2) : 0);
+        }
+        return p;
+      };
+      int stored = 0, found = 0;
+      for (int trial = 0; trial < 3000 && stored < kMaxAtoms; ++trial) {
+        const auto p = randomPoint(stored + 1);
+        const int input = 1 + pick(gen) % 2;
+        bool scan = false;
+        for (int n = 1; n <= stored && !scan; ++n) scan = sameSite(m.atom(n), input, p, wrap, metric);
+        ASSERT_EQ(index.hasDuplicate(m, input, p), scan) << p[0] << " " << p[1] << " " << p[2];
+        if (scan) {
+          ++found;
+          continue;
+        }
+        ++stored;
+        m.atom(stored).iAsym = static_cast<int16>(input);
+        m.atom(stored).fract = p;
+        index.add(m, stored);
       }
-      return p;
-    };
-    int stored = 0, found = 0;
-    for (int trial = 0; trial < 3000 && stored < kMaxAtoms; ++trial) {
-      const auto p = randomPoint(stored + 1);
-      const std::string num = std::to_string(pick(gen) % 2);
-      bool scan = false;
-      for (int n = 1; n <= stored && !scan; ++n) scan = sameSite(m.atom(n), "O", num, p, wrap);
-      ASSERT_EQ(index.hasDuplicate(m, "O", num, p), scan) << p[0] << " " << p[1] << " " << p[2];
-      if (scan) {
-        ++found;
-        continue;
-      }
-      ++stored;
-      m.atom(stored).labelEl = "O";
-      m.atom(stored).labelNum = num;
-      m.atom(stored).fract = p;
-      index.add(m, stored);
+      EXPECT_GT(found, 100);  // the cases exercised duplicates, not only misses
     }
-    EXPECT_GT(found, 100);  // the cases exercised duplicates, not only misses
+  }
+}
+
+// A site on the two-fold axis along [110] of a 30 Å cell, at x = y = 0.9975,
+// written with three decimals as 0.997 and -0.002: its image by y,x,-z lies
+// 0.042 Å away, one site; the old fractional tolerance saw two atoms.
+TEST_F(SymmetryTest, ImagesOfOneAtomCloserThanTheSiteDistanceAreOneSite) {
+  struct Case {
+    float x, y;
+    int atoms;
+  };
+  const Case cases[] = {{0.997f, -0.002f, 1}, {0.9975f, 0.9975f, 1}, {0.996f, -0.002f, 2}, {0.25f, 0.5f, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y));
+    CleaMem(model());
+    model() = cellModel(30, 30, 10, 90, 90, 90);
+    addInputAtom("F", "1", c.x, c.y, 0);
+    setPositions({"x,y,z", "y,x,-z"});
+    setLattice("I");
+    SymOperation(run());
+    // Each site gets its body-centred image.
+    EXPECT_EQ(model().noAtom, 2 * c.atoms);
+    EXPECT_EQ(model().atom(1).fract, (std::array<float, 3>{c.x, c.y, 0}));  // the first stays
   }
 }
 
 TEST_F(SymmetryTest, TheListStopsAtItsBoundWithOneMessage) {
-  // 1000 atoms with the inversion need 2000 places.
-  for (int i = 0; i < 1000; ++i)
+  // 1100 atoms with the eight operations of mmm and face centring need 35200 places.
+  for (int i = 0; i < 1100; ++i)
     addInputAtom("C", std::to_string(i + 1), 0.1f + 0.0007f * static_cast<float>(i % 40),
             0.1f + 0.0007f * static_cast<float>(i / 40), 0.2f);
-  setPositions({"x,y,z", "-x,-y,-z"});
+  setPositions({"x,y,z", "-x,-y,-z", "-x,y,z", "x,-y,-z", "x,-y,z", "-x,y,-z", "x,y,-z", "-x,-y,z"});
   setLattice("F");
   SymOperation(run());
   const CrystalModel& m = model();
-  EXPECT_EQ(m.noAtom, kMaxAtoms);
+  EXPECT_EQ(m.noAtom, kMaxListAtoms);
   EXPECT_TRUE(m.overflowShown);
   int shown = 0;
   for (const auto& line : list2())
@@ -439,8 +523,8 @@ TEST_F(SymmetryTest, TheListStopsAtItsBoundWithOneMessage) {
   EXPECT_EQ(shown, 1);
   ASSERT_EQ(m.noErr, 1);
   EXPECT_EQ(m.errList[0], "Overflow: NoAtom > 2000");
-  EXPECT_EQ(m.atom(kMaxAtoms).iCrys, kMaxAtoms);
-  EXPECT_TRUE(m.atom(kMaxAtoms + 1).labelEl.empty());
+  EXPECT_EQ(m.atom(kMaxListAtoms).iCrys, kMaxListAtoms);
+  EXPECT_EQ(m.atoms.size(), static_cast<std::size_t>(kMaxListAtoms) + 1);
 }
 
 TEST_F(SymmetryTest, PrintSListsThePositions) {

@@ -1,7 +1,9 @@
 // The unit cell of every published structure of the shared samples, read
 // directly as a CIF, against cod-tools' cif_fillcell on the same file: the
 // same number of atoms in the cell (special positions merged); and Z from
-// the atoms equal to the file's own Z wherever its formula matches its atoms.
+// the atoms equal to the file's own Z wherever its formula matches its atoms;
+// and, for every one, its surroundings built whole (short cell edges and
+// cells of hundreds of atoms included).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -70,7 +72,11 @@ TEST_F(UnitCellCrossCheck, EverySampleCifGivesTheCellOfCifFillcell) {
       ADD_FAILURE() << "cif_fillcell could not read " << n;
       continue;
     }
+    platform_->queueAnswer(std::string("Y"));  // cells of more than 300 atoms get their surroundings too
     check(n);
+    EXPECT_FALSE(model().overflowShown) << n;
+    EXPECT_GT(model().noAtom, model().noAtomCell) << n << ": no surroundings";
+    for (const std::string& e : model().errList) EXPECT_EQ(e.rfind("Surroundings not built", 0), std::string::npos) << e;
     auto known = knownDifferences().find(n);
     if (known != knownDifferences().end()) {
       std::cout << n << ": " << model().noAtomCell << " atoms, cif_fillcell " << expected << " (" << known->second

@@ -135,8 +135,22 @@ TEST_F(UnitCellTest, TranslationVectorsReachTheMargin) {
   }
 }
 
-TEST_F(UnitCellTest, TooManyVectorsStopWithAMessage) {
+TEST_F(UnitCellTest, ShortEdgesGetEveryTranslationTheyNeed) {
   setCell(2, 2, 2, 90, 90, 90);  // 5 / 2 gives 3 steps each way: 342 vectors
+  addInputAtom("C", "1", 0.5f, 0.5f, 0.5f);
+  SymOperation(run());
+  model().noAtomCell = model().noAtom;
+  ExtCell(run());
+  EXPECT_EQ(model().noShift, 342);
+  EXPECT_EQ(model().noErr, 0);
+  // Every image within the margin of 2.5 edges: x from -2.5 to 3.5, 7 places a side.
+  EXPECT_EQ(model().noAtom, 7 * 7 * 7);
+  EXPECT_TRUE(hasShift(1, -3, 3, 0));
+  EXPECT_TRUE(list1Has("NoAtomTotal = 343"));
+}
+
+TEST_F(UnitCellTest, TranslationsBeyondTheListStopWithAMessage) {
+  setCell(0.1f, 0.1f, 0.1f, 90, 90, 90);  // 50 steps each way: 101^3 - 1 vectors
   addInputAtom("C", "1", 0.5f, 0.5f, 0.5f);
   SymOperation(run());
   model().noAtomCell = model().noAtom;
@@ -145,7 +159,8 @@ TEST_F(UnitCellTest, TooManyVectorsStopWithAMessage) {
   EXPECT_EQ(model().noAtom, 1);
   ASSERT_EQ(model().noErr, 1);
   EXPECT_EQ(model().errList[0],
-            "Surroundings not built: 342 lattice translations needed (at most 124), cell edges too short for Dmax = 5");
+            "Surroundings not built: 1030300 lattice translations needed (at most 32000), cell edges too short for "
+            "Dmax = 5");
 }
 
 TEST_F(UnitCellTest, MarginAlongALongEdge) {
@@ -276,22 +291,43 @@ TEST_F(UnitCellTest, SurroundingPositionsAreNotReduced) {
 }
 
 TEST_F(UnitCellTest, SurroundingsDropDuplicatesAsTheyStand) {
-  // Two cell atoms of one label, at 0 and 1 along a (a reader may give both):
-  // the image of the first at 1 is the second, the image of the second at 0
-  // is the first.
+  // Two cell atoms of one input atom, at 0 and 1 along a (a reader may give
+  // both): the image of the first at 1 is the second, the image of the
+  // second at 0 is the first.
+  setCell(10, 10, 10, 90, 90, 90);
+  addInputAtom("C", "1", 0, 0.5f, 0.5f);
+  addInputAtom("C", "1", 1, 0.5f, 0.5f);
+  model().atom(2).iAsym = 1;
+  model().atom(2).symc = 2;
+  model().noAtom = 2;
+  model().noAtomCell = 2;
+  ExtCell(run());
+  const auto copyOf = [this](int symc, int k, int l, int n) {
+    const CrystalModel& m = model();
+    for (int j = m.noAtomCell + 1; j <= m.noAtom; ++j) {
+      const Atom& a = m.atom(j);
+      if (a.symc == symc && a.lt1 == k && a.lt2 == l && a.lt3 == n) return true;
+    }
+    return false;
+  };
+  EXPECT_FALSE(copyOf(1, 1, 0, 0));
+  EXPECT_FALSE(copyOf(2, -1, 0, 0));
+  // (1, 1.5, 0.5) is reached from both; the first atom's image stays.
+  EXPECT_TRUE(copyOf(1, 0, 1, 0));
+  EXPECT_TRUE(copyOf(1, 1, 1, 0));
+  EXPECT_FALSE(copyOf(2, 0, 1, 0));
+  EXPECT_TRUE(copyOf(2, -1, 1, 0) == false);
+
+  // Cell atoms of two input atoms at one place are never one site.
+  CleaMem(model());
   setCell(10, 10, 10, 90, 90, 90);
   addInputAtom("C", "1", 0, 0.5f, 0.5f);
   addInputAtom("C", "1", 1, 0.5f, 0.5f);
   model().noAtom = 2;
   model().noAtomCell = 2;
   ExtCell(run());
-  EXPECT_FALSE(hasShift(1, 1, 0, 0));
-  EXPECT_FALSE(hasShift(2, -1, 0, 0));
-  // (1, 1.5, 0.5) is reached from both; the first atom's image stays.
-  EXPECT_TRUE(hasShift(1, 0, 1, 0));
-  EXPECT_TRUE(hasShift(1, 1, 1, 0));
-  EXPECT_FALSE(hasShift(2, 0, 1, 0));
-  EXPECT_TRUE(hasShift(2, -1, 1, 0) == false);
+  EXPECT_TRUE(hasShift(1, 1, 0, 0));
+  EXPECT_TRUE(hasShift(2, -1, 0, 0));
 }
 
 TEST_F(UnitCellTest, OrthogonalCoordinates) {
@@ -399,18 +435,48 @@ TEST_F(UnitCellTest, AtMostThreeHundredAtomsAskNothing) {
   EXPECT_EQ(transcript_.str().find("prompt|"), std::string::npos);
 }
 
-TEST_F(UnitCellTest, TheSurroundingsStopAtTheListBound) {
+TEST_F(UnitCellTest, LargeCellsGetTheirWholeSurroundings) {
+  // 500 atoms in a 6 A cell: their surroundings are far more than the 1999
+  // input atoms a file may give, and all are built.
   setCell(6, 6, 6, 90, 90, 90);
-  cellAtoms(500);  // four shells reach well beyond 1999 atoms
-  model().noEquivPos = 1;
+  cellAtoms(500);
   platform().queueAnswer(std::string("Y"));
   AllStr(run());
   const CrystalModel& m = model();
-  EXPECT_EQ(m.noAtom, kMaxAtoms);
+  EXPECT_EQ(m.noAtomCell, 500);
+  EXPECT_GT(m.noAtom, kAtomSlots);
+  EXPECT_FALSE(m.overflowShown);
+  EXPECT_TRUE(list1Has("NoAtomTotal = " + std::to_string(m.noAtom)));
+  EXPECT_EQ(static_cast<int>(m.nb.size()), static_cast<int>(m.atoms.size()));
+  // Every image within the margin of 5/6 of an edge: the atom at 0.05 along
+  // each edge has its places at 0.05 and 1.05, not at -0.95.
+  int images = 0;
+  for (int j = 1; j <= m.noAtom; ++j) images += m.atom(j).iAsym == 1;
+  EXPECT_EQ(images, 8);
+  EXPECT_TRUE(std::isfinite(m.atom(m.noAtom).distC));
+}
+
+TEST_F(UnitCellTest, TheSurroundingsStopAtTheListBound) {
+  run(OutputMode::Maximum);
+  setCell(3, 3, 3, 90, 90, 90);
+  cellAtoms(1000);  // some 80 images each: well beyond the list's bound
+  setReportPath("bound.tlr");
+  std::string error;
+  ASSERT_TRUE(run(OutputMode::Maximum).report.create(error));
+  platform().queueAnswer(std::string("Y"));
+  AllStr(run());
+  const CrystalModel& m = model();
+  EXPECT_EQ(m.noAtom, kMaxListAtoms);
   EXPECT_EQ(count(list2(), "Overflow: NoAtom > 2000"), 1);
-  EXPECT_FALSE(list1Has("NoAtomTotal = 1999"));
-  EXPECT_TRUE(m.atom(kMaxAtoms + 1).labelEl.empty());
-  EXPECT_TRUE(std::isfinite(m.atom(kMaxAtoms).distC));
+  EXPECT_FALSE(list1Has("NoAtomTotal = " + std::to_string(kMaxListAtoms)));
+  EXPECT_TRUE(std::isfinite(m.atom(kMaxListAtoms).distC));
+  EXPECT_EQ(m.atom(kMaxListAtoms).iCrys, kMaxListAtoms);
+  // Atom numbers of five digits are written whole in the listing of all atoms.
+  const Atom& last = m.atom(kMaxListAtoms);
+  bool found = false;
+  const std::string head = ReportLine().at(6, last.label()).at(12, " 32000 ").lines()[0];
+  for (const auto& line : reportLines()) found = found || line.rfind(head, 0) == 0;
+  EXPECT_TRUE(found) << head;
 }
 
 TEST_F(UnitCellTest, AnUnusableCellReachesNoLaterStage) {

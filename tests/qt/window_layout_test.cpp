@@ -107,6 +107,7 @@ const std::vector<Expected>& lumetExpected() {
       {"Command14", K::Button, "Shift Figure", 0, false, G, true, "Frame3"},
       {"Command9", K::Button, "FIG", 0, false, G, false, ""},
       {"Command12", K::Button, "Limit View", 0, false, G, false, ""},
+      {"Command15", K::Button, "<< File 1", 0, false, G, false, ""},  // back from the figure, our own
       {"Text1", K::MultiLineTextBox, "", 12, true, C, false, ""},
       {"Text2", K::TextBox, "", 0, false, G, false, ""},
       {"Text3", K::TextBox, "", 0, false, G, false, ""},

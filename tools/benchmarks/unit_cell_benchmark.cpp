@@ -50,9 +50,10 @@ void addAtom(lyrd::CrystalModel& m, int n, float x, float y, float z) {
 double scanSeconds(const lyrd::CrystalModel& m, int first, int count, bool wrap, long& hits) {
   const auto start = Clock::now();
   hits = 0;
+  const lyrd::SiteMetric metric = lyrd::siteMetric(m);
   for (int n = first; n <= count; ++n) {
     const lyrd::Atom& a = m.atom(n);
-    for (int j = 1; j < n; ++j) hits += lyrd::sameSite(m.atom(j), a.labelEl, a.labelNum, a.fract, wrap);
+    for (int j = 1; j < n; ++j) hits += lyrd::sameSite(m.atom(j), a.iAsym, a.fract, wrap, metric);
   }
   return seconds(start);
 }
@@ -97,8 +98,8 @@ int main() {
                 m.noAtom, indexed, scan);
   }
 
-  // 2. Surroundings: a 9 A cubic cell holding 500 atoms; the surroundings
-  //    reach the list's bound.
+  // 2. Surroundings: a 9 A cubic cell holding 150 or 500 atoms; the
+  //    surroundings of the larger reach some 4,600 atoms.
   for (int cellAtoms : {150, 500}) {
     lyrd::CrystalModel m;
     lyrd::CheckRun run(m, elements, positions, form, platform, report, lyrd::OutputMode::NoOutput, "");

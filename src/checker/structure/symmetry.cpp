@@ -1,6 +1,7 @@
 // Symmetry operations and the expansion of the input atoms to the unit cell.
 #include "checker/structure/symmetry.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "shared/conventions/number_text.h"
@@ -107,15 +108,51 @@ float TrmX(float xw) {
   return xw;
 }
 
-bool sameSite(const Atom& a, std::string_view labelEl, std::string_view labelNum, const std::array<float, 3>& p,
-              bool wrap) {
-  if (a.labelEl != labelEl || a.labelNum != labelNum) return false;
+SiteMetric siteMetric(const CrystalModel& m) {
+  SiteMetric s;
+  const double a = m.cellA, b = m.cellB, c = m.cellC;
+  const double ca = m.cosAlpha, cb = m.cosBeta, cg = m.cosGamma;
+  const double root = 1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg;
+  if (!m.cellUsable || !(a > 0) || !(b > 0) || !(c > 0) || !(root > 0) || !std::isfinite(a * b * c * root))
+    return s;
+  const double omega = std::sqrt(root);
+  s.g = {{{a * a, a * b * cg, a * c * cb}, {a * b * cg, b * b, b * c * ca}, {a * c * cb, b * c * ca, c * c}}};
+  s.reciprocal = {m.sinAlpha / (a * omega), m.sinBeta / (b * omega), m.sinGamma / (c * omega)};
+  s.usable = true;
+  for (double r : s.reciprocal) s.usable = s.usable && std::isfinite(r) && r > 0;
+  return s;
+}
+
+bool sameSite(const Atom& a, int iAsym, const std::array<float, 3>& p, bool wrap, const SiteMetric& metric) {
+  if (a.iAsym != iAsym) return false;
+  std::array<double, 3> d{};
   for (std::size_t r = 0; r < 3; ++r) {
-    float d = p[r] - a.fract[r];
-    if (wrap) d -= std::round(d);
-    if (!(std::fabs(d) < kSiteTolerance)) return false;
+    d[r] = static_cast<double>(p[r]) - a.fract[r];
+    if (wrap) d[r] -= std::round(d[r]);
+    if (!std::isfinite(d[r])) return false;
   }
-  return true;
+  if (!metric.usable) {
+    for (double v : d)
+      if (!(std::fabs(v) < kSiteTolerance)) return false;
+    return true;
+  }
+  double squared = 0;
+  for (std::size_t r = 0; r < 3; ++r)
+    for (std::size_t c = 0; c < 3; ++c) squared += metric.g[r][c] * d[r] * d[c];
+  return squared < static_cast<double>(kSiteDistance) * kSiteDistance;
+}
+
+SiteIndex::SiteIndex(const CrystalModel& m, bool wrap) : wrap_(wrap), metric_(siteMetric(m)) {
+  // A grid cell no narrower than the tolerance along its edge (with room for
+  // rounding), so that a duplicate lies in the cell of the position or next to it.
+  for (std::size_t r = 0; r < 3; ++r) {
+    const double reach = metric_.usable ? kSiteDistance * metric_.reciprocal[r] : kSiteTolerance;
+    const double n = std::floor(0.9 / reach);
+    cells_[r] = n < 1 ? 1 : static_cast<int>(std::min<double>(n, kMaxCells));
+    // Positions as they stand may lie whole edges apart: there the grid cell
+    // is as wide as the tolerance needs, even wider than an edge.
+    width_[r] = std::max(1.0 / cells_[r], reach / 0.9);
+  }
 }
 
 std::array<int, 3> SiteIndex::cellOf(const std::array<float, 3>& p) const {
@@ -124,9 +161,9 @@ std::array<int, 3> SiteIndex::cellOf(const std::array<float, 3>& p) const {
     double v = p[r];
     if (!std::isfinite(v)) v = 0;
     if (wrap_) v -= std::floor(v);
-    v = std::clamp(v * kCells, -1.0e6, 1.0e6);
+    v = std::clamp(wrap_ ? v * cells_[r] : v / width_[r], -1.0e6, 1.0e6);
     int i = static_cast<int>(std::floor(v));
-    if (wrap_) i = ((i % kCells) + kCells) % kCells;
+    if (wrap_) i = ((i % cells_[r]) + cells_[r]) % cells_[r];
     c[r] = i;
   }
   return c;
@@ -139,20 +176,28 @@ std::uint64_t SiteIndex::key(int i, int j, int k) {
 
 void SiteIndex::add(const CrystalModel& m, int n) {
   const auto c = cellOf(m.atom(n).fract);
-  cells_[key(c[0], c[1], c[2])].push_back(static_cast<int16>(n));
+  grid_[key(c[0], c[1], c[2])].push_back(static_cast<int16>(n));
 }
 
-bool SiteIndex::hasDuplicate(const CrystalModel& m, std::string_view labelEl, std::string_view labelNum,
-                             const std::array<float, 3>& p) const {
+bool SiteIndex::hasDuplicate(const CrystalModel& m, int iAsym, const std::array<float, 3>& p) const {
   const auto c = cellOf(p);
-  const auto near = [this](int v) { return wrap_ ? ((v % kCells) + kCells) % kCells : v; };
-  for (int di = -1; di <= 1; ++di)
-    for (int dj = -1; dj <= 1; ++dj)
-      for (int dk = -1; dk <= 1; ++dk) {
-        const auto it = cells_.find(key(near(c[0] + di), near(c[1] + dj), near(c[2] + dk)));
-        if (it == cells_.end()) continue;
+  // Offsets that name distinct grid cells: with one or two cells along an
+  // edge the wrapped neighbours coincide.
+  std::array<std::vector<int>, 3> along;
+  for (std::size_t r = 0; r < 3; ++r) {
+    for (int d = -1; d <= 1; ++d) {
+      int v = c[r] + d;
+      if (wrap_) v = ((v % cells_[r]) + cells_[r]) % cells_[r];
+      if (std::find(along[r].begin(), along[r].end(), v) == along[r].end()) along[r].push_back(v);
+    }
+  }
+  for (int i : along[0])
+    for (int j : along[1])
+      for (int k : along[2]) {
+        const auto it = grid_.find(key(i, j, k));
+        if (it == grid_.end()) continue;
         for (int16 n : it->second)
-          if (sameSite(m.atom(n), labelEl, labelNum, p, wrap_)) return true;
+          if (sameSite(m.atom(n), iAsym, p, wrap_, metric_)) return true;
       }
   return false;
 }
@@ -163,7 +208,7 @@ namespace {
 struct Expansion {
   CheckRun& run;
   int nStored = 0;
-  SiteIndex index{true};
+  SiteIndex index;
 };
 
 void reportOverflow(CheckRun& run) {
@@ -175,11 +220,12 @@ void reportOverflow(CheckRun& run) {
 // Stores a copy of atom IC at `p` as the next atom; false when the list is full.
 bool storeCopy(Expansion& e, int IC, const std::array<float, 3>& p, int16 symc) {
   CrystalModel& m = e.run.m;
-  if (e.nStored >= kMaxAtoms) {
+  if (e.nStored >= kMaxListAtoms) {
     reportOverflow(e.run);
     return false;
   }
   ++e.nStored;
+  m.reserveAtom(e.nStored);
   const Atom& src = m.atom(IC);
   Atom& dst = m.atom(e.nStored);
   dst = imageOf(src);
@@ -192,8 +238,7 @@ bool storeCopy(Expansion& e, int IC, const std::array<float, 3>& p, int16 symc) 
 
 // The duplicate test against the atoms stored so far.
 bool ChkDbl(const Expansion& e, int IC, const std::array<float, 3>& p) {
-  const Atom& a = e.run.m.atom(IC);
-  return e.index.hasDuplicate(e.run.m, a.labelEl, a.labelNum, p);
+  return e.index.hasDuplicate(e.run.m, e.run.m.atom(IC).iAsym, p);
 }
 
 // Stores a centred copy of atom IC unless a coordinate lies within the
@@ -228,7 +273,7 @@ float intoCell(float v) {
 
 void SymOperation(CheckRun& run) {
   CrystalModel& m = run.m;
-  Expansion e{run};
+  Expansion e{run, 0, SiteIndex(m, true)};
   e.nStored = std::min<int>(m.noAtomAsy, kMaxAtoms);
   for (int n = 1; n <= e.nStored; ++n) e.index.add(m, n);
   const int asym = e.nStored;

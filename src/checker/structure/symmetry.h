@@ -39,33 +39,51 @@ float TrmX(float xw);
 inline float TrmY(float yw) { return TrmX(yw); }
 inline float TrmZ(float zw) { return TrmX(zw); }
 
-// Tolerance of the duplicate test, per coordinate.
+// Two images of one input atom closer than this, in ångström and modulo
+// whole cell translations, are one site: coordinates written with few
+// decimals on a long axis give images a hundredth of an ångström apart.
+inline constexpr float kSiteDistance = 0.05f;
+// The per-coordinate tolerance of the duplicate test when the cell gives no
+// lengths (no real volume): fractional coordinates compared as they stand.
 inline constexpr float kSiteTolerance = 0.0002f;
 
-// The duplicate test of one pair of atoms: equal labels and every coordinate
-// within kSiteTolerance. With `wrap` the coordinates are compared modulo
-// whole cell translations (the unit-cell passes); without it as they stand
-// (the surroundings).
-bool sameSite(const Atom& a, std::string_view labelEl, std::string_view labelNum, const std::array<float, 3>& p,
-              bool wrap);
+// The cell's metric for the duplicate test: the metric tensor in square
+// ångström and the reciprocal lengths, or, for a cell without a real
+// volume, no metric (the fractional tolerance applies).
+struct SiteMetric {
+  bool usable = false;
+  std::array<std::array<double, 3>, 3> g{};
+  std::array<double, 3> reciprocal{};
+};
+SiteMetric siteMetric(const CrystalModel& m);
+
+// The duplicate test of one pair: both images of the same input atom
+// (iAsym) and closer than kSiteDistance. With `wrap` the positions are
+// compared modulo whole cell translations (the unit-cell passes); without
+// it as they stand (the surroundings). Images of different input atoms are
+// never one site.
+bool sameSite(const Atom& a, int iAsym, const std::array<float, 3>& p, bool wrap, const SiteMetric& metric);
 
 // Finds the duplicates of a position among the atoms added to it, through a
 // grid over the fractional coordinates instead of a scan of all atoms. It
 // answers exactly as the scan with sameSite over the same atoms would.
 class SiteIndex {
  public:
-  explicit SiteIndex(bool wrap) : wrap_(wrap) {}
+  SiteIndex(const CrystalModel& m, bool wrap);
   void add(const CrystalModel& m, int n);
-  // True when an added atom duplicates the position with this label.
-  bool hasDuplicate(const CrystalModel& m, std::string_view labelEl, std::string_view labelNum,
-                    const std::array<float, 3>& p) const;
+  // True when an added image of input atom iAsym duplicates the position.
+  bool hasDuplicate(const CrystalModel& m, int iAsym, const std::array<float, 3>& p) const;
+  const SiteMetric& metric() const { return metric_; }
 
  private:
-  static constexpr int kCells = 64;  // cells per cell edge; each far wider than the tolerance
+  static constexpr int kMaxCells = 64;  // grid cells per cell edge at most
   std::array<int, 3> cellOf(const std::array<float, 3>& p) const;
   static std::uint64_t key(int i, int j, int k);
   bool wrap_;
-  std::unordered_map<std::uint64_t, std::vector<int16>> cells_;
+  SiteMetric metric_;
+  std::array<int, 3> cells_{};     // grid cells per edge when wrapped, each at least as wide as the tolerance
+  std::array<double, 3> width_{};  // grid cell width, in fractions of the edge, when not wrapped
+  std::unordered_map<std::uint64_t, std::vector<int16>> grid_;
 };
 
 }  // namespace lyrd

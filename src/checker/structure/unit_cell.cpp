@@ -107,11 +107,14 @@ void ExtCell(CheckRun& run) {
   }
   const int na = reach(margin[0]), nb = reach(margin[1]), nc = reach(margin[2]);
   const long long vectors = static_cast<long long>(2 * na + 1) * (2 * nb + 1) * (2 * nc + 1) - 1;
-  if (vectors > kMaxShifts) {
+  // Every translation within the margin adds an image of each cell atom, so
+  // more translations than the list holds atoms cannot be built.
+  if (vectors > kMaxListAtoms) {
     run.SbErr("Surroundings not built: " + wholeNumberText(vectors) + " lattice translations needed (at most " +
-              wholeNumberText(kMaxShifts) + "), cell edges too short for Dmax = " + plainNumberText(m.dmax));
+              wholeNumberText(kMaxListAtoms) + "), cell edges too short for Dmax = " + plainNumberText(m.dmax));
     return;
   }
+  m.shifts.reserve(static_cast<std::size_t>(vectors) + 1);
   for (int k = -na; k <= na; ++k)
     for (int l = -nb; l <= nb; ++l)
       for (int n = -nc; n <= nc; ++n)
@@ -121,20 +124,19 @@ void ExtCell(CheckRun& run) {
 
   // The surroundings compare positions as they stand: an atom at 0 and its
   // image at 1 are two atoms here.
-  SiteIndex index(false);
+  SiteIndex index(m, false);
   for (int n = 1; n <= m.noAtom; ++n) index.add(m, n);
   for (int i = 1; i <= m.noAtomCell; ++i) {
     for (int s = 1; s <= m.noShift; ++s) {
-      const Atom& a = m.atom(i);
       const auto& t = m.shifts[static_cast<std::size_t>(s)];
       std::array<float, 3> p{};
       bool inside = true;
       for (std::size_t r = 0; r < 3 && inside; ++r) {
-        p[r] = a.fract[r] + static_cast<float>(t[r]);
+        p[r] = m.atom(i).fract[r] + static_cast<float>(t[r]);
         inside = p[r] - 1 <= margin[r] && p[r] >= -margin[r];
       }
-      if (!inside || index.hasDuplicate(m, a.labelEl, a.labelNum, p)) continue;
-      if (m.noAtom >= kMaxAtoms) {
+      if (!inside || index.hasDuplicate(m, m.atom(i).iAsym, p)) continue;
+      if (m.noAtom >= kMaxListAtoms) {
         if (!m.overflowShown) {
           m.overflowShown = true;
           run.SbErr("Overflow: NoAtom > 2000");
@@ -142,9 +144,9 @@ void ExtCell(CheckRun& run) {
         return;
       }
       ++m.noAtom;
+      m.reserveAtom(m.noAtom);
       Atom& c = m.atom(m.noAtom);
-      const Atom& src = m.atom(i);
-      c = imageOf(src);
+      c = imageOf(m.atom(i));
       c.fract = p;
       c.iCrys = m.noAtom;
       c.lt1 = t[0];
@@ -252,7 +254,9 @@ void AllStr(CheckRun& run) {
     request.defaultAnswer = "N";
     request.leftTwips = 3000;
     request.topTwips = 6000;
-    surroundings = run.platform.prompt(request) != "N";
+    // Cancel declines as "N" does; any other answer, an empty one included, goes on.
+    const PromptResult answer = run.platform.promptResult(request);
+    surroundings = !answer.cancelled && answer.text != "N";
   }
   CelRange(run);
   if (surroundings) {

@@ -9,9 +9,12 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 
 #include "frontends/qt/qt_fonts.h"
 #include "frontends/qt/qt_picture.h"
@@ -40,7 +43,31 @@ QRect pixelRect(const TwipRect& r) {
   return QRect(r.left / kTwipsPerPixel, r.top / kTwipsPerPixel, r.width / kTwipsPerPixel, r.height / kTwipsPerPixel);
 }
 
+// The smallest size a text is shrunk to so that it fits its box.
+constexpr double kSmallestFitPoints = 6.0;
+
 }  // namespace
+
+int lineEditTextWidth(const QLineEdit& edit) {
+  // The frame and QLineEdit's fixed inner margin of 2 pixels a side.
+  const int frame = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &edit) : 0;
+  const QMargins m = edit.textMargins();
+  return edit.contentsRect().width() - 2 * frame - 4 - m.left() - m.right();
+}
+
+bool textFits(QWidget* box, const QString& text, const QFont& font) {
+  const QFontMetrics metrics(font);
+  if (auto* edit = qobject_cast<QLineEdit*>(box)) return metrics.horizontalAdvance(text) <= lineEditTextWidth(*edit);
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) {
+    const int margin = static_cast<int>(std::ceil(plain->document()->documentMargin()));
+    const int width = plain->viewport()->width() - 2 * margin;
+    // The document's margin at the top; the last line may reach into the bottom one.
+    const int height = plain->viewport()->height() - margin;
+    const QRect needed = metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text);
+    return needed.width() <= width && needed.height() <= height;
+  }
+  return true;
+}
 
 QStringList wrapCaption(const QString& caption, const QFontMetrics& metrics, int width) {
   // Words are separated by runs of blanks; a line break swallows the blanks
@@ -102,7 +129,9 @@ FormWindow::FormWindow(const Form& form, Form* live, QWidget* parent) : QWidget(
   const FormSpec& decl = form_.decl();
   setWindowTitle(fromModel(decl.caption));
   setFont(qtFont(decl.defaultFont));
-  setFixedSize(formClientSize(decl));
+  // The form's own size is the default and the smallest; the window may be enlarged.
+  setMinimumSize(formClientSize(decl));
+  resize(formClientSize(decl));
   move(decl.leftTwips / kTwipsPerPixel, decl.topTwips / kTwipsPerPixel);
   build();
   if (live_) live_->addObserver(this);
@@ -147,9 +176,11 @@ QWidget* FormWindow::createWidget(const Control& control) {
     case ControlKind::ListBox:
     case ControlKind::FileListBox: {
       auto* w = new QListWidget(this);
-      // A list that follows its newest line is a trace of long lines: each
-      // line is measured, so that the widest can be scrolled to its end.
-      w->setUniformItemSizes(!control.decl.followsNewest);
+      // Items are measured one by one and never shortened with an ellipsis:
+      // a line wider than the list is reached by the horizontal scroll bar
+      // (a list that follows its newest line is a trace of long lines).
+      w->setTextElideMode(Qt::ElideNone);
+      w->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
       w->setSelectionMode(QAbstractItemView::SingleSelection);
       return w;
     }
@@ -179,6 +210,7 @@ void FormWindow::build() {
       e.widget->setObjectName(fromModel(c.decl.name));
       e.widget->setGeometry(pixelRect(c.decl.geometry));
     }
+    e.base = pixelRect(c.decl.geometry);
     entries_.emplace(c.decl.name, e);
   }
   // Controls held by a frame become its children, placed relative to it
@@ -275,13 +307,32 @@ void FormWindow::applyText(const Control& c, const Entry& e) {
     }
     default: break;
   }
+  fitText(c, e);
+}
+
+void FormWindow::fitText(const Control& c, const Entry& e) {
+  if (c.decl.kind != ControlKind::TextBox && c.decl.kind != ControlKind::MultiLineTextBox) return;
+  // A text wider (or, in a multi-line box, taller) than its box is shown
+  // in a smaller size until it fits; the whole text is also its tooltip.
+  const QString text = c.decl.kind == ControlKind::TextBox ? fromModel(c.text) : multiLineText(c.text);
+  QFont font = qtFont(c.font);
+  const int smallest = qtPixelSize(kSmallestFitPoints);
+  while (font.pixelSize() - 1 >= smallest && !textFits(e.widget, text, font)) font.setPixelSize(font.pixelSize() - 1);
+  if (e.widget->font() != font) e.widget->setFont(font);
+  e.widget->setToolTip(text.size() > 0 && !textFits(e.widget, text, qtFont(c.font)) ? text : QString());
 }
 
 void FormWindow::applyItems(const Control& c, const Entry& e) {
   auto* list = qobject_cast<QListWidget*>(e.widget);
   if (!list) return;
   list->clear();
-  for (const std::string& item : c.items) list->addItem(fromModel(item));
+  for (const std::string& item : c.items) addListItem(list, item);
+}
+
+void FormWindow::addListItem(QListWidget* list, const std::string& text) {
+  auto* item = new QListWidgetItem(fromModel(text), list);
+  // The whole line, however narrow the list.
+  item->setToolTip(item->text());
 }
 
 void FormWindow::applyChecked(const Control& c, const Entry& e) {
@@ -359,7 +410,7 @@ void FormWindow::changed(const Control& c, Change what, const std::string& detai
       break;
     case Change::ListAdded:
       if (auto* list = qobject_cast<QListWidget*>(e.widget)) {
-        list->addItem(fromModel(detail));
+        addListItem(list, detail);
         if (c.decl.followsNewest) list->scrollToBottom();
       }
       break;
@@ -377,7 +428,10 @@ void FormWindow::changed(const Control& c, Change what, const std::string& detai
       break;
     case Change::Font:
     case Change::Colour:
-      if (e.widget) applyStyle(c, e);
+      if (e.widget) {
+        applyStyle(c, e);
+        fitText(c, e);
+      }
       break;
     case Change::Picture:
       if (e.widget) e.widget->update();
@@ -388,6 +442,41 @@ void FormWindow::changed(const Control& c, Change what, const std::string& detai
     case Change::FormClosed:
       break;
   }
+  applying_ = false;
+}
+
+void FormWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const QSize base = formClientSize(form_.decl());
+  const double sx = std::max(1.0, static_cast<double>(width()) / base.width());
+  const double sy = std::max(1.0, static_cast<double>(height()) / base.height());
+  // Every place scales with the window, so that nothing that was apart comes
+  // to overlap; lists, pictures and multi-line boxes grow with it, single
+  // line boxes grow in width, the other controls keep their size.
+  for (auto& [name, e] : entries_) {
+    if (!e.widget || !form_.control(name).decl.container.empty()) continue;
+    const QRect& b = e.base;
+    const int left = static_cast<int>(std::lround(b.left() * sx));
+    const int top = static_cast<int>(std::lround(b.top() * sy));
+    int w = b.width(), h = b.height();
+    switch (e.kind) {
+      case ControlKind::ListBox:
+      case ControlKind::FileListBox:
+      case ControlKind::Picture:
+      case ControlKind::MultiLineTextBox:
+        w = static_cast<int>(std::lround((b.left() + b.width()) * sx)) - left;
+        h = static_cast<int>(std::lround((b.top() + b.height()) * sy)) - top;
+        break;
+      case ControlKind::TextBox: w = static_cast<int>(std::lround((b.left() + b.width()) * sx)) - left; break;
+      default: break;
+    }
+    e.widget->setGeometry(left, top, w, h);
+    if (auto* pic = dynamic_cast<PictureWidget*>(e.widget))
+      pic->setScale(std::min(static_cast<double>(w) / b.width(), static_cast<double>(h) / b.height()));
+  }
+  applying_ = true;
+  for (const Control& c : form_.controls())
+    if (const Entry* e = find(c.decl.name); e && e->widget) fitText(c, *e);
   applying_ = false;
 }
 

@@ -15,6 +15,8 @@
 
 #include "shared/toolkit/form.h"
 
+class QLineEdit;
+class QListWidget;
 class QTimer;
 
 namespace lyrd {
@@ -33,6 +35,14 @@ class CaptionButton : public QPushButton {
  protected:
   void paintEvent(QPaintEvent* event) override;
 };
+
+// The width a one-line text box has for its text: its contents less the
+// frame and the inner margins.
+int lineEditTextWidth(const QLineEdit& edit);
+// Whether `text` in `font` shows whole in the text box `box`: within the
+// width of a one-line box, within the width and height of a multi-line box
+// (wrapped at words). Other widgets: true.
+bool textFits(QWidget* box, const QString& text, const QFont& font);
 
 // The window's client area: its overall size less a 4-pixel border on each
 // side and a 26-pixel caption.
@@ -63,12 +73,16 @@ class FormWindow : public QWidget, public FormObserver {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // An enlarged window scales the places of its controls and grows its
+  // lists, pictures and text boxes; at the form's own size the layout is the form's.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   struct Entry {
     ControlKind kind = ControlKind::Label;
     QWidget* widget = nullptr;
     QTimer* timer = nullptr;
+    QRect base;  // the place the form gives, in pixels
   };
 
   void build();
@@ -80,6 +94,9 @@ class FormWindow : public QWidget, public FormObserver {
   void applyChecked(const Control& control, const Entry& entry);
   void applyTimer(const Control& control, const Entry& entry);
   void applyStyle(const Control& control, const Entry& entry);
+  // Shrinks the font of a text box until its text fits (not below 6 pt).
+  void fitText(const Control& control, const Entry& entry);
+  static void addListItem(QListWidget* list, const std::string& text);
   // After a click on an option button or check box: show the model's ticks.
   void resyncChecks();
   const Entry* find(std::string_view name) const;

@@ -53,6 +53,12 @@ void paintDisplayList(QPainter& painter, const DisplayList& picture, const QFont
 
 PictureWidget::PictureWidget(const DisplayList& picture, QWidget* parent) : QWidget(parent), picture_(picture) {}
 
+void PictureWidget::setScale(double scale) {
+  if (scale == scale_) return;
+  scale_ = scale;
+  update();
+}
+
 void PictureWidget::setBackColour(int paletteIndex) {
   back_ = paletteIndex < 0 ? QColor(Qt::white) : qtColour(paletteIndex);
   update();
@@ -61,7 +67,10 @@ void PictureWidget::setBackColour(int paletteIndex) {
 void PictureWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), back_);
+  painter.save();
+  painter.scale(scale_, scale_);
   paintDisplayList(painter, picture_, font());
+  painter.restore();
   // A sunken border as the picture box has.
   painter.setPen(palette().color(QPalette::Mid));
   painter.drawLine(0, 0, width() - 1, 0);

@@ -28,6 +28,8 @@ class PictureWidget : public QWidget {
  public:
   PictureWidget(const DisplayList& picture, QWidget* parent = nullptr);
   void setBackColour(int paletteIndex);
+  // The drawing's magnification in an enlarged window (1 at the form's size).
+  void setScale(double scale);
 
   void onDrag(std::function<void(int dx, int dy)> handler) { drag_ = std::move(handler); }
   void onWheel(std::function<void(int steps)> handler) { wheel_ = std::move(handler); }
@@ -51,6 +53,7 @@ class PictureWidget : public QWidget {
 
   const DisplayList& picture_;
   QColor back_ = Qt::white;
+  double scale_ = 1;
   std::function<void(int, int)> drag_;
   std::function<void(int)> wheel_;
   bool dragging_ = false;
