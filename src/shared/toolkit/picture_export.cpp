@@ -212,33 +212,46 @@ class Canvas {
     if (x > -1 && y > -1 && x < width_ + 1 && y < height_ + 1) plot(pixel(x), pixel(y), c);
   }
 
-  // Liang-Barsky: cuts the line to the picture widened by one pixel; false
-  // when no part of it is inside.
+  // Cohen-Sutherland: cuts the line to the picture widened by one pixel,
+  // each cut end placed exactly on the edge it crosses (no loss of precision
+  // for ends far away); false when no part of it is inside.
   bool clipLine(double& x0, double& y0, double& x1, double& y1) const {
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return false;
-    const double lo[2] = {-1, -1}, hi[2] = {width_, height_};
-    const double p0[2] = {x0, y0}, d[2] = {x1 - x0, y1 - y0};
-    if (!std::isfinite(d[0]) || !std::isfinite(d[1])) return false;
-    double t0 = 0, t1 = 1;
-    for (int k = 0; k < 2; ++k) {
-      if (d[k] == 0) {
-        if (p0[k] < lo[k] || p0[k] > hi[k]) return false;
-        continue;
+    const double left = -1, top = -1, right = width_, bottom = height_;
+    auto code = [&](double x, double y) {
+      return (x < left ? 1 : x > right ? 2 : 0) | (y < top ? 4 : y > bottom ? 8 : 0);
+    };
+    int c0 = code(x0, y0), c1 = code(x1, y1);
+    for (int step = 0; step < 8; ++step) {
+      if ((c0 | c1) == 0) return true;
+      if (c0 & c1) return false;
+      const int out = c0 ? c0 : c1;
+      double x = 0, y = 0;
+      if (out & 1) {
+        x = left;
+        y = y0 + (y1 - y0) * ((left - x0) / (x1 - x0));
+      } else if (out & 2) {
+        x = right;
+        y = y0 + (y1 - y0) * ((right - x0) / (x1 - x0));
+      } else if (out & 4) {
+        y = top;
+        x = x0 + (x1 - x0) * ((top - y0) / (y1 - y0));
+      } else {
+        y = bottom;
+        x = x0 + (x1 - x0) * ((bottom - y0) / (y1 - y0));
       }
-      double ta = (lo[k] - p0[k]) / d[k], tb = (hi[k] - p0[k]) / d[k];
-      if (ta > tb) std::swap(ta, tb);
-      t0 = std::max(t0, ta);
-      t1 = std::min(t1, tb);
-      if (t0 > t1) return false;
+      if (!std::isfinite(x) || !std::isfinite(y)) return false;
+      if (out == c0) {
+        x0 = x;
+        y0 = y;
+        c0 = code(x0, y0);
+      } else {
+        x1 = x;
+        y1 = y;
+        c1 = code(x1, y1);
+      }
     }
-    // Ends inside the picture stay exactly as given.
-    const double nx0 = t0 > 0 ? p0[0] + t0 * d[0] : x0, ny0 = t0 > 0 ? p0[1] + t0 * d[1] : y0;
-    const double nx1 = t1 < 1 ? p0[0] + t1 * d[0] : x1, ny1 = t1 < 1 ? p0[1] + t1 * d[1] : y1;
-    x0 = std::clamp(nx0, lo[0], hi[0]);
-    y0 = std::clamp(ny0, lo[1], hi[1]);
-    x1 = std::clamp(nx1, lo[0], hi[0]);
-    y1 = std::clamp(ny1, lo[1], hi[1]);
-    return true;
+    return (c0 | c1) == 0;
   }
 
   void bresenham(long x0, long y0, long x1, long y1, Rgb c) {
