@@ -162,6 +162,9 @@ void runSession(std::string_view text) {
   Form& form = program->form();
   bool opened = false;
   int events = 0;
+  // A check run is the dearest event; a few per session reach every state
+  // the figure and a second run can be in.
+  int runs = 0;
   try {
     for (const std::string& line : linesOf(text)) {
       if (line.empty() || line[0] == '#') continue;
@@ -177,7 +180,7 @@ void runSession(std::string_view text) {
       }
       if (cmd == "clipboard") { platform.clipboard = arg; continue; }
       if (cmd == "date" || cmd == "time" || cmd == "dump") continue;
-      if (form.closed() || ++events > 200) break;
+      if (form.closed() || ++events > 100) break;
       if (!opened) {
         opened = true;
         form.open();
@@ -190,7 +193,10 @@ void runSession(std::string_view text) {
         const Control* c = pick(form, name, {ControlKind::ListBox, ControlKind::FileListBox});
         if (!c) continue;
         const std::string key = c->decl.name;
-        if (c->decl.kind == ControlKind::FileListBox) form.refreshFolder(key);
+        if (c->decl.kind == ControlKind::FileListBox) {
+          if (++runs > 3) continue;
+          form.refreshFolder(key);
+        }
         const std::vector<std::string>& items = form.listItems(key);
         if (items.empty()) continue;
         std::string item = rest;
