@@ -18,7 +18,7 @@ struct Snapshot {
   std::array<int, kElementSlots> elemColour;
   std::size_t drawn;
   std::string text2;
-  bool timer;
+  bool timer, text6;
 
   bool operator==(const Snapshot&) const = default;
 };
@@ -29,13 +29,14 @@ class FigureAnswerTest : public FigureTest {
     const FigureState& f = s();
     return Snapshot{f.viewMode, f.selItem, f.nAtW, f.XCNT, f.YCNT, f.measureOn, f.scale, f.ZMin, f.ZMax, f.cosRot,
                     f.sinRot, f.stepAngle, f.dmax, f.xW, f.yW, f.zW, f.elemColour, picture().ops().size(),
-                    form.text("Text2"), form.control("Timer1").timerEnabled};
+                    form.text("Text2"), form.control("Timer1").timerEnabled, form.isShown("Text6")};
   }
   // The figure in the view `item` (a central atom's range answered 4), turned
   // a little so that a restore would show.
   void prepare(const std::string& item) {
     chooseView(item);
     clickWith("Command5", {"20"});
+    if (item == "CRYSTAL") clickWith("Command12", {"-5, 5"});  // Text6 shows the depth window
   }
   void chooseView(const std::string& item) {
     if (item == kAtomView) choose(item, {"4"});
@@ -55,7 +56,7 @@ struct PromptCase {
 
 const std::vector<PromptCase>& promptCases() {
   static const std::vector<PromptCase> cases = {
-      {"Range of Search", "P1O3  M1", "", {}},
+      {"Range of Search", "CRYSTAL", "", {}},
       {"Rotation Angle x", "CRYSTAL", "Command3", {}},
       {"Rotation Angle y", "CRYSTAL", "Command4", {}},
       {"Rotation Angle z", "P1  1", "Command5", {}},

@@ -131,8 +131,8 @@ void FigurePanel::onFig() {
 }
 
 void FigurePanel::onChoose(const std::string& t) {
-  form_.hide("Text6");
   if (t == "CRYSTAL") {
+    form_.hide("Text6");
     chooseCrystal();
     return;
   }
@@ -141,6 +141,7 @@ void FigurePanel::onChoose(const std::string& t) {
   std::size_t b = t.rfind(' ');
   std::string u = b == std::string::npos ? t : t.substr(b + 1);
   if (u.size() > 1 && u[0] == 'M') {
+    form_.hide("Text6");
     chooseMolecule(wholeNumberOf(std::string_view(u).substr(1)));
   } else {
     chooseCentralAtom(wholeNumberOf(u));
@@ -244,6 +245,7 @@ void FigurePanel::chooseCentralAtom(int c) {
   const std::optional<float> range = figureNumber(*answer, "Range of Search");
   if (!range) return;
   const float R = *range;
+  form_.hide("Text6");
   s_.selItem = static_cast<int16>(c);
   s_.viewMode = 0;
   form_.setText("Text2", " Central Atom = " + m.atom(c).label());
