@@ -3,6 +3,9 @@
 // lies beyond the figure's bound is refused with a message in Text5, the
 // figure as it was; the saves of a figure at the largest scale it takes.
 #include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 
 #include "figure_fixture.h"
@@ -186,6 +189,18 @@ TEST_F(FigureAnswerTest, SavesAtTheLargestScaleGiveAPictureOfThePicturesSize) {
     EXPECT_EQ(img.height, h);
     std::string error;
     EXPECT_TRUE(savePicture(picture(), w, h, (dir_ / "largest.png").string(), error)) << error;
+    // The file is a PNG of the picture's size (its IHDR chunk).
+    std::ifstream in(dir_ / "largest.png", std::ios::binary);
+    std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(png.size(), 24u) << view;
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << view;
+    auto be32 = [&png](std::size_t at) {
+      std::uint32_t v = 0;
+      for (std::size_t k = 0; k < 4; ++k) v = (v << 8) | static_cast<unsigned char>(png[at + k]);
+      return v;
+    };
+    EXPECT_EQ(be32(16), static_cast<std::uint32_t>(w)) << view;
+    EXPECT_EQ(be32(20), static_cast<std::uint32_t>(h)) << view;
     EXPECT_TRUE(savePicture(picture(), w, h, (dir_ / "largest.svg").string(), error)) << error;
   }
 }

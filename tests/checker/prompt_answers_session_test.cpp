@@ -109,6 +109,21 @@ TEST_F(PromptAnswersTest, TheFigurePromptsOfTheReportedCrashNoLongerEndTheProgra
   EXPECT_NE(r.transcript.find("Text2= Crystal Structure : Scale = 1\n"), std::string::npos);
 }
 
+TEST_F(PromptAnswersTest, HugeAndInfiniteScalesAreRefusedAndTheLargestScaleSaves) {
+  const std::string png = (working() / "huge.png").string(), svg = (working() / "huge.svg").string();
+  Run r = replay<LumetProgram>(kFigure + "answer 99999999999\nclick Command2\nanswer 1e999\nclick Command2\n" +
+                               "answer inf\nclick Command2\nanswer 1000000\nclick Command2\npicture " + png +
+                               "\npicture " + svg + "\n");
+  ASSERT_EQ(r.result.exitStatus, 0) << r.result.error;
+  const std::string refused = "Text5=  Scale must be a number from -1000000 to 1000000, Please Retry \n";
+  std::size_t times = 0;
+  for (std::size_t p = 0; (p = r.transcript.find(refused, p)) != std::string::npos; p += refused.size()) ++times;
+  EXPECT_GE(times, 1u) << r.transcript;
+  EXPECT_NE(r.transcript.find("Text2= Crystal Structure : Scale = 1000000\n"), std::string::npos);
+  EXPECT_GT(fs::file_size(png), 8u);
+  EXPECT_NE(slurpFile(svg).find("</svg>"), std::string::npos);
+}
+
 TEST_F(PromptAnswersTest, TheLargeCellQuestionLeavesTheCheckerUsable) {
   const std::vector<PromptCase> cases = {
       {"Computation needs a long time", "answer D:\\LYRD\nclick optMinimum\nclick Command11\n",
