@@ -144,9 +144,14 @@ TEST_F(PromptAnswersTest, EveryQueryPromptLeavesTheQueryProgramUsable) {
       {"Space Group", start, "click Command7\n", "answer Mg-O\nclick Command6\n", ""},
       {"accession number of record lines", "answer D:\\LYRD\nanswer 3\nclipboard\n", "click Command1\n",
        "clipboard CR903235\nclick Command1\n", ""},
-      {"the start-up data folder", "", "", "answer 1\nclipboard CR903235\nclick Command1\n", ""},
   };
   expectUsable<KavroProgram>(cases);
+  // The start-up's data folder: an empty answer goes on (START then names the
+  // unusable folder); Cancel ends the program, as it does at the output format.
+  Run emptyFolder = replay<KavroProgram>("answer\nanswer 1\nclipboard CR903235\nclick Command1\n");
+  EXPECT_EQ(emptyFolder.result.exitStatus, 0) << emptyFolder.result.error;
+  Run cancelledFolder = replay<KavroProgram>("cancel\nclick Command1\n");
+  EXPECT_NE(cancelledFolder.result.error.find("closed"), std::string::npos) << cancelledFolder.result.error;
   // The start-up's output format: an empty answer asks again; Cancel ends
   // the program as EXIT does.
   Run empty = replay<KavroProgram>("answer D:\\LYRD\nanswer\nanswer 1\nclipboard CR903235\nclick Command1\n");
