@@ -9,6 +9,7 @@
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
 #include "shared/tables/equivalent_positions.h"
+#include "shared/tables/journal_code_table.h"
 #include "shared/tables/space_group_table.h"
 
 namespace lyrd {

@@ -26,6 +26,7 @@
 #include "shared/conventions/text.h"
 #include "shared/tables/element_symbols.h"
 #include "shared/tables/equivalent_positions.h"
+#include "shared/tables/journal_code_table.h"
 #include "shared/tables/space_group_table.h"
 
 namespace lyrd::cif2orsdb {

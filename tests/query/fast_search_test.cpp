@@ -36,20 +36,6 @@ std::string firstDifference(const std::string& a, const std::string& b) {
   return "fast: " + lineOf(a) + "\nplain: " + lineOf(b);
 }
 
-// Restores the scan's settings at the end of a test.
-class ScanSettings {
- public:
-  ScanSettings() : threads_(searchThreads()), bytes_(searchBlockBytes()) {}
-  ~ScanSettings() {
-    setSearchThreads(threads_);
-    setSearchBlockBytes(bytes_);
-  }
-
- private:
-  int threads_;
-  std::size_t bytes_;
-};
-
 class FastSearchTest : public SearchTest {
  protected:
   Outcome go(const Question& q) {
@@ -74,22 +60,16 @@ class FastSearchTest : public SearchTest {
 
   // Every question, plain and then fast in several set-ups, must agree.
   void compareAll(const std::vector<Question>& questions) {
-    ScanSettings restore;
-    struct SetUp {
-      int threads;
-      std::size_t blockBytes;
-    };
     // Blocks of 1 and 64 bytes make every entry span blocks; 1000 bytes
     // holds a few entries, so the ranges of threads and the carry-over between
     // blocks meet; 4 MB holds each file whole.
-    const std::vector<SetUp> setUps = {{1, 1},    {1, 64},   {1, 1000},  {1, std::size_t{4} << 20},
+    const std::vector<SearchSettings> setUps = {{1, 1},    {1, 64},   {1, 1000},  {1, std::size_t{4} << 20},
                                        {3, 1000}, {3, 4096}, {8, 1000}, {8, std::size_t{4} << 20}};
     for (const Question& q : questions) {
-      setSearchThreads(0);
+      search_ = SearchSettings{0, kDefaultSearchBlockBytes};
       const Outcome plain = go(q);
-      for (const SetUp& u : setUps) {
-        setSearchThreads(u.threads);
-        setSearchBlockBytes(u.blockBytes);
+      for (const SearchSettings& u : setUps) {
+        search_ = u;
         const Outcome fast = go(q);
         const std::string what = std::string("name '") + q.name + "' formula '" + q.formula + "' space groups '" +
                                  q.spaceGroups + "' format " + q.format + ", " + std::to_string(u.threads) +

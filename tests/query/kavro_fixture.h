@@ -56,8 +56,8 @@ class KavroSessionTest : public ::testing::Test {
   ScriptResult run(const std::string& script) {
     std::ostringstream out;
     session_ = ScriptSession{};
-    ScriptResult r = runSessionScript(script, [](Platform& p) { return std::make_unique<KavroProgram>(p); }, out,
-                                      &session_);
+    ScriptResult r = runSessionScript(
+        script, [this](Platform& p) { return std::make_unique<KavroProgram>(p, search_); }, out, &session_);
     transcript_ = out.str();
     return r;
   }
@@ -66,6 +66,7 @@ class KavroSessionTest : public ::testing::Test {
   bool has(const std::string& line) const { return transcript_.find(line + "\n") != std::string::npos; }
 
   fs::path previous_, dir_;
+  SearchSettings search_;  // how the sessions' GO searches
   ScriptSession session_;
   std::string transcript_;
 };
