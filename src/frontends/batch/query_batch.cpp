@@ -12,6 +12,7 @@
 #include "frontends/script/session_runner.h"
 #include "query/kavro_program.h"
 #include "query/kavro_state.h"
+#include "query/kavro_window.h"
 #include "shared/conventions/text.h"
 #include "shared/toolkit/paths.h"
 
@@ -77,17 +78,18 @@ const char* queryBatchUsage() {
 std::string queryBatchScript(const std::string& dataFolder, OutputFormat format,
                              const std::vector<std::string>& accessions, const std::string& name,
                              const std::string& formula, const std::string& spaceGroup) {
+  auto click = [](const char* control) { return std::string("click ") + control + "\n"; };
   std::string s = "answer " + dataFolder + "\nanswer " + std::string(outputFormatAnswer(format)) + "\n";
   if (!accessions.empty()) {
-    for (const std::string& acc : accessions) s += "clipboard " + clipboardText(acc) + "\nclick Command1\n";
+    for (const std::string& acc : accessions) s += "clipboard " + clipboardText(acc) + "\n" + click(kavro::kStart);
   } else {
-    s += "clipboard\nclick Command1\n";
-    if (!name.empty()) s += "answer " + name + "\nclick Command5\n";
-    if (!formula.empty()) s += "answer " + formula + "\nclick Command6\n";
-    if (!spaceGroup.empty()) s += "answer " + spaceGroup + "\nclick Command7\n";
-    s += "click Command2\n";
+    s += "clipboard\n" + click(kavro::kStart);
+    if (!name.empty()) s += "answer " + name + "\n" + click(kavro::kNameQuestion);
+    if (!formula.empty()) s += "answer " + formula + "\n" + click(kavro::kFormulaQuestion);
+    if (!spaceGroup.empty()) s += "answer " + spaceGroup + "\n" + click(kavro::kSpaceGroupQuestion);
+    s += click(kavro::kGo);
   }
-  s += "click Command4\n";
+  s += click(kavro::kExit);
   return s;
 }
 
