@@ -68,9 +68,9 @@ KavroProgram::KavroProgram(Platform& platform, SearchSettings search)
   form_.onClick(kavro::kGo, [this] { onGo(); });
   form_.onClick(kavro::kEnterAgain, [this] { onEnterAgain(); });
   form_.onClick(kavro::kExit, [this] { onExit(); });
-  form_.onClick(kavro::kNameQuestion, [this] { onQuestion(5); });
-  form_.onClick(kavro::kFormulaQuestion, [this] { onQuestion(6); });
-  form_.onClick(kavro::kSpaceGroupQuestion, [this] { onQuestion(7); });
+  form_.onClick(kavro::kNameQuestion, [this] { onQuestion(Question::Name); });
+  form_.onClick(kavro::kFormulaQuestion, [this] { onQuestion(Question::Formula); });
+  form_.onClick(kavro::kSpaceGroupQuestion, [this] { onQuestion(Question::SpaceGroup); });
 }
 
 void KavroProgram::startUp() {
@@ -326,11 +326,11 @@ void KavroProgram::onStart() {
   f.setText(kavro::kStatus, "検索は終りました。　出力件数: NFout = " + wholeNumberText(state_.NFout));
 }
 
-void KavroProgram::onQuestion(int which) {
+void KavroProgram::onQuestion(Question which) {
   PromptRequest p;
   p.leftTwips = 2000;
   p.topTwips = 7000;
-  if (which == 5) {
+  if (which == Question::Name) {
     p.message = joinLines({"化合物の慣用名や相を表す語句を入れてください。", "", "人工鉱物を指定するときは",
                            "鉱物名のあとに '-S' をつけてください。", "", "コンマで切って２つ以上入れられます。", "",
                            "これらはすべて　ＡＮＤ　で扱います。"});
@@ -340,7 +340,7 @@ void KavroProgram::onQuestion(int which) {
     if (answer.cancelled) return;
     state_.QN = trim(answer.text);
     form_.listAdd(kavro::kMessages, "QN = " + state_.QN);
-  } else if (which == 6) {
+  } else if (which == Question::Formula) {
     p.message = joinLines({"化学式を入力してください。", "（例） Mg-S-O4 ", "", "元素名に続いて係数を入れてください。",
                            "係数の直後に 'm' または 'p' をつけると「以下」または「以上」を表します",
                            "化学式の最後に '-X' をつけると、指定してない元素を含む化合物もすべて抽出します"});

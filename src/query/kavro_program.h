@@ -2,7 +2,8 @@
 // Start-up reads the space-group and journal tables and asks for the data
 // folder and the output format; START extracts one entry by accession number
 // or opens question entry; GO analyses the questions and searches both
-// database files. Each click of START or GO is one KavroRun over the state.
+// database files. Each extraction and each search is one KavroRun over the
+// state.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -35,7 +36,8 @@ class KavroProgram : public Program {
   void onGo();
   void onEnterAgain();
   void onExit();
-  void onQuestion(int which);
+  enum class Question { Name, Formula, SpaceGroup };
+  void onQuestion(Question which);
 
   Form form_;
   Platform& platform_;

@@ -1,8 +1,8 @@
 // What the extraction and the search work with besides the KavroState: the
 // reference tables, the window, the desktop's clipboard, prompts and clock,
-// the text files, and the output and database files open during one click
-// of START or GO. A KavroRun lives for one click; it closes its files when
-// it ends.
+// the text files, and the output and database files open during one
+// extraction or one search. A KavroRun lives for one of them; it closes its
+// files when it ends.
 #pragma once
 #include <string>
 #include <string_view>
