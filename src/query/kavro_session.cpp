@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "query/entry_decoder.h"
-#include "query/hit_treatment.h"
+#include "query/search/hit_treatment.h"
 #include "query/kavro_window.h"
 #include "query/search/fast_search.h"
 #include "query/search/query_criteria.h"

@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "query/hit_treatment.h"
+#include "query/search/hit_treatment.h"
 #include "query/kavro_run.h"
 #include "query/search/database_scan.h"
 #include "query/search/query_criteria.h"

@@ -1,4 +1,4 @@
-#include "query/hit_treatment.h"
+#include "query/search/hit_treatment.h"
 
 #include "query/entry_decoder.h"
 #include "query/writers/entry_output.h"
