@@ -13,6 +13,7 @@
 #include "query/query_sink.h"
 #include "shared/tables/element_data.h"
 #include "shared/tables/equivalent_positions.h"
+#include "shared/tables/journal_code_table.h"
 #include "shared/tables/space_group_table.h"
 #include "shared/toolkit/text_files.h"
 

@@ -5,10 +5,11 @@
 #include <cstring>
 #include <limits>
 
-#include "query/search/space_group_symbol.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
 #include "shared/tables/equivalent_positions.h"
+#include "shared/tables/journal_code_table.h"
+#include "shared/tables/space_group_symbol.h"
 #include "shared/tables/space_group_table.h"
 
 namespace lyrd {

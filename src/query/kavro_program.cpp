@@ -4,6 +4,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "query/kavro_run.h"
 #include "query/kavro_session.h"
 #include "query/kavro_window.h"
 #include "shared/conventions/number_text.h"
@@ -60,75 +61,78 @@ std::string joinLines(std::initializer_list<const char*> lines) {
 
 }  // namespace
 
-KavroProgram::KavroProgram(Platform& platform)
-    : form_(kavroWindowSpec()), platform_(platform), impl_(std::make_unique<KavroSession>(*this)) {
+KavroProgram::KavroProgram(Platform& platform, SearchSettings search)
+    : form_(kavroWindowSpec()), platform_(platform), search_(search) {
   form_.onOpen([this] { startUp(); });
-  form_.onClick("Command1", [this] { onStart(); });
-  form_.onClick("Command2", [this] { onGo(); });
-  form_.onClick("Command3", [this] { onEnterAgain(); });
-  form_.onClick("Command4", [this] { onExit(); });
-  form_.onClick("Command5", [this] { onQuestion(5); });
-  form_.onClick("Command6", [this] { onQuestion(6); });
-  form_.onClick("Command7", [this] { onQuestion(7); });
+  form_.onClick(kavro::kStart, [this] { onStart(); });
+  form_.onClick(kavro::kGo, [this] { onGo(); });
+  form_.onClick(kavro::kEnterAgain, [this] { onEnterAgain(); });
+  form_.onClick(kavro::kExit, [this] { onExit(); });
+  form_.onClick(kavro::kNameQuestion, [this] { onQuestion(Question::Name); });
+  form_.onClick(kavro::kFormulaQuestion, [this] { onQuestion(Question::Formula); });
+  form_.onClick(kavro::kSpaceGroupQuestion, [this] { onQuestion(Question::SpaceGroup); });
 }
-
-KavroProgram::~KavroProgram() = default;
 
 void KavroProgram::startUp() {
   Form& f = form_;
-  f.hide("Text2");
-  f.setText("Text1", "");
-  f.setText("Text2", "");
-  f.setText("Text3", "");
-  f.listClear("List1");
-  f.listClear("List2");
-  f.listClear("List3");
-  f.hide("List2");
-  f.show("List1");
-  f.listAdd("List1", "Program KAVRO4  Ver. 4.1 (2012.04.16)");
+  f.hide(kavro::kStatus);
+  f.setText(kavro::kGuidance, "");
+  f.setText(kavro::kStatus, "");
+  f.setText(kavro::kWarnings, "");
+  f.listClear(kavro::kListing);
+  f.listClear(kavro::kTrace);
+  f.listClear(kavro::kMessages);
+  f.hide(kavro::kTrace);
+  f.show(kavro::kListing);
+  f.listAdd(kavro::kListing, "Program KAVRO4  Ver. 4.1 (2012.04.16)");
 
   // The two tables are read from the folder the program runs in. A table that
   // cannot be read leaves its table empty; the reason stays in Text3 and the
   // program goes on (entries then decode without space-group or journal codes).
   std::string problems;
-  spaceGroupsMissing_ = journalsMissing_ = false;
+  tables_.spaceGroupsMissing = tables_.journalsMissing = false;
   auto note = [&](const std::string& message) {
     if (!problems.empty()) problems += kCrLf;
     problems += message;
-    f.listAdd("List1", message);
+    f.listAdd(kavro::kListing, message);
   };
   std::vector<std::string> lines;
   std::string error;
   if (readAllLines("hmskr.txt", lines, error)) {
-    spaceGroups_.parse(lines);
-    if (spaceGroups_.badRows > 0) problems = "Error found in reading Spacegroup Table";
-    if (spaceGroups_.truncated)
+    tables_.spaceGroups.parse(lines);
+    if (tables_.spaceGroups.badRows > 0) problems = "Error found in reading Spacegroup Table";
+    if (tables_.spaceGroups.truncated)
       note("hmskr.txt holds more than " + wholeNumberText(SpaceGroupTable::kMaxRows) +
            " rows; the rows after that are not read");
   } else {
-    spaceGroupsMissing_ = true;
+    tables_.spaceGroupsMissing = true;
+    ++state_.unopenedFiles;
     note(error + "; no space-group symbols can be checked");
   }
   if (readAllLines("Code-N.txt", lines, error)) {
-    journals_.parse(lines);
-    if (journals_.truncated)
+    tables_.journals.parse(lines);
+    if (tables_.journals.truncated)
       note("Code-N.txt holds more than " + wholeNumberText(JournalCodeTable::kMaxRows) +
            " rows; the rows after that are not read");
   } else {
-    journalsMissing_ = true;
+    tables_.journalsMissing = true;
+    ++state_.unopenedFiles;
     note(error + "; journal CODENs cannot be looked up");
   }
-  impl_->loadPositions(true);
-  if (!impl_->positionsProblem().empty()) note(impl_->positionsProblem());
+  tables_.loadPositions(true);
+  if (!tables_.positionsProblem.empty()) {
+    ++state_.unopenedFiles;
+    note(tables_.positionsProblem);
+  }
   if (!problems.empty()) {
-    f.setText("Text3", problems);
-    f.show("Text3");
+    f.setText(kavro::kWarnings, problems);
+    f.show(kavro::kWarnings);
   }
 
-  f.show("Text2");
-  f.setText("Text2", "Number of Space Group Data = " + wholeNumberText(static_cast<long long>(spaceGroups_.rows.size())) +
+  f.show(kavro::kStatus);
+  f.setText(kavro::kStatus, "Number of Space Group Data = " + wholeNumberText(static_cast<long long>(tables_.spaceGroups.rows.size())) +
                          std::string(22, ' ') + "          Number of Journal Code Data = " +
-                         wholeNumberText(static_cast<long long>(journals_.rows.size())));
+                         wholeNumberText(static_cast<long long>(tables_.journals.rows.size())));
 
   PromptRequest folderPrompt;
   folderPrompt.message = std::string("データなどの入っているフォルダーの名前を入れて") + kCrLf + kCrLf +
@@ -144,17 +148,17 @@ void KavroProgram::startUp() {
     onExit();
     return;
   }
-  DataFolder = folder.text;
+  state_.DataFolder = folder.text;
 
-  f.show("Label6");
-  f.show("List2");
-  f.listAdd("List2", "ID1 = " + DataFolder);
-  WorkingFolder = DataFolder + "\\" + "Working";
-  f.listAdd("List2", "ID2 = " + WorkingFolder);
-  f.hide("Text2");
+  f.show(kavro::kTraceCaption);
+  f.show(kavro::kTrace);
+  f.listAdd(kavro::kTrace, "ID1 = " + state_.DataFolder);
+  state_.WorkingFolder = state_.DataFolder + "\\" + "Working";
+  f.listAdd(kavro::kTrace, "ID2 = " + state_.WorkingFolder);
+  f.hide(kavro::kStatus);
 
-  KPO = "1";
-  IOut = (WorkingFolder.empty() || WorkingFolder == " ") ? 0 : 1;
+  state_.KPO = "1";
+  state_.IOut = (state_.WorkingFolder.empty() || state_.WorkingFolder == " ") ? 0 : 1;
 
   PromptRequest formatPrompt;
   formatPrompt.message = std::string("出力ファイルのデータ形式を指定してください") + kCrLf + kCrLf +
@@ -163,7 +167,6 @@ void KavroProgram::startUp() {
   formatPrompt.defaultAnswer = "1";
   formatPrompt.leftTwips = 1400;
   formatPrompt.topTwips = 4000;
-  std::string formatName;
   for (;;) {
     PromptResult answer = platform_.promptResult(formatPrompt);
     if (form_.closed()) return;
@@ -174,162 +177,160 @@ void KavroProgram::startUp() {
       onExit();
       return;
     }
-    KPO = answer.text;
-    if (KPO == "1") { OutputType = "STD"; formatName = "標準形式"; break; }
-    if (KPO == "2") { OutputType = "CIF"; formatName = "CIF-形式"; break; }
-    if (KPO == "3") { OutputType = "JIC"; formatName = "JICST-形式"; break; }
+    state_.KPO = answer.text;
+    state_.OutputType = outputFormatOfAnswer(state_.KPO);
+    if (state_.OutputType != OutputFormat::Invalid) break;
     // Any other answer would leave no format to write: it is asked again,
     // as the empty answer is.
-    if (KPO.empty()) KPO = "(blank) !!";
-    f.show("Text3");
-    f.setText("Text3", "Error in Output Data Type: " + KPO);
-    f.show("Command4");
-    f.setFocus("Command4");
+    if (state_.KPO.empty()) state_.KPO = "(blank) !!";
+    f.show(kavro::kWarnings);
+    f.setText(kavro::kWarnings, "Error in Output Data Type: " + state_.KPO);
+    f.show(kavro::kExit);
+    f.setFocus(kavro::kExit);
   }
   // The answer is accepted: the error line goes, the notes of start-up stay.
-  f.setText("Text3", problems);
-  if (problems.empty()) f.hide("Text3");
-  f.listAdd("List2", "Type of Output Data = " + formatName);
-  f.show("Command1");
-  f.show("Command4");
-  f.show("Text1");
-  f.setText("Text1", "START ボタンをクリックしてください");
+  f.setText(kavro::kWarnings, problems);
+  if (problems.empty()) f.hide(kavro::kWarnings);
+  f.listAdd(kavro::kTrace, "Type of Output Data = " + std::string(outputFormatTitle(state_.OutputType)));
+  f.show(kavro::kStart);
+  f.show(kavro::kExit);
+  f.show(kavro::kGuidance);
+  f.setText(kavro::kGuidance, "START ボタンをクリックしてください");
 }
 
 void KavroProgram::onEnterAgain() {
   Form& f = form_;
-  f.show("Text2");
-  f.setText("Text2", std::string("’ＥＸＩＴ’ボタンをクリックして") + kCrLf + "始めからやり直してください。");
-  f.listClear("List2");
-  f.hide("List2");
-  f.listClear("List3");
-  f.hide("List3");
-  f.hide("Text3");
+  f.show(kavro::kStatus);
+  f.setText(kavro::kStatus, std::string("’ＥＸＩＴ’ボタンをクリックして") + kCrLf + "始めからやり直してください。");
+  f.listClear(kavro::kTrace);
+  f.hide(kavro::kTrace);
+  f.listClear(kavro::kMessages);
+  f.hide(kavro::kMessages);
+  f.hide(kavro::kWarnings);
   // Question mode is abandoned: GO must not run the questions left behind.
-  for (const char* b : {"Command2", "Command3", "Command5", "Command6", "Command7"}) f.hide(b);
-  f.show("Command1");
-  f.show("Command4");
+  for (const char* b : {kavro::kGo, kavro::kEnterAgain, kavro::kNameQuestion, kavro::kFormulaQuestion, kavro::kSpaceGroupQuestion}) f.hide(b);
+  f.show(kavro::kStart);
+  f.show(kavro::kExit);
 }
 
 void KavroProgram::onExit() {
-  impl_->closeAll();
   files_.closeAll();
   form_.close();
 }
 
 void KavroProgram::onStart() {
   Form& f = form_;
-  f.listClear("List1");
-  f.listClear("List3");
-  f.hide("List1");
-  f.hide("List3");
-  f.hide("Label4");
-  f.hide("Label5");
-  f.hide("Text4");
-  f.hide("Text2");
-  f.hide("Text3");
-  f.setText("Text3", "");
-  for (const char* b : {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6", "Command7"}) f.hide(b);
+  f.listClear(kavro::kListing);
+  f.listClear(kavro::kMessages);
+  f.hide(kavro::kListing);
+  f.hide(kavro::kMessages);
+  f.hide(kavro::kCopyNotice);
+  f.hide(kavro::kQuestionNotice);
+  f.hide(kavro::kClosingHint);
+  f.hide(kavro::kStatus);
+  f.hide(kavro::kWarnings);
+  f.setText(kavro::kWarnings, "");
+  for (const char* b : {kavro::kStart, kavro::kGo, kavro::kEnterAgain, kavro::kExit, kavro::kNameQuestion, kavro::kFormulaQuestion, kavro::kSpaceGroupQuestion}) f.hide(b);
 
-  f.listAdd("List2", "KPO=" + KPO);
-  CPBD = platform_.clipboardText();
+  f.listAdd(kavro::kTrace, "KPO=" + state_.KPO);
+  state_.CPBD = platform_.clipboardText();
   // Text that holds a piece longer than an accession number is no list of
   // numbers: it is refused at once, quoted by its beginning only.
-  std::vector<std::string> pieces = clipboardPieces(CPBD);
+  std::vector<std::string> pieces = clipboardPieces(state_.CPBD);
   for (const std::string& piece : pieces) {
     if (piece.size() <= kAccessionLength) continue;
     // Cut at a character's first byte, so that no character is split.
-    std::size_t cut = std::min(CPBD.size(), kQuotedLength);
-    while (cut > 0 && cut < CPBD.size() && (static_cast<unsigned char>(CPBD[cut]) & 0xC0) == 0x80) --cut;
-    std::string quoted = CPBD.substr(0, cut);
+    std::size_t cut = std::min(state_.CPBD.size(), kQuotedLength);
+    while (cut > 0 && cut < state_.CPBD.size() && (static_cast<unsigned char>(state_.CPBD[cut]) & 0xC0) == 0x80) --cut;
+    std::string quoted = state_.CPBD.substr(0, cut);
     for (char& c : quoted)
       if (c == '\r' || c == '\n' || c == '\t') c = ' ';
-    if (cut < CPBD.size()) quoted += "...";
+    if (cut < state_.CPBD.size()) quoted += "...";
     const std::string message = "The clipboard holds no accession number (at most " +
                                 wholeNumberText(static_cast<long long>(kAccessionLength)) +
                                 " characters each): '" + quoted + "'; nothing was extracted";
-    f.listAdd("List2", "Clipboard.Content = " + quoted);
-    f.show("List2");
-    f.show("List3");
-    f.show("Label7");
-    f.listAdd("List3", message);
-    f.setText("Text3", message);
-    f.show("Text3");
-    f.show("Command1");
-    f.show("Command4");
+    f.listAdd(kavro::kTrace, "Clipboard.Content = " + quoted);
+    f.show(kavro::kTrace);
+    f.show(kavro::kMessages);
+    f.show(kavro::kMessagesCaption);
+    f.listAdd(kavro::kMessages, message);
+    f.setText(kavro::kWarnings, message);
+    f.show(kavro::kWarnings);
+    f.show(kavro::kStart);
+    f.show(kavro::kExit);
     return;
   }
-  f.listAdd("List2", "Clipboard.Content = " + CPBD);
-  f.show("List2");
-  f.show("List3");
-  f.show("Label7");
+  f.listAdd(kavro::kTrace, "Clipboard.Content = " + state_.CPBD);
+  f.show(kavro::kTrace);
+  f.show(kavro::kMessages);
+  f.show(kavro::kMessagesCaption);
 
-  if (CPBD.empty()) {
-    if (KPO != "3") {
+  if (state_.CPBD.empty()) {
+    if (state_.OutputType != OutputFormat::JIC) {
       // Question entry: the three question buttons, GO and 再入力.
-      f.show("Command5");
-      f.show("Command6");
-      f.show("Command7");
-      f.setText("Text1", joinLines({"物質の化学組成や慣用名､　空間群 などについて、", "質問文を入力することが出来ます｡ ",
+      f.show(kavro::kNameQuestion);
+      f.show(kavro::kFormulaQuestion);
+      f.show(kavro::kSpaceGroupQuestion);
+      f.setText(kavro::kGuidance, joinLines({"物質の化学組成や慣用名､　空間群 などについて、", "質問文を入力することが出来ます｡ ",
                                     "化合物名には相を表す語句を追加することもできます。", "", "",
                                     "下に並んだボタンの中から希望する種類のものを選んで",
                                     "クリックすれば、それぞれの質問文が入力できます。", "質問の種類は２種以上選べます。",
                                     "それらは 'AND' で扱われます。"}));
-      QN.clear();
-      QC.clear();
-      QS.clear();
-      f.show("Label6");
-      f.show("List3");
-      f.listAdd("List3", "[ 質問文 ]");
-      f.show("Text1");
-      f.show("Command2");
-      f.show("Command3");
-      f.show("Text2");
-      f.setText("Text2", std::string("質問文が ＯＫ なら　'ＧＯ' をクリックしてください    ") +
+      state_.QN.clear();
+      state_.QC.clear();
+      state_.QS.clear();
+      f.show(kavro::kTraceCaption);
+      f.show(kavro::kMessages);
+      f.listAdd(kavro::kMessages, "[ 質問文 ]");
+      f.show(kavro::kGuidance);
+      f.show(kavro::kGo);
+      f.show(kavro::kEnterAgain);
+      f.show(kavro::kStatus);
+      f.setText(kavro::kStatus, std::string("質問文が ＯＫ なら　'ＧＯ' をクリックしてください    ") +
                              "　         　　　  誤りのときは　'再入力' をクリックしてください。");
       return;
     }
-    f.show("Text1");
-    f.setText("Text1", std::string("JICST 形式によるデータ出力には、") + kCrLf + "登録番号の入力が必要です。");
+    f.show(kavro::kGuidance);
+    f.setText(kavro::kGuidance, std::string("JICST 形式によるデータ出力には、") + kCrLf + "登録番号の入力が必要です。");
     PromptRequest p;
     p.message = "登録番号を入力してください。";
     p.defaultAnswer = "CR903235";
     p.leftTwips = 1400;
     p.topTwips = 4000;
-    CPBD = platform_.prompt(p);
-    f.listAdd("List2", "CPBD read in = " + CPBD);
+    state_.CPBD = platform_.prompt(p);
+    f.listAdd(kavro::kTrace, "CPBD read in = " + state_.CPBD);
   }
 
-  f.listAdd("List2", "Clipboard.Content = " + CPBD);
+  f.listAdd(kavro::kTrace, "Clipboard.Content = " + state_.CPBD);
   platform_.clearClipboard();
-  pieces = clipboardPieces(CPBD);
+  pieces = clipboardPieces(state_.CPBD);
   if (pieces.size() <= 1) {
-    ACSQ = trimClipboardText(CPBD);
-    f.listAdd("List2", "ACS(requested) = " + ACSQ);
-    f.listAdd("List2", "IOut, ACSQ = " + wholeNumberText(IOut) + " " + ACSQ);
-    impl_->extract();
+    state_.ACSQ = trimClipboardText(state_.CPBD);
+    f.listAdd(kavro::kTrace, "ACS(requested) = " + state_.ACSQ);
+    f.listAdd(kavro::kTrace, "IOut, ACSQ = " + wholeNumberText(state_.IOut) + " " + state_.ACSQ);
+    extract();
     return;
   }
   // Several numbers, as copied from a column: each is extracted in turn,
   // with one line in List3 saying what became of it.
   std::int16_t total = 0;
   for (const std::string& piece : pieces) {
-    ACSQ = piece;
-    f.listAdd("List2", "ACS(requested) = " + ACSQ);
-    f.listAdd("List2", "IOut, ACSQ = " + wholeNumberText(IOut) + " " + ACSQ);
-    impl_->extract();
-    f.listAdd("List3", ACSQ + "  NFout = " + wholeNumberText(NFout));
-    total = static_cast<std::int16_t>(total + NFout);
+    state_.ACSQ = piece;
+    f.listAdd(kavro::kTrace, "ACS(requested) = " + state_.ACSQ);
+    f.listAdd(kavro::kTrace, "IOut, ACSQ = " + wholeNumberText(state_.IOut) + " " + state_.ACSQ);
+    extract();
+    f.listAdd(kavro::kMessages, state_.ACSQ + "  NFout = " + wholeNumberText(state_.NFout));
+    total = static_cast<std::int16_t>(total + state_.NFout);
   }
-  NFout = total;
-  f.setText("Text2", "検索は終りました。　出力件数: NFout = " + wholeNumberText(NFout));
+  state_.NFout = total;
+  f.setText(kavro::kStatus, "検索は終りました。　出力件数: NFout = " + wholeNumberText(state_.NFout));
 }
 
-void KavroProgram::onQuestion(int which) {
+void KavroProgram::onQuestion(Question which) {
   PromptRequest p;
   p.leftTwips = 2000;
   p.topTwips = 7000;
-  if (which == 5) {
+  if (which == Question::Name) {
     p.message = joinLines({"化合物の慣用名や相を表す語句を入れてください。", "", "人工鉱物を指定するときは",
                            "鉱物名のあとに '-S' をつけてください。", "", "コンマで切って２つ以上入れられます。", "",
                            "これらはすべて　ＡＮＤ　で扱います。"});
@@ -337,9 +338,9 @@ void KavroProgram::onQuestion(int which) {
     p.defaultAnswer = "QUARTZ-S,BETA";
     PromptResult answer = platform_.promptResult(p);
     if (answer.cancelled) return;
-    QN = trim(answer.text);
-    form_.listAdd("List3", "QN = " + QN);
-  } else if (which == 6) {
+    state_.QN = trim(answer.text);
+    form_.listAdd(kavro::kMessages, "QN = " + state_.QN);
+  } else if (which == Question::Formula) {
     p.message = joinLines({"化学式を入力してください。", "（例） Mg-S-O4 ", "", "元素名に続いて係数を入れてください。",
                            "係数の直後に 'm' または 'p' をつけると「以下」または「以上」を表します",
                            "化学式の最後に '-X' をつけると、指定してない元素を含む化合物もすべて抽出します"});
@@ -347,8 +348,8 @@ void KavroProgram::onQuestion(int which) {
     p.defaultAnswer = "Ag-Cl-O2P";
     PromptResult answer = platform_.promptResult(p);
     if (answer.cancelled) return;
-    QC = answer.text;
-    form_.listAdd("List3", "QC = " + QC);
+    state_.QC = answer.text;
+    form_.listAdd(kavro::kMessages, "QC = " + state_.QC);
   } else {
     p.message = joinLines({"空間群を入力してください。", "", "コンマで切って２つ以上入れられます。", "",
                            "これらは　ＯＲ　で扱います。"});
@@ -356,13 +357,21 @@ void KavroProgram::onQuestion(int which) {
     p.defaultAnswer = "I41/amd N, I41/a C";
     PromptResult answer = platform_.promptResult(p);
     if (answer.cancelled) return;
-    QS = answer.text;
-    form_.listAdd("List3", "QS = " + QS);
+    state_.QS = answer.text;
+    form_.listAdd(kavro::kMessages, "QS = " + state_.QS);
   }
-  form_.show("List3");
-  form_.setFocus("Command2");
+  form_.show(kavro::kMessages);
+  form_.setFocus(kavro::kGo);
 }
 
-void KavroProgram::onGo() { impl_->go(); }
+void KavroProgram::extract() {
+  KavroRun run(state_, tables_, form_, files_, platform_);
+  extractAccession(run);
+}
+
+void KavroProgram::onGo() {
+  KavroRun run(state_, tables_, form_, files_, platform_);
+  searchQuestions(run, search_);
+}
 
 }  // namespace lyrd

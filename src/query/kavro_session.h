@@ -1,67 +1,20 @@
-// The working state of the query program behind its window: the output sink,
-// the decoded entry, the question criteria and the equivalent-position table,
-// with the extraction by accession number and the database search.
+// The two runs of the query program's window, as free functions over a
+// KavroRun: the extraction of one entry by its accession number (START) and
+// the search of both database files by the questions (GO).
 #pragma once
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include "query/query_sink.h"
-#include "query/search/query_criteria.h"
-#include "shared/tables/equivalent_positions.h"
+#include "query/kavro_run.h"
+#include "query/search/search_settings.h"
 
 namespace lyrd {
 
-class KavroProgram;
-class EntryMatcher;
-struct QueryCriteria;
-struct StructureEntry;
+// START with an accession number in ACSQ: finds the entry's lines in its
+// database file (ORSA.txt for "CR" numbers, ORSB.txt for the others),
+// decodes them and writes the entry to Flout in the chosen format (JIC: the
+// lines as they are). Notes in the state what became of the number.
+void extractAccession(KavroRun& run);
 
-class KavroSession {
- public:
-  explicit KavroSession(KavroProgram& program);
-  ~KavroSession();
-
-  // Reads SPGR.txt from the current folder when it is not loaded yet or has
-  // changed since (`force` reads it in any case).
-  void loadPositions(bool force);
-  // Why SPGR.txt could not be read; empty when it was.
-  const std::string& positionsProblem() const { return positionsProblem_; }
-
-  // START with an accession number in ACSQ: steps 6 to 11 of the extraction.
-  void extract();
-  // GO: analyse the questions, search ORSB.txt then ORSA.txt.
-  void go();
-  void closeAll();
-
- private:
-  class Sink;
-  class Steps;
-
-  // Creates (or empties) Flout; false, with the reason in List3 and Text3, when it cannot.
-  bool openOutput();
-  void closeOutput();
-  void showStartAndExit();
-  void reportInList3(const std::string& message);
-  // Whether the tables a decoded entry needs were read (SPGR.txt, Code-N.txt,
-  // and hmskr.txt for a space-group question); if not, says which, and
-  // where they were looked for, in List3 and Text3.
-  bool tablesRead(bool spaceGroupQuestion);
-  void refuseAccession(const std::string& accession);
-  void searchFile();
-  void searchFilePlain();
-  void clearEntry();
-  void testAndWrite();
-
-  KavroProgram& p_;
-  std::unique_ptr<Sink> sink_;
-  std::unique_ptr<StructureEntry> entry_;
-  std::unique_ptr<QueryCriteria> criteria_;
-  std::unique_ptr<EntryMatcher> matcher_;
-  EquivalentPositionTable positions_;
-  std::string positionsProblem_;
-  int outHandle_ = 0;
-  int dbHandle_ = 0;
-};
+// GO: analyses the questions, then searches ORSB.txt and ORSA.txt, writing
+// every entry that meets all of them to its own file.
+void searchQuestions(KavroRun& run, const SearchSettings& settings);
 
 }  // namespace lyrd

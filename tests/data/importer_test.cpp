@@ -22,10 +22,11 @@
 #include "formula_text.h"
 #include "journals.h"
 #include "shared/cif/operation_text.h"
-#include "query/search/space_group_symbol.h"
 #include "shared/conventions/text.h"
 #include "shared/tables/element_symbols.h"
 #include "shared/tables/equivalent_positions.h"
+#include "shared/tables/journal_code_table.h"
+#include "shared/tables/space_group_symbol.h"
 #include "shared/tables/space_group_table.h"
 
 namespace lyrd::cif2orsdb {

@@ -12,6 +12,7 @@
 #include "query/writers/entry_output.h"
 #include "shared/conventions/number_text.h"
 #include "shared/tables/equivalent_positions.h"
+#include "shared/tables/journal_code_table.h"
 #include "shared/tables/space_group_table.h"
 
 namespace lyrd::entrytest {

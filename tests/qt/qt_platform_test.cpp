@@ -160,7 +160,7 @@ TEST_F(QtFixture, CancelAtKavroFormatPromptEndsTheProgramAndItsWindow) {
   EXPECT_TRUE(program.form().closed());
   EXPECT_EQ(ended.count(), 1);
   EXPECT_FALSE(window.isVisible());
-  EXPECT_EQ(program.outputType(), "");
+  EXPECT_EQ(program.outputType(), OutputFormat::Invalid);
 }
 
 TEST_F(QtFixture, TheClipboardIsTheSystemsAndCanBeCleared) {

@@ -17,11 +17,7 @@ class CarelessUseTest : public KavroSessionTest {
  protected:
   void SetUp() override {
     KavroSessionTest::SetUp();
-    const fs::path data = LYRD_DATA_DIR;
-    for (const char* t : {"hmskr.txt", "Code-N.txt", "SPGR.txt"})
-      fs::copy_file(data / t, dir_ / t, fs::copy_options::overwrite_existing);
-    for (const char* db : {"ORSA.txt", "ORSB.txt"})
-      fs::copy_file(data / "LYRD" / db, dir_ / "LYRD" / db, fs::copy_options::overwrite_existing);
+    useSampleData();
   }
   std::size_t count(const std::string& text) const {
     std::size_t n = 0;

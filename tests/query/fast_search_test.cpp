@@ -36,20 +36,6 @@ std::string firstDifference(const std::string& a, const std::string& b) {
   return "fast: " + lineOf(a) + "\nplain: " + lineOf(b);
 }
 
-// Restores the scan's settings at the end of a test.
-class ScanSettings {
- public:
-  ScanSettings() : threads_(searchThreads()), bytes_(searchBlockBytes()) {}
-  ~ScanSettings() {
-    setSearchThreads(threads_);
-    setSearchBlockBytes(bytes_);
-  }
-
- private:
-  int threads_;
-  std::size_t bytes_;
-};
-
 class FastSearchTest : public SearchTest {
  protected:
   Outcome go(const Question& q) {
@@ -72,27 +58,21 @@ class FastSearchTest : public SearchTest {
     return o;
   }
 
-  struct ScanSetUp {
-    int threads;
-    std::size_t blockBytes;
-  };
   // Blocks of 1 and 64 bytes make every entry span blocks; 1000 bytes
   // holds a few entries, so the ranges of threads and the carry-over between
   // blocks meet; 4 MB holds each file whole.
-  static std::vector<ScanSetUp> usualSetUps() {
+  static std::vector<SearchSettings> usualSetUps() {
     return {{1, 1},    {1, 64},   {1, 1000}, {1, std::size_t{4} << 20},
             {3, 1000}, {3, 4096}, {8, 1000}, {8, std::size_t{4} << 20}};
   }
 
   // Every question, plain and then fast in several set-ups, must agree.
-  void compareAll(const std::vector<Question>& questions, const std::vector<ScanSetUp>& setUps = usualSetUps()) {
-    ScanSettings restore;
+  void compareAll(const std::vector<Question>& questions, const std::vector<SearchSettings>& setUps = usualSetUps()) {
     for (const Question& q : questions) {
-      setSearchThreads(0);
+      search_ = SearchSettings{0, kDefaultSearchBlockBytes};
       const Outcome plain = go(q);
-      for (const ScanSetUp& u : setUps) {
-        setSearchThreads(u.threads);
-        setSearchBlockBytes(u.blockBytes);
+      for (const SearchSettings& u : setUps) {
+        search_ = u;
         const Outcome fast = go(q);
         const std::string what = std::string("name '") + q.name + "' formula '" + q.formula + "' space groups '" +
                                  q.spaceGroups + "' format " + q.format + ", " + std::to_string(u.threads) +
@@ -179,12 +159,9 @@ TEST_F(FastSearchTest, AgreesOnAWordOfTheFourthCommonNameLineOnly) {
          rec("CR000020", "B0213", " FORM OF") + rec("CR000020", "B0214", " TRIDYMITE") +
          rec("CR000020", "C0111", " Si-O2") + orsa;
   put("LYRD/ORSA.txt", orsa);
-  {
-    ScanSettings restore;
-    setSearchThreads(0);
-    const Outcome plain = go({"tridymite", "", ""});
-    EXPECT_EQ(plain.files.count("CR000020.out"), 1u) << "the plain search finds the entry";
-  }
+  search_ = SearchSettings{0, kDefaultSearchBlockBytes};
+  const Outcome plain = go({"tridymite", "", ""});
+  EXPECT_EQ(plain.files.count("CR000020.out"), 1u) << "the plain search finds the entry";
   compareAll({
       {"tridymite", "", ""},
       {"tridymite", "Si-O2", "", "2"},
@@ -209,7 +186,7 @@ TEST_F(FastSearchTest, AgreesWhereNumberlessLinesStandBetweenEntries) {
                   i % 4 == 0 ? 14 : 0, i % 4 == 0 ? "P21/c" : "");
   }
   put("LYRD/ORSA.txt", orsa);
-  std::vector<ScanSetUp> setUps;
+  std::vector<SearchSettings> setUps;
   for (int threads = 2; threads <= 8; ++threads)
     for (std::size_t bytes : {std::size_t{300}, std::size_t{512}, std::size_t{777}, std::size_t{1000},
                               std::size_t{1500}, std::size_t{2048}, std::size_t{4} << 20})
@@ -229,11 +206,7 @@ class FastSampleSearchTest : public FastSearchTest {
  protected:
   void SetUp() override {
     FastSearchTest::SetUp();
-    const fs::path data = LYRD_DATA_DIR;
-    for (const char* t : {"hmskr.txt", "Code-N.txt", "SPGR.txt"})
-      fs::copy_file(data / t, dir_ / t, fs::copy_options::overwrite_existing);
-    for (const char* db : {"ORSA.txt", "ORSB.txt"})
-      fs::copy_file(data / "LYRD" / db, dir_ / "LYRD" / db, fs::copy_options::overwrite_existing);
+    useSampleData();
   }
 };
 

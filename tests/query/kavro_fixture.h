@@ -1,6 +1,7 @@
 // A scratch data folder for sessions of the query program: the reference
 // tables in the current folder, D: mapped to a temporary folder holding
-// LYRD\ORSA.txt, LYRD\ORSB.txt and LYRD\Working.
+// LYRD\ORSA.txt, LYRD\ORSB.txt and LYRD\Working; small tables of its own,
+// or the sample data (useSampleData).
 #pragma once
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -39,6 +40,15 @@ class KavroSessionTest : public ::testing::Test {
     ::unsetenv("LYRD_DRIVE_D");
     fs::remove_all(dir_);
   }
+  // The shipped reference tables and the sample database pair in place of
+  // the scratch ones.
+  void useSampleData() {
+    const fs::path data = LYRD_DATA_DIR;
+    for (const char* t : {"hmskr.txt", "Code-N.txt", "SPGR.txt"})
+      fs::copy_file(data / t, dir_ / t, fs::copy_options::overwrite_existing);
+    for (const char* db : {"ORSA.txt", "ORSB.txt"})
+      fs::copy_file(data / "LYRD" / db, dir_ / "LYRD" / db, fs::copy_options::overwrite_existing);
+  }
   void put(const fs::path& rel, const std::string& bytes) {
     fs::create_directories((dir_ / rel).parent_path());
     std::ofstream out(dir_ / rel, std::ios::binary);
@@ -56,8 +66,8 @@ class KavroSessionTest : public ::testing::Test {
   ScriptResult run(const std::string& script) {
     std::ostringstream out;
     session_ = ScriptSession{};
-    ScriptResult r = runSessionScript(script, [](Platform& p) { return std::make_unique<KavroProgram>(p); }, out,
-                                      &session_);
+    ScriptResult r = runSessionScript(
+        script, [this](Platform& p) { return std::make_unique<KavroProgram>(p, search_); }, out, &session_);
     transcript_ = out.str();
     return r;
   }
@@ -66,6 +76,7 @@ class KavroSessionTest : public ::testing::Test {
   bool has(const std::string& line) const { return transcript_.find(line + "\n") != std::string::npos; }
 
   fs::path previous_, dir_;
+  SearchSettings search_;  // how the sessions' GO searches
   ScriptSession session_;
   std::string transcript_;
 };

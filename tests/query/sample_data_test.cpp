@@ -14,11 +14,8 @@ class SampleDataTest : public KavroSessionTest {
  protected:
   void SetUp() override {
     KavroSessionTest::SetUp();
-    const fs::path data = LYRD_DATA_DIR;
-    for (const char* t : {"hmskr.txt", "Code-N.txt", "SPGR.txt"})
-      fs::copy_file(data / t, dir_ / t, fs::copy_options::overwrite_existing);
+    useSampleData();
     for (const char* db : {"ORSA.txt", "ORSB.txt"}) {
-      fs::copy_file(data / "LYRD" / db, dir_ / "LYRD" / db, fs::copy_options::overwrite_existing);
       std::istringstream in(slurp(fs::path("LYRD") / db));
       std::string line;
       while (std::getline(in, line)) {

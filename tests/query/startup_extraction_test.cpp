@@ -27,7 +27,7 @@ TEST_F(KavroSessionTest, StartUpTracesAndPrompts) {
   EXPECT_TRUE(has("prompt| Output Format | 出力ファイルのデータ形式を指定してください\\n\\n 1 なら　標準形式、　2 なら　ＣＩＦ形式、\\n 3 なら　JICST 形式 | 1"));
   EXPECT_TRUE(has("List2| Type of Output Data = 標準形式"));
   EXPECT_TRUE(has("Text1= START ボタンをクリックしてください"));
-  EXPECT_EQ(program().outputType(), "STD");
+  EXPECT_EQ(program().outputType(), OutputFormat::STD);
   EXPECT_TRUE(form().isShown("Command1"));
   EXPECT_TRUE(form().isShown("Command4"));
   EXPECT_FALSE(form().isShown("Command2"));
@@ -44,7 +44,7 @@ TEST_F(KavroSessionTest, FormatAnswersOtherThanOneTwoThreeAreAskedAgain) {
   EXPECT_TRUE(has("Text3= Error in Output Data Type:  1"));
   EXPECT_TRUE(has("Text3= Error in Output Data Type: 4"));
   EXPECT_TRUE(has("Text3= Error in Output Data Type: x"));
-  EXPECT_EQ(program().outputType(), "CIF");
+  EXPECT_EQ(program().outputType(), OutputFormat::CIF);
   EXPECT_TRUE(has("List2| Type of Output Data = CIF-形式"));
   // Once an answer is accepted the red line is gone.
   EXPECT_EQ(form().text("Text3"), "");
@@ -243,7 +243,7 @@ TEST_F(KavroSessionTest, CancelAtTheFormatPromptEndsTheProgram) {
   EXPECT_TRUE(form().closed());
   EXPECT_TRUE(has("cancel|"));
   EXPECT_FALSE(has("List2| Type of Output Data = "));
-  EXPECT_EQ(program().outputType(), "");
+  EXPECT_EQ(program().outputType(), OutputFormat::Invalid);
   // After an empty answer and its error, Cancel still ends it.
   r = run("answer D:\\LYRD\nanswer\ncancel\n");
   ASSERT_EQ(r.exitStatus, 0) << r.error;

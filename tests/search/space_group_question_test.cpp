@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "query/search/space_group_question.h"
-#include "query/search/space_group_symbol.h"
 #include "recording_sink.h"
+#include "shared/tables/space_group_symbol.h"
 
 namespace lyrd {
 namespace {

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -71,14 +72,15 @@ long peakRssKiB() {
   return u.ru_maxrss;
 }
 
-double runGo(const std::string& questions, std::string& found) {
+double runGo(const std::string& questions, const lyrd::SearchSettings& search, std::string& found) {
   std::string script = "answer D:\\LYRD\nanswer 1\nclipboard\nclick Command1\n" + questions + "click Command2\ndump Text2\n";
   // The transcript is dropped: only the scan and the files it writes are timed.
   std::ostream out(nullptr);
   lyrd::ScriptSession session;
   auto t0 = Clock::now();
   lyrd::ScriptResult r = lyrd::runSessionScript(
-      script, [](lyrd::Platform& p) { return std::make_unique<lyrd::KavroProgram>(p); }, out, &session);
+      script, [&search](lyrd::Platform& p) { return std::make_unique<lyrd::KavroProgram>(p, search); }, out,
+      &session);
   auto t1 = Clock::now();
   if (r.exitStatus != 0) std::cerr << "session stopped: " << r.error << "\n";
   auto* program = dynamic_cast<lyrd::KavroProgram*>(session.program.get());
@@ -103,7 +105,8 @@ double runGrep(const fs::path& a, const fs::path& b, std::string& count) {
 
 int main(int argc, char** argv) {
   long total = argc > 1 ? std::atol(argv[1]) : 100000;
-  if (argc > 2) lyrd::setSearchThreads(std::atoi(argv[2]));
+  lyrd::SearchSettings search;
+  if (argc > 2) search.threads = std::max(std::atoi(argv[2]), 0);
   fs::path data = LYRD_DATA_DIR;
   std::vector<Entry> a = readEntries(data / "LYRD" / "ORSA.txt");
   std::vector<Entry> b = readEntries(data / "LYRD" / "ORSB.txt");
@@ -143,7 +146,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 3; ++i)
     grepTime = std::min(grepTime, runGrep(dir / "LYRD" / "ORSA.txt", dir / "LYRD" / "ORSB.txt", grepCount));
   std::printf("grep -c E0110: %.3f s, %.1f MB/s, count %s\n", grepTime, mb / grepTime, grepCount.c_str());
-  std::printf("search threads: %d\n", lyrd::searchThreads());
+  std::printf("search threads: %d\n", search.threads);
   std::printf("%-12s %10s %10s %10s %12s %10s\n", "question", "seconds", "x grep", "MB/s", "peak KiB", "found");
   for (const Question& q : questions) {
     if (argc > 3 && q.name != std::string(argv[3])) continue;
@@ -167,7 +170,7 @@ int main(int argc, char** argv) {
         // as it is closed, which would time the disk rather than the search.
         fs::remove_all(dir / "LYRD" / "Working");
         fs::create_directories(dir / "LYRD" / "Working");
-        best = std::min(best, runGo(s, found));
+        best = std::min(best, runGo(s, search, found));
       }
       char line[128];
       int n = std::snprintf(line, sizeof line, "%.6f %ld %s", best, peakRssKiB(), found.c_str());

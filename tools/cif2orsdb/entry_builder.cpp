@@ -13,11 +13,11 @@
 
 #include "cif_values.h"
 #include "formula_text.h"
-#include "query/search/space_group_symbol.h"
 #include "shared/cif/cif_symmetry.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
 #include "shared/tables/element_symbols.h"
+#include "shared/tables/space_group_symbol.h"
 #include "shared/toolkit/text_files.h"
 
 namespace lyrd::cif2orsdb {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shared/tables/journal_code_table.h"
 #include "shared/tables/space_group_table.h"
 
 namespace lyrd::cif2orsdb {

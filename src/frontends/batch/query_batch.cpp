@@ -1,16 +1,18 @@
 #include "frontends/batch/query_batch.h"
 
-#include <filesystem>
 #include <fstream>
-#include <optional>
 #include <memory>
 #include <ostream>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 #include "frontends/batch/batch_arguments.h"
 #include "frontends/batch/progress.h"
 #include "frontends/script/session_runner.h"
 #include "query/kavro_program.h"
+#include "query/kavro_state.h"
+#include "query/kavro_window.h"
 #include "shared/conventions/text.h"
 #include "shared/toolkit/paths.h"
 
@@ -40,21 +42,20 @@ std::string onePiece(const std::string& number) {
   return piece.find_first_of(kEnds) == std::string::npos ? piece : std::string();
 }
 
-// The output file of `piece` in the working folder of `dataFolder`, and its
-// time of last writing (nullopt when there is none), to tell whether a run
-// wrote it.
-struct OutputFile {
-  std::filesystem::path path;
-  std::optional<std::filesystem::file_time_type> written;
-};
-OutputFile outputFile(const std::string& dataFolder, const std::string& format, const std::string& piece) {
-  OutputFile f;
-  if (piece.empty() || !isPlainFileName(piece)) return f;
-  f.path = nativePath(dataFolder + "\\Working\\" + piece + "." + (format == "std" ? "out" : format));
-  std::error_code ec;
-  const auto time = std::filesystem::last_write_time(f.path, ec);
-  if (!ec) f.written = time;
-  return f;
+// The format a --format word chooses; Invalid for any other word.
+OutputFormat formatOfWord(std::string_view word) {
+  constexpr std::pair<std::string_view, OutputFormat> kWords[] = {
+      {"std", OutputFormat::STD}, {"cif", OutputFormat::CIF}, {"jst", OutputFormat::JIC}};
+  for (const auto& [w, format] : kWords)
+    if (w == word) return format;
+  return OutputFormat::Invalid;
+}
+
+// Whether the session's START wrote the output file of `piece`.
+bool written(const KavroState& state, const std::string& piece) {
+  for (const Extraction& e : state.extractions)
+    if (e.accession == piece && e.written) return true;
+  return false;
 }
 
 // One line of a script argument: a prompt answer cannot hold a line break.
@@ -74,26 +75,27 @@ const char* queryBatchUsage() {
          "                              or a database file not read, 2 bad usage.\n";
 }
 
-std::string queryBatchScript(const std::string& dataFolder, const std::string& format,
+std::string queryBatchScript(const std::string& dataFolder, OutputFormat format,
                              const std::vector<std::string>& accessions, const std::string& name,
                              const std::string& formula, const std::string& spaceGroup) {
-  const char* answer = format == "std" ? "1" : format == "cif" ? "2" : "3";
-  std::string s = "answer " + dataFolder + "\nanswer " + answer + "\n";
+  auto click = [](const char* control) { return std::string("click ") + control + "\n"; };
+  std::string s = "answer " + dataFolder + "\nanswer " + std::string(outputFormatAnswer(format)) + "\n";
   if (!accessions.empty()) {
-    for (const std::string& acc : accessions) s += "clipboard " + clipboardText(acc) + "\nclick Command1\n";
+    for (const std::string& acc : accessions) s += "clipboard " + clipboardText(acc) + "\n" + click(kavro::kStart);
   } else {
-    s += "clipboard\nclick Command1\n";
-    if (!name.empty()) s += "answer " + name + "\nclick Command5\n";
-    if (!formula.empty()) s += "answer " + formula + "\nclick Command6\n";
-    if (!spaceGroup.empty()) s += "answer " + spaceGroup + "\nclick Command7\n";
-    s += "click Command2\n";
+    s += "clipboard\n" + click(kavro::kStart);
+    if (!name.empty()) s += "answer " + name + "\n" + click(kavro::kNameQuestion);
+    if (!formula.empty()) s += "answer " + formula + "\n" + click(kavro::kFormulaQuestion);
+    if (!spaceGroup.empty()) s += "answer " + spaceGroup + "\n" + click(kavro::kSpaceGroupQuestion);
+    s += click(kavro::kGo);
   }
-  s += "click Command4\n";
+  s += click(kavro::kExit);
   return s;
 }
 
 int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::string data, format, list, name, formula, spaceGroup;
+  std::string data, formatWord, list, name, formula, spaceGroup;
+  OutputFormat format = OutputFormat::Invalid;
   std::vector<std::string> accessions;
   BatchArguments options(args, "kavro4", err);
   auto usage = [&options](const std::string& why) { return options.usage(why); };
@@ -102,7 +104,7 @@ int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::
     if (a == "--data") {
       if (!value(data)) return usage("--data needs a folder");
     } else if (a == "--format") {
-      if (!value(format) || (format != "std" && format != "cif" && format != "jst"))
+      if (!value(formatWord) || (format = formatOfWord(formatWord)) == OutputFormat::Invalid)
         return usage("--format is std, cif or jst");
     } else if (a == "--list") {
       if (!value(list)) return usage("--list needs a file");
@@ -119,7 +121,7 @@ int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::
     }
   }
   if (data.empty()) return usage("--batch needs --data DIR");
-  if (format.empty()) return usage("--batch needs --format std, cif or jst");
+  if (formatWord.empty()) return usage("--batch needs --format std, cif or jst");
   if (!list.empty()) {
     std::ifstream in(list, std::ios::binary);
     if (!in) return usage("cannot read the list " + list);
@@ -131,7 +133,7 @@ int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::
   bool question = !name.empty() || !formula.empty() || !spaceGroup.empty();
   if (question && !accessions.empty()) return usage("accession numbers and questions do not go together");
   if (!question && accessions.empty()) return usage("--batch needs accession numbers, --list or a question");
-  if (question && format == "jst") return usage("questions write std or cif, not jst");
+  if (question && format == OutputFormat::JIC) return usage("questions write std or cif, not jst");
   if (!oneLine(data) || !oneLine(name) || !oneLine(formula) || !oneLine(spaceGroup))
     return usage("texts hold no line breaks");
 
@@ -140,28 +142,30 @@ int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::
   Progress progress;
   bool problem = false;
   auto runOne = [&](const std::vector<std::string>& numbers) {
-    // Every number asked for must be written by this run, whatever stops it:
-    // its file must exist afterwards with a new time of writing.
-    std::vector<OutputFile> before;
+    // Every number asked for must be written by this run, whatever stops it;
+    // the session's state tells which were, and whether a file could not be
+    // opened.
+    std::vector<std::string> pieces;
     for (const std::string& n : numbers) {
-      before.push_back(outputFile(data, format, onePiece(n)));
-      if (before.back().path.empty()) {
+      pieces.push_back(onePiece(n));
+      if (pieces.back().empty() || !isPlainFileName(pieces.back())) {
         err << "kavro4: '" << n << "' is not one accession number that can name a file\n";
+        pieces.back().clear();
         problem = true;
       }
     }
     std::ostringstream transcript;
+    ScriptSession session;
     ScriptResult r = runSessionScript(
         queryBatchScript(data, format, numbers, name, formula, spaceGroup),
-        [](Platform& p) { return std::make_unique<KavroProgram>(p); }, transcript);
-    const std::string t = transcript.str();
-    out << t;
-    if (t.find("was not found in") != std::string::npos || t.find("Cannot open") != std::string::npos) problem = true;
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-      if (before[i].path.empty()) continue;
-      const OutputFile after = outputFile(data, format, onePiece(numbers[i]));
-      if (!after.written || after.written == before[i].written) {
-        err << "kavro4: " << onePiece(numbers[i]) << " was not written\n";
+        [](Platform& p) { return std::make_unique<KavroProgram>(p); }, transcript, &session);
+    out << transcript.str();
+    const auto* program = dynamic_cast<const KavroProgram*>(session.program.get());
+    if (program && program->state().unopenedFiles > 0) problem = true;
+    for (const std::string& piece : pieces) {
+      if (piece.empty()) continue;
+      if (!program || !written(program->state(), piece)) {
+        err << "kavro4: " << piece << " was not written\n";
         problem = true;
       }
     }

@@ -12,13 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "query/kavro_state.h"
+
 namespace lyrd {
 
 int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 const char* queryBatchUsage();
 
 // The session script of a batch run (for tests and for runQueryBatch).
-std::string queryBatchScript(const std::string& dataFolder, const std::string& format,
+std::string queryBatchScript(const std::string& dataFolder, OutputFormat format,
                              const std::vector<std::string>& accessions, const std::string& name,
                              const std::string& formula, const std::string& spaceGroup);
 

@@ -16,21 +16,6 @@ namespace {
 // line carrying it does not end the entry before it.
 constexpr std::string_view kNoEntry = "CR999999";
 
-std::size_t& blockSetting() {
-  static std::size_t bytes = std::size_t{4} << 20;
-  return bytes;
-}
-
-int defaultThreads() {
-  unsigned n = std::thread::hardware_concurrency();
-  return static_cast<int>(std::clamp(n, 1u, 8u));
-}
-
-int& threadSetting() {
-  static int threads = defaultThreads();
-  return threads;
-}
-
 // Notes only that the decoding or the test reported something: such an
 // entry goes to the full treatment, which reports it for real.
 class NoticingSink : public QuerySink {
@@ -228,21 +213,21 @@ struct Block {
 
 }  // namespace
 
-int searchThreads() { return threadSetting(); }
-void setSearchThreads(int threads) { threadSetting() = std::max(threads, 0); }
-std::size_t searchBlockBytes() { return blockSetting(); }
-void setSearchBlockBytes(std::size_t bytes) { blockSetting() = std::max<std::size_t>(bytes, 1); }
+int defaultSearchThreads() {
+  unsigned n = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(n, 1u, 8u));
+}
 
 void scanDatabase(TextFiles& files, int handle, const QueryCriteria& criteria, const DecodingTables& tables,
-                  int threads, const FullEntriesHandler& handler, const PrepareHandler& prepare) {
-  const std::size_t workers = static_cast<std::size_t>(std::max(threads, 1));
+                  const SearchSettings& settings, const FullEntriesHandler& handler, const PrepareHandler& prepare) {
+  const std::size_t workers = static_cast<std::size_t>(std::max(settings.threads, 1));
   std::vector<std::unique_ptr<EntryTester>> testers;
   for (std::size_t i = 0; i < workers; ++i) testers.push_back(std::make_unique<EntryTester>(criteria, tables));
 
   // Two blocks: the threads scan one while this thread hands over the
   // entries found in the other.
   Block current, previous;
-  current.data.resize(searchBlockBytes());
+  current.data.resize(std::max<std::size_t>(settings.blockBytes, 1));
   bool eof = false;
   std::vector<std::size_t> cuts;
   std::vector<FullEntry> entries;

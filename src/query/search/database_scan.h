@@ -13,19 +13,10 @@
 
 #include "query/entry_decoder.h"
 #include "query/search/query_criteria.h"
+#include "query/search/search_settings.h"
 #include "shared/toolkit/text_files.h"
 
 namespace lyrd {
-
-// Threads of the scan: 0 selects the plain search, line by line on one
-// thread (the reference the fast scan must agree with); the default is the
-// number of cores, at most 8.
-int searchThreads();
-void setSearchThreads(int threads);
-// Bytes read at a time (4 MB unless set; at least 1). A block grows, for the
-// scan at hand, while one entry does not fit into it.
-std::size_t searchBlockBytes();
-void setSearchBlockBytes(std::size_t bytes);
 
 // The lines of `text` as TextFiles::readLine gives them (LF or CR LF ends;
 // a last line without a line break counts), comment lines ("*" in column 1)
@@ -75,7 +66,9 @@ using PrepareHandler =
 // Entries not handed over show nothing in the plain search either. With
 // `prepare` the threads also prepare those entries, and the calling thread
 // hands over the entries of one block while the threads scan the next.
+// `settings.threads` below 1 scans on one thread.
 void scanDatabase(TextFiles& files, int handle, const QueryCriteria& criteria, const DecodingTables& tables,
-                  int threads, const FullEntriesHandler& handler, const PrepareHandler& prepare = {});
+                  const SearchSettings& settings, const FullEntriesHandler& handler,
+                  const PrepareHandler& prepare = {});
 
 }  // namespace lyrd

@@ -27,7 +27,7 @@ struct QueryCriteria {
   std::string_view refusal() const { return refusalText; }
 };
 
-// GO's analysis, steps 2 to 5: the name, formula and space-group questions in
+// GO's analysis of the questions: the name, formula and space-group questions in
 // this order, with their List1 and List3 lines, SbErr reports and Text3 warnings.
 QueryCriteria analyseQuestions(std::string_view QN, std::string_view QC, std::string_view QS,
                                const SpaceGroupTable& table, QuerySink& sink);

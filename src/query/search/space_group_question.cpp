@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "query/search/space_group_symbol.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
+#include "shared/tables/space_group_symbol.h"
 
 namespace lyrd {
 

@@ -6,7 +6,7 @@
 
 namespace lyrd {
 
-void writeDecodedEntry(StructureEntry& entry, EntryFormat format, std::string_view accession, QuerySink& sink) {
+void writeExtractedEntry(StructureEntry& entry, EntryFormat format, std::string_view accession, QuerySink& sink) {
   if (format == EntryFormat::STD) {
     WSIGMA(entry, sink);
     SbOutP(entry, sink);
@@ -16,6 +16,17 @@ void writeDecodedEntry(StructureEntry& entry, EntryFormat format, std::string_vi
   FrmCS(FMW, sink);
   WSIGMA(entry, sink);
   CIFOut(entry, FMW, accession, sink);
+}
+
+void writeSearchedEntry(StructureEntry& entry, EntryFormat format, QuerySink& sink) {
+  if (format == EntryFormat::STD) {
+    writeExtractedEntry(entry, format, entry.accessionNumber, sink);
+    return;
+  }
+  WSIGMA(entry, sink);
+  std::string FMW = entry.chemicalFormula;
+  FrmCS(FMW, sink);
+  CIFOut(entry, FMW, entry.accessionNumber, sink);
 }
 
 void decodeEntry(StructureEntry& entry, const std::vector<std::string>& lines, const DecodingTables& tables,
@@ -50,7 +61,7 @@ std::string decodeAndWrite(const std::vector<std::string>& lines, EntryFormat fo
   StructureEntry entry;
   sink.entry = &entry;
   decodeEntry(entry, lines, tables, sink);
-  writeDecodedEntry(entry, format, entry.accessionNumber, sink);
+  writeExtractedEntry(entry, format, entry.accessionNumber, sink);
   sink.entry = nullptr;
   return sink.fileText();
 }

@@ -1,5 +1,6 @@
 // Writing one decoded entry in the chosen format, in the order the
-// extraction and the search call the routines; and a sink that records what
+// extraction and the search call the routines (a CIF's two orders differ);
+// and a sink that records what
 // the decoder and the writers produce, for callers that want the text.
 #pragma once
 #include <string>
@@ -14,9 +15,16 @@ namespace lyrd {
 
 enum class EntryFormat { STD, CIF };
 
-// STD: WSIGMA, then SbOutP with the entry's code fields. CIF: FMW = the
-// chemical formula, FrmCS(FMW), WSIGMA, CIFOut(FMW, accession).
-void writeDecodedEntry(StructureEntry& entry, EntryFormat format, std::string_view accession, QuerySink& sink);
+// The extraction's order. STD: WSIGMA, then SbOutP with the entry's code
+// fields. CIF: FMW = the chemical formula, FrmCS(FMW), WSIGMA,
+// CIFOut(FMW, accession).
+void writeExtractedEntry(StructureEntry& entry, EntryFormat format, std::string_view accession, QuerySink& sink);
+
+// The search's order. STD as the extraction. CIF: the uncertainties are
+// joined before the formula is rewritten: WSIGMA, FMW = the chemical
+// formula, FrmCS(FMW), CIFOut(FMW, the entry's accession number). Both
+// orders report into List1, so the order shows.
+void writeSearchedEntry(StructureEntry& entry, EntryFormat format, QuerySink& sink);
 
 // Empties the entry and decodes the lines of one entry into it; comment
 // lines ("*" in column 1) are passed over as the database scan does.

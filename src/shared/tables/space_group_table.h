@@ -1,5 +1,5 @@
 // hmskr.txt, the query program's table of space-group numbers and normalised
-// symbols, and Code-N.txt, its table of journal codes.
+// symbols.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -26,21 +26,6 @@ struct SpaceGroupTable {
   void parse(const std::vector<std::string>& lines);
   // The first row whose symbol equals `symbol` exactly, or nullptr.
   const SpaceGroupRow* find(std::string_view symbol) const;
-};
-
-struct JournalCodeRow {
-  std::string Coden;                // columns 2-7
-  std::string DatabaseJournalCode;  // columns 11-16
-};
-
-struct JournalCodeTable {
-  static constexpr std::size_t kMaxRows = 300;
-  std::vector<JournalCodeRow> rows;
-  bool truncated = false;
-
-  void parse(const std::vector<std::string>& lines);
-  // The first row whose database code equals `code` exactly, or nullptr.
-  const JournalCodeRow* find(std::string_view code) const;
 };
 
 }  // namespace lyrd
