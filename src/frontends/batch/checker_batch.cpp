@@ -5,8 +5,10 @@
 #include <ostream>
 #include <sstream>
 
-#include "checker/lumet_program.h"
 #include "frontends/batch/batch_arguments.h"
+#include "frontends/batch/checker_verdict.h"
+#include "frontends/batch/database_check.h"
+#include "frontends/batch/ordered_pool.h"
 #include "frontends/batch/progress.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
@@ -15,108 +17,25 @@ namespace lyrd {
 
 namespace {
 
-// The desktop of a batch run: the data folder at start-up, the fixed answer
-// to the question whether to build the surroundings of a large cell.
-class BatchPlatform : public Platform {
- public:
-  BatchPlatform(std::string dataFolder, bool surroundings)
-      : dataFolder_(std::move(dataFolder)), surroundings_(surroundings) {}
-  PromptResult promptResult(const PromptRequest& request) override {
-    if (startsWith(request.message, "Computation needs a long time")) return {surroundings_ ? "Y" : "N", false};
-    if (first_) {
-      first_ = false;
-      return {dataFolder_, false};
-    }
-    return {request.defaultAnswer, false};
-  }
-  std::string clipboardText() override { return {}; }
-  void clearClipboard() override {}
-  std::string dateText() override { return currentDateText(); }
-  std::string timeText() override { return currentTimeText(); }
-
- private:
-  std::string dataFolder_;
-  bool surroundings_;
-  bool first_ = true;
+// What one file's run prints: its List2 lines, then its rows of the table.
+struct FileResult {
+  std::string transcript;
+  std::vector<Verdict> rows;
 };
 
-struct Verdict {
-  std::string file;
-  bool read = false;
-  int cellAtoms = 0;
-  float z = 0;
-  std::string volume, density;
-  int shortBonds = 0, warnings = 0, molecules = 0, errors = 0;
-  std::vector<std::string> warningsShown;  // List2 of the run
-};
-
-bool has(const std::vector<std::string>& list, std::string_view text) {
-  return std::find(list.begin(), list.end(), text) != list.end();
-}
-
-std::string checkVerdict(const std::vector<std::string>& errs, std::initializer_list<const char*> ok,
-                         std::initializer_list<const char*> bad) {
-  for (const char* b : bad)
-    if (has(errs, b)) return "mismatch";
-  for (const char* o : ok)
-    if (has(errs, o)) return "ok";
-  return "-";
-}
-
-std::string jsonText(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", u);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
+std::string reportKey(const std::string& file) { return file.substr(0, file.find('.')); }
 
 void printTable(const std::vector<Verdict>& rows, std::ostream& out) {
   std::size_t width = 4;
   for (const Verdict& v : rows) width = std::max(width, v.file.size());
-  char buf[256];
-  std::string head = "file" + std::string(width - 4, ' ');
-  std::snprintf(buf, sizeof buf, "%s %6s %8s %8s %8s %6s %6s %9s %6s\n", head.c_str(), "atoms", "Z", "volume",
-                "density", "short", "warn", "molecules", "errors");
-  out << buf;
-  for (const Verdict& v : rows) {
-    std::string name = v.file + std::string(width - v.file.size(), ' ');
-    if (!v.read) {
-      out << name << " not read\n";
-      continue;
-    }
-    std::snprintf(buf, sizeof buf, "%s %6d %8s %8s %8s %6d %6d %9d %6d\n", name.c_str(), v.cellAtoms,
-                  plainNumberText(v.z).c_str(), v.volume.c_str(), v.density.c_str(), v.shortBonds, v.warnings,
-                  v.molecules, v.errors);
-    out << buf;
-  }
+  out << verdictTableHead(width);
+  for (const Verdict& v : rows) out << verdictTableRow(v, width);
 }
 
 void printJson(const std::vector<Verdict>& rows, std::ostream& out) {
   out << "{\"files\": [";
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const Verdict& v = rows[i];
-    out << (i ? ",\n  " : "\n  ") << "{\"file\": " << jsonText(v.file) << ", \"read\": " << (v.read ? "true" : "false");
-    if (v.read) {
-      out << ", \"cellAtoms\": " << v.cellAtoms << ", \"z\": " << plainNumberText(v.z)
-          << ", \"volume\": " << jsonText(v.volume) << ", \"density\": " << jsonText(v.density)
-          << ", \"shortBonds\": " << v.shortBonds << ", \"warningContacts\": " << v.warnings
-          << ", \"molecules\": " << v.molecules << ", \"errors\": " << v.errors;
-    }
-    out << ", \"messages\": [";
-    for (std::size_t k = 0; k < v.warningsShown.size(); ++k) out << (k ? ", " : "") << jsonText(v.warningsShown[k]);
-    out << "]}";
-  }
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    out << (i ? ",\n  " : "\n  ") << "{\"file\": " << jsonText(rows[i].file) << verdictJsonMembers(rows[i]) << "}";
   out << "\n]}\n";
 }
 
@@ -124,32 +43,46 @@ void printJson(const std::vector<Verdict>& rows, std::ostream& out) {
 
 const char* checkerBatchUsage() {
   return "  lumet9 --batch --data DIR [--mode none|minimum|standard|maximum] [--range 5.0]\n"
-         "         [--surroundings yes|no] [--json] FILE...\n"
-         "                              check files of DIR's Working folder one after another and\n"
-         "                              print what List 2 shows for each, then a table of verdicts\n"
-         "                              (--json: one JSON document instead). --mode is the output mode\n"
-         "                              of the reports (default minimum), --range the bond search range\n"
-         "                              of txtBondSearch (default 5.0), --surroundings the answer to\n"
-         "                              the question for cells of more than 300 atoms (default yes).\n"
-         "                              Exit status: 0 every file checked, 1 a file could not be read,\n"
-         "                              2 bad usage.\n";
+         "         [--surroundings yes|no] [--jobs N] [--json] FILE...\n"
+         "                              check files of DIR's Working folder and print what List 2\n"
+         "                              shows for each, then a table of verdicts (--json: one JSON\n"
+         "                              document instead). --mode is the output mode of the reports\n"
+         "                              (default minimum), --range the bond search range of\n"
+         "                              txtBondSearch (default 5.0), --surroundings the answer to the\n"
+         "                              question for cells of more than 300 atoms (default yes),\n"
+         "                              --jobs the files checked at once (default: the number of\n"
+         "                              cores); the output is the same for any --jobs.\n"
+         "  lumet9 --batch --data DIR --database [ACCESSION... | --name TEXT --formula TEXT\n"
+         "         --space-group TEXT] [--reports] [options above]\n"
+         "                              check entries straight from DIR's ORSB.txt and ORSA.txt, each\n"
+         "                              as its .jst would be checked: every entry, the numbers given,\n"
+         "                              or the entries kavro4 --batch writes for the questions. One\n"
+         "                              table row per entry (--json: one JSON object a line), then a\n"
+         "                              summary. --reports writes each entry's <number>.tlr into the\n"
+         "                              Working folder; otherwise no file is written.\n"
+         "                              Exit status: 0 every file or entry checked, 1 one could not be\n"
+         "                              read, 2 bad usage.\n";
 }
 
 int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::string data, mode = "minimum", range = "5.0";
-  bool surroundings = true, json = false;
+  CheckerSettings settings;
+  DatabaseSelection selection;
+  bool json = false, database = false, reports = false;
+  int jobs = coreCount();
   std::vector<std::string> files;
   BatchArguments options(args, "lumet9", err);
   auto usage = [&options](const std::string& why) { return options.usage(why); };
   auto value = [&options](std::string& into) { return options.value(into); };
   for (std::string a; options.next(a);) {
     if (a == "--data") {
-      if (!value(data)) return usage("--data needs a folder");
+      if (!value(settings.dataFolder)) return usage("--data needs a folder");
     } else if (a == "--mode") {
+      std::string& mode = settings.mode;
       if (!value(mode)) return usage("--mode needs a value");
       if (mode != "none" && mode != "minimum" && mode != "standard" && mode != "maximum")
         return usage("--mode is none, minimum, standard or maximum, not '" + mode + "'");
     } else if (a == "--range") {
+      std::string& range = settings.range;
       if (!value(range)) return usage("--range needs a number");
       std::size_t used = 0;
       double r = leadingNumber(range, used);
@@ -157,62 +90,77 @@ int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std
     } else if (a == "--surroundings") {
       std::string s;
       if (!value(s) || (s != "yes" && s != "no")) return usage("--surroundings is yes or no");
-      surroundings = s == "yes";
+      settings.surroundings = s == "yes";
+    } else if (a == "--jobs") {
+      std::string n;
+      if (!value(n)) return usage("--jobs needs a number");
+      std::size_t used = 0;
+      double j = leadingNumber(n, used);
+      if (used == 0 || used != n.size() || !(j >= 1) || j > 1024 || j != static_cast<int>(j))
+        return usage("--jobs needs a whole number from 1 to 1024, not '" + n + "'");
+      jobs = static_cast<int>(j);
     } else if (a == "--json") {
       json = true;
+    } else if (a == "--database") {
+      database = true;
+    } else if (a == "--reports") {
+      reports = true;
+    } else if (a == "--name" || a == "--formula" || a == "--space-group") {
+      std::string& q = a == "--name" ? selection.name : a == "--formula" ? selection.formula : selection.spaceGroup;
+      if (!value(q)) return usage(a + " needs a text");
+      selection.question = true;
     } else if (startsWith(a, "--")) {
       return usage("unknown option '" + a + "'");
     } else {
       files.push_back(a);
     }
   }
-  if (data.empty()) return usage("--batch needs --data DIR");
+  if (settings.dataFolder.empty()) return usage("--batch needs --data DIR");
+  if (database) {
+    for (const std::string& f : files)
+      if (f.find_first_of("./\\") != std::string::npos)
+        return usage("--database checks entries of the database, not files such as '" + f + "'");
+    if (selection.question && !files.empty()) return usage("accession numbers and questions do not go together");
+    selection.accessions = files;
+    DatabaseRun run{settings, selection, reports, json, jobs};
+    return runDatabaseCheck(run, out, err);
+  }
+  if (reports) return usage("--reports goes with --database (a file's report is always written)");
+  if (selection.question) return usage("--name, --formula and --space-group go with --database");
   if (files.empty()) return usage("--batch needs at least one FILE of the working folder");
 
-  BatchPlatform platform(data, surroundings);
-  LumetProgram program(platform);
-  Form& form = program.form();
-  form.open();
-  const char* button = mode == "none" ? "optNoOutput" : mode == "standard" ? "optStandard"
-                       : mode == "maximum"                  ? "optMaximum"
-                                                            : "optMinimum";
-  form.click(button);
-  form.click("Command11");
-  for (const std::string& s : form.listItems("List2")) err << "lumet9: " << s << "\n";
+  std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(jobs), files.size());
+  std::vector<std::unique_ptr<BatchChecker>> checkers;
+  for (std::size_t w = 0; w < workers; ++w) checkers.push_back(std::make_unique<BatchChecker>(settings));
+  for (const std::string& s : checkers[0]->startUpMessages()) err << "lumet9: " << s << "\n";
 
   std::vector<Verdict> rows;
   Progress progress;
   int status = 0;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    progress.show("lumet9: checked " + std::to_string(i) + " of " + std::to_string(files.size()) + " files");
-    Verdict v;
-    v.file = files[i];
-    form.setText("txtBondSearch", range);
-    form.refreshFolder("File1");
-    const auto& listed = form.listItems("File1");
-    if (std::find(listed.begin(), listed.end(), files[i]) != listed.end() && form.itemClick("File1", files[i])) {
-      const CrystalModel& m = program.model();
-      v.read = program.lastRunRead();
-      v.cellAtoms = m.noAtomCell;
-      v.z = m.zValue;
-      v.volume = checkVerdict(m.errList, {"Cell Volume Check OK "}, {"Cell Volume Mismatch > 1 % "});
-      v.density = checkVerdict(m.errList, {"Density Check OK ", "Check with D(calc) OK "},
-                               {"Density Mismatch > 3% ", "Mismatch > 3% in D(calc)"});
-      v.shortBonds = static_cast<int>(m.shortBonds.size());
-      v.warnings = static_cast<int>(m.warnContacts.size());
-      v.molecules = m.nMol;
-      v.errors = m.noErr;
-      v.warningsShown = form.listItems("List2");
-    } else {
-      v.warningsShown.push_back("No file " + files[i] + " in the working folder " + program.workingFolder());
-    }
-    if (!v.read) status = 1;
-    if (!json) {
-      out << "== " << v.file << "\n";
-      for (const std::string& s : v.warningsShown) out << "   " << s << "\n";
-    }
-    rows.push_back(std::move(v));
-  }
+  std::size_t shown = 0;
+  OrderedPool<std::string, FileResult> pool(
+      workers, 4 * workers,
+      [&](std::size_t worker, std::string& file) {
+        FileResult r;
+        r.rows.push_back(checkers[worker]->checkFile(file));
+        if (!json)
+          for (const Verdict& v : r.rows) {
+            r.transcript += "== " + v.file + "\n";
+            for (const std::string& s : v.warningsShown) r.transcript += "   " + s + "\n";
+          }
+        return r;
+      },
+      [&](FileResult& r) {
+        out << r.transcript;
+        for (Verdict& v : r.rows) {
+          if (!v.read) status = 1;
+          rows.push_back(std::move(v));
+        }
+        ++shown;
+        progress.show("lumet9: checked " + std::to_string(shown) + " of " + std::to_string(files.size()) + " files");
+      });
+  for (const std::string& f : files) pool.submit(f, reportKey(f));
+  pool.finish();
   progress.done();
   if (json)
     printJson(rows, out);
