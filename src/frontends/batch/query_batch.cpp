@@ -27,6 +27,40 @@ std::string clipboardText(const std::string& s) {
   return out;
 }
 
+// The transcript on its way out: passed on line by line as the session
+// prints it, each line looked at for the texts that make the exit status 1,
+// so that nothing of it is kept.
+class WatchedTranscript : public std::streambuf {
+ public:
+  explicit WatchedTranscript(std::ostream& out) : out_(out) {}
+  ~WatchedTranscript() override { flushLine(); }
+  bool problem() const { return problem_; }
+  void flushLine() {
+    if (line_.empty()) return;
+    if (line_.find("was not found in") != std::string::npos || line_.find("Cannot open") != std::string::npos)
+      problem_ = true;
+    out_ << line_;
+    line_.clear();
+  }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    line_ += traits_type::to_char_type(c);
+    if (c == '\n') flushLine();
+    return c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    for (std::streamsize i = 0; i < n; ++i) overflow(traits_type::to_int_type(s[i]));
+    return n;
+  }
+
+ private:
+  std::ostream& out_;
+  std::string line_;
+  bool problem_ = false;
+};
+
 // One line of a script argument: a prompt answer cannot hold a line break.
 bool oneLine(const std::string& s) { return s.find('\n') == std::string::npos && s.find('\r') == std::string::npos; }
 
@@ -110,13 +144,18 @@ int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::
   Progress progress;
   bool problem = false;
   auto runOne = [&](const std::vector<std::string>& numbers) {
-    std::ostringstream transcript;
+    WatchedTranscript watched(out);
+    std::ostream transcript(&watched);
     ScriptResult r = runSessionScript(
         queryBatchScript(data, format, numbers, name, formula, spaceGroup),
-        [](Platform& p) { return std::make_unique<KavroProgram>(p); }, transcript);
-    const std::string t = transcript.str();
-    out << t;
-    if (t.find("was not found in") != std::string::npos || t.find("Cannot open") != std::string::npos) problem = true;
+        [](Platform& p) {
+          auto program = std::make_unique<KavroProgram>(p);
+          program->form().keepListItems(false);
+          return program;
+        },
+        transcript);
+    watched.flushLine();
+    if (watched.problem()) problem = true;
     if (r.exitStatus != 0) {
       err << "kavro4: " << r.error << "\n";
       problem = true;
