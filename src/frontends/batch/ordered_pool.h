@@ -50,7 +50,7 @@ class OrderedPool {
       resultReady_.wait(lock);
     }
     jobs_.push_back(Pending{submitted_++, std::move(key), std::move(job)});
-    jobReady_.notify_all();
+    jobReady_.notify_one();
   }
 
   // Waits for every job and emits the remaining results; ends the workers.
@@ -63,7 +63,7 @@ class OrderedPool {
       resultReady_.wait(lock);
     }
     closing_ = true;
-    jobReady_.notify_all();
+    jobReady_.notify_all();  // every worker ends
     lock.unlock();
     for (std::thread& t : threads_) t.join();
     threads_.clear();
@@ -88,10 +88,13 @@ class OrderedPool {
   }
 
   // The first waiting job whose key is not running and not held by an
-  // earlier waiting job; jobs_.end() when there is none.
+  // earlier waiting job; jobs_.end() when there is none. Nearly always the
+  // first job: the keys of the jobs passed over are gathered only then.
   typename std::deque<Pending>::iterator nextRunnable() {
+    auto it = jobs_.begin();
+    if (it == jobs_.end() || !running_.count(it->key)) return it;
     std::set<std::string> earlier;
-    for (auto it = jobs_.begin(); it != jobs_.end(); ++it) {
+    for (; it != jobs_.end(); ++it) {
       if (!running_.count(it->key) && !earlier.count(it->key)) return it;
       earlier.insert(it->key);
     }
@@ -110,13 +113,17 @@ class OrderedPool {
       Pending p = std::move(*it);
       jobs_.erase(it);
       running_.insert(p.key);
+      // Wakes one more worker while jobs wait: wake-ups go down the line
+      // instead of every worker waking for every job.
+      if (!jobs_.empty()) jobReady_.notify_one();
       lock.unlock();
       Result r = work_(worker, p.job);
       lock.lock();
       running_.erase(p.key);
       done_.emplace(p.seq, std::move(r));
-      resultReady_.notify_all();
-      jobReady_.notify_all();
+      resultReady_.notify_one();
+      // A job held back by this key may run now.
+      if (!jobs_.empty()) jobReady_.notify_one();
     }
   }
 
