@@ -9,6 +9,7 @@
 //   check_benchmark [CIF-FOLDER] [REPEATS]
 //     CIF-FOLDER  real CIFs (default: the published structures of tools/sample-db/cif)
 //     REPEATS     runs of each program per file, the best one counts (default 3)
+//   check_benchmark [CIF-FOLDER] [REPEATS] distance   the distance stage only
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -215,6 +216,7 @@ StageResult gemmiDistanceStage(const fs::path& path, double range, int repeats) 
 int main(int argc, char** argv) {
   fs::path samples = argc > 1 ? fs::path(argv[1]) : fs::path(LYRD_SOURCE_DIR) / "tools" / "sample-db" / "cif";
   int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+  const bool distanceOnly = argc > 3 && std::string(argv[3]) == "distance";
   samples = fs::absolute(samples);
   if (!fs::is_directory(samples)) {
     std::fprintf(stderr, "check_benchmark: no folder %s\n", samples.c_str());
@@ -251,6 +253,7 @@ int main(int argc, char** argv) {
   rows.push_back({"synthetic-300.cif", {}});
   rows.push_back({"synthetic-1999.cif", {}});
 
+  if (!distanceOnly) {
   std::printf("Whole checker run against cod-tools on the same file (best of %d; wall seconds)\n", repeats);
   std::printf("%-34s %6s %6s %9s %11s %7s %13s %7s\n", "file", "cell", "atoms", "checker", "cif_fillcell", "ratio",
               "cif_distances", "ratio");
@@ -274,21 +277,26 @@ int main(int argc, char** argv) {
                 ratio(dist));
   }
   std::printf("ratio: the tool's time over the checker's (above 1: the checker is faster)\n");
+  }
 
   // The distance stage alone, in this process, both on the same file and range.
   const double range = 5.0;
   std::printf("\nDistance stage against gemmi::NeighborSearch + ContactSearch, range %.1f A (best of %d; seconds)\n",
               range, std::max(repeats, 5));
-  std::printf("%-34s %9s %9s %9s %9s %7s\n", "file", "checker", "rows", "gemmi", "pairs", "ratio");
+  std::printf("%-34s %9s %9s %7s %9s %9s %7s %7s\n", "file", "checker", "rows", "ns/row", "gemmi", "pairs", "ns/pair",
+              "ratio");
   for (const Row& row : rows) {
     StageResult ours = checkerDistanceStage(row.name, std::max(repeats, 5));
     StageResult theirs = gemmiDistanceStage(working / row.name, range, std::max(repeats, 5));
-    std::printf("%-34s %9.5f %9ld %9.5f %9ld %6.2fx\n", row.name.c_str(), ours.seconds, ours.rows, theirs.seconds,
-                theirs.rows, theirs.seconds > 0 && ours.seconds > 0 ? theirs.seconds / ours.seconds : 0.0);
+    auto perItem = [](const StageResult& r) { return r.rows > 0 && r.seconds > 0 ? r.seconds * 1e9 / static_cast<double>(r.rows) : 0.0; };
+    std::printf("%-34s %9.5f %9ld %7.1f %9.5f %9ld %7.1f %6.2fx\n", row.name.c_str(), ours.seconds, ours.rows,
+                perItem(ours), theirs.seconds, theirs.rows, perItem(theirs),
+                theirs.seconds > 0 && ours.seconds > 0 ? theirs.seconds / ours.seconds : 0.0);
   }
   std::printf("rows: neighbours the checker lists for every atom of the cell and its surroundings; pairs: gemmi's\n"
               "contacts of the asymmetric unit's atoms with all their images, both ways. ratio: gemmi's time over\n"
-              "the checker's (at least 1: as fast as gemmi or faster)\n");
+              "the checker's on the same file (at least 1: as fast as gemmi or faster); ns/row, ns/pair: time per item\n"
+              "listed (the checker lists the surroundings' atoms too, gemmi the asymmetric unit's only)\n");
 
   fs::current_path(previous);
   fs::remove_all(dir, ec);
