@@ -21,6 +21,8 @@ namespace lyrd::fuzz {
 inline void readCheckerFile(std::string_view name, std::string_view text) {
   static std::ostringstream transcript;
   static ScriptPlatform platform(transcript);
+  // A prompt (the data block of a CIF of several) takes its default.
+  platform.answerWithDefaults(true);
   static Form form(lumetWindowSpec());
   static TextFiles files;
   static ReportFile report(files);
@@ -33,7 +35,7 @@ inline void readCheckerFile(std::string_view name, std::string_view text) {
   CheckRun run(model, shippedElements(), shippedPositions(), form, platform, report, OutputMode::Standard,
                "D:\\LYRD\\Working");
   run.inputFileName = std::string(name);
-  std::size_t dot = name.find('.');
+  std::size_t dot = name.rfind('.');
   run.inputExt = dot == std::string_view::npos ? std::string() : std::string(name.substr(dot + 1));
   InputLines input(linesOf(text));
   readInputFile(run, input);

@@ -46,7 +46,15 @@ holds a blank for a key line), so it is documented here:
   coset the representative with the smallest translation is written.
 
 hmskr.txt gets one row per SPGR.txt key: the number right-aligned in three
-columns, a blank and the key. The query program reads only the first 14
+columns, a blank and the key.
+
+src/query/writers/space_group_names.inc gets one row per SPGR.txt key: the
+key, the Hall symbol of the same operations and the Hermann-Mauguin symbol
+with blanks and the setting (":1", ":2", ":H", ":R"), which the CIF writer
+adds to the short symbol so that readers which take the name rather than the
+operator list build the same cell. The two fixed-column tables have no room
+for them. For each key the script checks that the Hall symbol gives exactly
+the operations of the key's block. The query program reads only the first 14
 characters of a row and at most 800 rows; the script stops with an error if
 either limit would be broken.
 """
@@ -225,34 +233,41 @@ def blocks():
     extras = {}
     for hm, hall in EXTRA_MONOCLINIC:
         ops = gemmi.symops_from_hall(hall)
-        extras.setdefault(number_of(ops), []).append((hm, ops))
+        extras.setdefault(number_of(ops), []).append((hm, hall, ops))
 
-    def add(hm, ext, number, ops):
+    def add(hm, ext, number, ops, hall, full_hm=None):
         setting = SETTING_WORD.get(ext, "")
         key = normalised(hm, setting)
         texts = positions(ops, hm[0], ext == "H")
-        result.append((key, number, texts))
+        if set(gemmi.symops_from_hall(hall)) != set(ops):
+            raise SystemExit(f"{key}: Hall symbol {hall} gives other operations")
+        name = (full_hm or hm) + (" :" + ext if ext else "")
+        result.append((key, number, texts, hall, name))
 
     for number in range(1, 231):
         for sg in [s for s in table if s.number == number]:
             ext = sg.ext.strip("\0")
             ops = sg.operations()
-            add(sg.hm, ext, number, ops)
+            add(sg.hm, ext, number, ops, sg.hall)
             for hm2, ext2 in alt_after.get((sg.hm, ext), []):
-                add(hm2, ext2, number, ops)
+                add(hm2, ext2, number, ops, sg.hall)
             for short in short_after.get(sg.hm, []):
-                add(short, "", number, ops)
-        for hm, ops in extras.get(number, []):
-            add(hm, "", number, ops)
+                add(short, "", number, ops, sg.hall, sg.hm)
+        for hm, hall, ops in extras.get(number, []):
+            add(hm, "", number, ops, hall)
             for short in short_after.get(hm, []):
-                add(short, "", number, ops)
+                add(short, "", number, ops, hall, hm)
     return result
+
+
+def c_string(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
 def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
     all_blocks = blocks()
-    keys = [k for k, _, _ in all_blocks]
+    keys = [k for k, _, _, _, _ in all_blocks]
     dupes = {k for k in keys if keys.count(k) > 1}
     if dupes:
         raise SystemExit(f"duplicate keys: {sorted(dupes)}")
@@ -262,7 +277,7 @@ def main():
         raise SystemExit(f"symbols listed both with and without a setting: {sorted(clash)}")
 
     spgr = []
-    for key, number, texts in all_blocks:
+    for key, number, texts, _, _ in all_blocks:
         spgr.append(f"{key} {number}")
         spgr.append(str(len(texts)))
         spgr.extend(texts)
@@ -270,7 +285,7 @@ def main():
         f.write("\n".join(spgr) + "\n")
 
     rows = []
-    for key, number, _ in all_blocks:
+    for key, number, _, _, _ in all_blocks:
         row = f"{number:3d} {key}"
         if len(row) > HMSKR_WIDTH:
             raise SystemExit(f"hmskr.txt row '{row}' is longer than {HMSKR_WIDTH} characters")
@@ -291,6 +306,13 @@ def main():
     ]
     with open(os.path.join(out_dir, "hmskr.txt"), "w", newline="\n") as f:
         f.write("\n".join(header + rows) + "\n")
+    names_path = os.path.join(out_dir, "space_group_names.inc") if len(sys.argv) > 1 else os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "src", "query", "writers", "space_group_names.inc")
+    with open(names_path, "w", newline="\n") as f:
+        f.write("// The Hall and Hermann-Mauguin names of every key of SPGR.txt, written by\n")
+        f.write(f"// tools/make_spgr.py from the space-group tables of gemmi {gemmi.__version__}.\n")
+        for key, _, _, hall, name in all_blocks:
+            f.write("{" + ", ".join(c_string(t) for t in (key, hall, name)) + "},\n")
     print(f"{len(all_blocks)} blocks; longest hmskr row {max(len(r) for r in rows)} characters")
 
 

@@ -69,7 +69,7 @@ class CheckRun {
   OutputMode mode;
   std::string workingFolder;
   std::string inputFileName;  // the clicked file, without folder
-  std::string inputExt;       // the text after the first "." of the name
+  std::string inputExt;       // the text after the last "." of the name
 
   // The error reporter: counts the message, keeps it in the error list (at
   // most kMaxErrors; later ones are still shown) and adds it to List2.

@@ -118,6 +118,9 @@ struct CrystalModel {
   float zValue = 0;
   float cellWeight = 0, dcEditor = 0;
   float dmAuthor = 0, dcAuthor = 0;
+  // Uncertainties of a, b, c, alpha, beta, gamma as a CIF from elsewhere gives
+  // them (0 where none is given); shown in List1 only.
+  std::array<float, 6> cellSu{};
   std::string spaceGroup, keySG;
   int16 spaceGroupNo = 0;
   std::string latticeType, crystalSystem;
@@ -136,6 +139,13 @@ struct CrystalModel {
   std::vector<std::array<float, 3>> symVec;
   bool overflowShown = false;  // "Overflow: NoAtom > 2000" shown in this run
   bool equivPosOverflowShown = false;  // a reader met more than kMaxEquivPos positions in this run
+
+  // The data blocks of a CIF from elsewhere that hold atom sites, and the
+  // one read (1-based; 0 for other input). A file of several blocks names
+  // its report after the block: reportBlock is that part of the name.
+  std::vector<std::string> blockNames;
+  int16 blockChosen = 0;
+  std::string reportBlock;
 
   // The atom list, atoms[1..noAtom].
   std::vector<Atom> atoms;

@@ -133,7 +133,7 @@ void LumetProgram::runOn(const std::string& name, std::vector<std::string>* give
   run.inputFileName = name;
   run.list1("Name of Input File = " + workingFolder_ + "\\" + name);
   form_.setText("Text4", name);
-  std::size_t dot = name.find('.');
+  std::size_t dot = name.rfind('.');
   run.inputExt = dot == std::string::npos ? std::string() : name.substr(dot + 1);
 
   if (given) {

@@ -137,6 +137,7 @@ FormSpec lumetWindowSpec() {
   c.push_back(std::move(warning));
   ControlSpec list2 = make("List2", K::ListBox, "", px(12, 476, 766, 68), hidden, courier(9.75, false));
   list2.textColour = kRed;
+  list2.followsNewest = true;  // the messages are read at their end
   c.push_back(std::move(list2));
 
   ControlSpec timer = make("Timer1", K::Timer, "", px(0, 0, 0, 0), shown);

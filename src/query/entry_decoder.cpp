@@ -312,6 +312,7 @@ void decodeAtom(StructureEntry& e, const Record& r, QuerySink& sink) {
   r.cut(label, 14, 15);
   if (label.size() >= 2) label[1] = toLowerLetter(label[1]);
   trimInPlace(label);
+  setText(e.atomElements[i], label);
   setText(e.atomNumbers[i], r.trimmed(16, 18));
   label += e.atomNumbers[i];
   label.resize(6, ' ');

@@ -1,5 +1,6 @@
 #include "query/kavro_program.h"
 
+#include <algorithm>
 #include <string_view>
 #include <system_error>
 
@@ -24,6 +25,26 @@ std::string trimClipboardText(std::string_view s) {
   if (first == std::string_view::npos) return {};
   std::size_t last = s.find_last_not_of(kEnds);
   return std::string(s.substr(first, last - first + 1));
+}
+
+// An accession number has 8 characters; a longer piece of clipboard text is
+// no number, and is refused before anything is listed or read.
+constexpr std::size_t kAccessionLength = 8;
+constexpr std::size_t kQuotedLength = 40;
+
+// The pieces of a clipboard text between blanks, tabs and line breaks: a
+// column of numbers copied from a list gives one piece a number.
+std::vector<std::string> clipboardPieces(std::string_view s) {
+  std::vector<std::string> pieces;
+  constexpr std::string_view kSeparators = " \t\r\n";
+  std::size_t p = 0;
+  while ((p = s.find_first_not_of(kSeparators, p)) != std::string_view::npos) {
+    std::size_t e = s.find_first_of(kSeparators, p);
+    if (e == std::string_view::npos) e = s.size();
+    pieces.emplace_back(s.substr(p, e - p));
+    p = e;
+  }
+  return pieces;
 }
 
 std::string joinLines(std::initializer_list<const char*> lines) {
@@ -70,6 +91,7 @@ void KavroProgram::startUp() {
   // cannot be read leaves its table empty; the reason stays in Text3 and the
   // program goes on (entries then decode without space-group or journal codes).
   std::string problems;
+  spaceGroupsMissing_ = journalsMissing_ = false;
   auto note = [&](const std::string& message) {
     if (!problems.empty()) problems += kCrLf;
     problems += message;
@@ -84,6 +106,7 @@ void KavroProgram::startUp() {
       note("hmskr.txt holds more than " + wholeNumberText(SpaceGroupTable::kMaxRows) +
            " rows; the rows after that are not read");
   } else {
+    spaceGroupsMissing_ = true;
     note(error + "; no space-group symbols can be checked");
   }
   if (readAllLines("Code-N.txt", lines, error)) {
@@ -92,6 +115,7 @@ void KavroProgram::startUp() {
       note("Code-N.txt holds more than " + wholeNumberText(JournalCodeTable::kMaxRows) +
            " rows; the rows after that are not read");
   } else {
+    journalsMissing_ = true;
     note(error + "; journal CODENs cannot be looked up");
   }
   impl_->loadPositions(true);
@@ -112,7 +136,15 @@ void KavroProgram::startUp() {
   folderPrompt.defaultAnswer = "D:\\LYRD";
   folderPrompt.leftTwips = 1400;
   folderPrompt.topTwips = 4000;
-  DataFolder = platform_.prompt(folderPrompt);
+  PromptResult folder = platform_.promptResult(folderPrompt);
+  if (form_.closed()) return;
+  // Without a data folder nothing can be read or written: a cancelled
+  // prompt ends the program, as Cancel at the output-format prompt does.
+  if (folder.cancelled) {
+    onExit();
+    return;
+  }
+  DataFolder = folder.text;
 
   f.show("Label6");
   f.show("List2");
@@ -146,16 +178,17 @@ void KavroProgram::startUp() {
     if (KPO == "1") { OutputType = "STD"; formatName = "標準形式"; break; }
     if (KPO == "2") { OutputType = "CIF"; formatName = "CIF-形式"; break; }
     if (KPO == "3") { OutputType = "JIC"; formatName = "JICST-形式"; break; }
-    if (!KPO.empty()) {
-      f.show("List2");
-      break;
-    }
-    KPO = "(blank) !!";
+    // Any other answer would leave no format to write: it is asked again,
+    // as the empty answer is.
+    if (KPO.empty()) KPO = "(blank) !!";
     f.show("Text3");
     f.setText("Text3", "Error in Output Data Type: " + KPO);
     f.show("Command4");
     f.setFocus("Command4");
   }
+  // The answer is accepted: the error line goes, the notes of start-up stay.
+  f.setText("Text3", problems);
+  if (problems.empty()) f.hide("Text3");
   f.listAdd("List2", "Type of Output Data = " + formatName);
   f.show("Command1");
   f.show("Command4");
@@ -200,6 +233,32 @@ void KavroProgram::onStart() {
 
   f.listAdd("List2", "KPO=" + KPO);
   CPBD = platform_.clipboardText();
+  // Text that holds a piece longer than an accession number is no list of
+  // numbers: it is refused at once, quoted by its beginning only.
+  std::vector<std::string> pieces = clipboardPieces(CPBD);
+  for (const std::string& piece : pieces) {
+    if (piece.size() <= kAccessionLength) continue;
+    // Cut at a character's first byte, so that no character is split.
+    std::size_t cut = std::min(CPBD.size(), kQuotedLength);
+    while (cut > 0 && cut < CPBD.size() && (static_cast<unsigned char>(CPBD[cut]) & 0xC0) == 0x80) --cut;
+    std::string quoted = CPBD.substr(0, cut);
+    for (char& c : quoted)
+      if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+    if (cut < CPBD.size()) quoted += "...";
+    const std::string message = "The clipboard holds no accession number (at most " +
+                                wholeNumberText(static_cast<long long>(kAccessionLength)) +
+                                " characters each): '" + quoted + "'; nothing was extracted";
+    f.listAdd("List2", "Clipboard.Content = " + quoted);
+    f.show("List2");
+    f.show("List3");
+    f.show("Label7");
+    f.listAdd("List3", message);
+    f.setText("Text3", message);
+    f.show("Text3");
+    f.show("Command1");
+    f.show("Command4");
+    return;
+  }
   f.listAdd("List2", "Clipboard.Content = " + CPBD);
   f.show("List2");
   f.show("List3");
@@ -242,13 +301,28 @@ void KavroProgram::onStart() {
   }
 
   f.listAdd("List2", "Clipboard.Content = " + CPBD);
-  ACSQ = CPBD;
   platform_.clearClipboard();
-  ACSQ = trimClipboardText(ACSQ);
-  f.listAdd("List2", "ACS(requested) = " + ACSQ);
-  f.listAdd("List2", "IOut, ACSQ = " + wholeNumberText(IOut) + " " + ACSQ);
-
-  impl_->extract();
+  pieces = clipboardPieces(CPBD);
+  if (pieces.size() <= 1) {
+    ACSQ = trimClipboardText(CPBD);
+    f.listAdd("List2", "ACS(requested) = " + ACSQ);
+    f.listAdd("List2", "IOut, ACSQ = " + wholeNumberText(IOut) + " " + ACSQ);
+    impl_->extract();
+    return;
+  }
+  // Several numbers, as copied from a column: each is extracted in turn,
+  // with one line in List3 saying what became of it.
+  std::int16_t total = 0;
+  for (const std::string& piece : pieces) {
+    ACSQ = piece;
+    f.listAdd("List2", "ACS(requested) = " + ACSQ);
+    f.listAdd("List2", "IOut, ACSQ = " + wholeNumberText(IOut) + " " + ACSQ);
+    impl_->extract();
+    f.listAdd("List3", ACSQ + "  NFout = " + wholeNumberText(NFout));
+    total = static_cast<std::int16_t>(total + NFout);
+  }
+  NFout = total;
+  f.setText("Text2", "検索は終りました。　出力件数: NFout = " + wholeNumberText(NFout));
 }
 
 void KavroProgram::onQuestion(int which) {
@@ -261,7 +335,9 @@ void KavroProgram::onQuestion(int which) {
                            "これらはすべて　ＡＮＤ　で扱います。"});
     p.title = "Compound Name";
     p.defaultAnswer = "QUARTZ-S,BETA";
-    QN = trim(platform_.prompt(p));
+    PromptResult answer = platform_.promptResult(p);
+    if (answer.cancelled) return;
+    QN = trim(answer.text);
     form_.listAdd("List3", "QN = " + QN);
   } else if (which == 6) {
     p.message = joinLines({"化学式を入力してください。", "（例） Mg-S-O4 ", "", "元素名に続いて係数を入れてください。",
@@ -269,14 +345,18 @@ void KavroProgram::onQuestion(int which) {
                            "化学式の最後に '-X' をつけると、指定してない元素を含む化合物もすべて抽出します"});
     p.title = " Chemical Formula";
     p.defaultAnswer = "Ag-Cl-O2P";
-    QC = platform_.prompt(p);
+    PromptResult answer = platform_.promptResult(p);
+    if (answer.cancelled) return;
+    QC = answer.text;
     form_.listAdd("List3", "QC = " + QC);
   } else {
     p.message = joinLines({"空間群を入力してください。", "", "コンマで切って２つ以上入れられます。", "",
                            "これらは　ＯＲ　で扱います。"});
     p.title = "Space Group";
     p.defaultAnswer = "I41/amd N, I41/a C";
-    QS = platform_.prompt(p);
+    PromptResult answer = platform_.promptResult(p);
+    if (answer.cancelled) return;
+    QS = answer.text;
     form_.listAdd("List3", "QS = " + QS);
   }
   form_.show("List3");

@@ -55,6 +55,10 @@ class KavroProgram : public Program {
   std::string CPBD, ACSQ, Flout, DatabaseFile;
   std::int16_t NFout = 0;
   std::string QN, QC, QS;
+
+  // Start-up could not read hmskr.txt / Code-N.txt.
+  bool spaceGroupsMissing_ = false;
+  bool journalsMissing_ = false;
 };
 
 }  // namespace lyrd

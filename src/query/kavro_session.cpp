@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 #include <vector>
 #include <system_error>
@@ -67,6 +68,13 @@ class KavroSession::Sink : public QuerySink {
 };
 
 namespace {
+
+// Where the reference tables are looked for: the folder the program runs in.
+std::string tableLocation() {
+  std::error_code ec;
+  std::filesystem::path here = std::filesystem::current_path(ec);
+  return ec ? std::string("the current folder") : here.string();
+}
 
 std::string refusalText(const std::string& accession) {
   return "Accession number '" + accession + "' cannot name an output file; nothing was written for it";
@@ -390,6 +398,19 @@ bool KavroSession::openOutput() {
   return true;
 }
 
+bool KavroSession::tablesRead(bool spaceGroupQuestion) {
+  loadPositions(false);
+  std::string missing;
+  auto add = [&](const char* name) { missing += (missing.empty() ? "" : ", ") + std::string(name); };
+  if (spaceGroupQuestion && p_.spaceGroupsMissing_) add("hmskr.txt");
+  if (p_.journalsMissing_) add("Code-N.txt");
+  if (!positions_.loaded()) add("SPGR.txt");
+  if (missing.empty()) return true;
+  reportInList3("Reference table not read: " + missing + " (looked for in " + tableLocation() +
+                "); nothing was written");
+  return false;
+}
+
 void KavroSession::extract() {
   Form& f = p_.form_;
   const std::string& type = p_.OutputType;
@@ -409,6 +430,12 @@ void KavroSession::extract() {
       return;
     }
     p_.Flout = p_.WorkingFolder + "\\" + p_.ACSQ + extension;
+  }
+  // A decoded entry without its positions or CODEN would replace a good file
+  // with a poorer one: without the tables, nothing is written.
+  if (type != "JIC" && !tablesRead(false)) {
+    showStartAndExit();
+    return;
   }
   f.listAdd("List2", "Flout = " + p_.Flout);
   p_.DatabaseFile = p_.DataFolder + (startsWith(p_.ACSQ, "CR") ? "\\ORSA.txt" : "\\ORSB.txt");
@@ -430,10 +457,6 @@ void KavroSession::extract() {
     reportInList3(error);
     showStartAndExit();
     return;
-  }
-  if (type != "JIC") {
-    loadPositions(false);
-    if (!positionsProblem_.empty()) f.listAdd("List3", positionsProblem_);
   }
 
   const DecodingTables tables{&p_.journals_, positions_.loaded() ? &positions_ : nullptr};
@@ -493,6 +516,8 @@ void KavroSession::go() {
   f.show("List3");
   for (const char* b : {"Command2", "Command3", "Command5", "Command6", "Command7"}) f.hide(b);
 
+  // CleaMem: a fault in a question names no entry decoded before.
+  clearEntry();
   criteria_ = std::make_unique<QueryCriteria>(analyseQuestions(p_.QN, p_.QC, p_.QS, p_.spaceGroups_, *sink_));
   f.hide("Command2");
   f.hide("Command3");
@@ -506,14 +531,15 @@ void KavroSession::go() {
   f.hide("Command6");
   p_.NFout = 0;
 
+  bool searched = false;
   if (criteria_->refused()) {
-    // A question longer than its table is refused whole: nothing is searched.
+    // A question longer than its table, or one that cannot be read, is
+    // refused whole: nothing is searched.
     f.show("Text3");
     f.setText("Text3", std::string(criteria_->refusal()));
     f.listAdd("List3", std::string(criteria_->refusal()));
-  } else {
-    loadPositions(false);
-    if (!positionsProblem_.empty()) f.listAdd("List3", positionsProblem_);
+  } else if (tablesRead(criteria_->spaceGroups.NQS > 0)) {
+    searched = true;
     matcher_ = std::make_unique<EntryMatcher>(*criteria_, *sink_);
     for (const char* name : {"\\ORSB.txt", "\\ORSA.txt"}) {
       p_.DatabaseFile = p_.DataFolder + name;
@@ -536,8 +562,11 @@ void KavroSession::go() {
   }
 
   if (f.text("Text3").empty()) f.hide("Text3");
-  f.show("Text2");
-  f.setText("Text2", " 検索を　終了しました。　出力件数　＝　" + wholeNumberText(p_.NFout));
+  // A count after no search would read as "nothing matched".
+  if (searched) {
+    f.show("Text2");
+    f.setText("Text2", " 検索を　終了しました。　出力件数　＝　" + wholeNumberText(p_.NFout));
+  }
   closeAll();
   f.show("Text4");
   f.setText("Text4", std::string("同じファイルから同じ方法で検索を再開するには  ’ＳＴＡＲＴ’を、") + "\r\n" +

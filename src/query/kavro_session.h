@@ -43,6 +43,10 @@ class KavroSession {
   void closeOutput();
   void showStartAndExit();
   void reportInList3(const std::string& message);
+  // Whether the tables a decoded entry needs were read (SPGR.txt, Code-N.txt,
+  // and hmskr.txt for a space-group question); if not, says which, and
+  // where they were looked for, in List3 and Text3.
+  bool tablesRead(bool spaceGroupQuestion);
   void refuseAccession(const std::string& accession);
   void searchFile();
   void searchFilePlain();

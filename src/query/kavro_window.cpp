@@ -60,6 +60,7 @@ FormSpec kavroWindowSpec() {
   // The two trace lists beside the guidance.
   c.push_back(make("Label6", K::Label, "List2", 9.75, px(500, 102, 259, 16)));
   c.push_back(make("List2", K::ListBox, "", 9.75, px(500, 118, 259, 84)));
+  c.back().followsNewest = true;  // the trace is read at its end
   c.push_back(make("Label7", K::Label, "List3", 9.75, px(500, 206, 259, 16)));
   c.push_back(make("List3", K::ListBox, "", 9.75, px(500, 222, 259, 84)));
 

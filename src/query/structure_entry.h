@@ -125,6 +125,7 @@ struct StructureEntry {
   std::int16_t atomCount = 0;
   Slots<std::string, kMaxAtoms> atomLabels;  // element and number, blank-padded to 6
   Slots<std::string, kMaxAtoms> atomNumbers;
+  Slots<std::string, kMaxAtoms> atomElements;  // the element symbol, second letter small
   Slots<Xyz, kMaxAtoms> atomXyz;  // 8 columns each, untrimmed
   Slots<std::string, kMaxAtoms> atomBType;
   Slots<std::string, kMaxAtoms> atomB;
@@ -186,6 +187,7 @@ inline void StructureEntry::clear() {
   atomCount = 0;
   atomLabels.reset();
   atomNumbers.reset();
+  atomElements.reset();
   atomXyz.reset();
   atomBType.reset();
   atomB.reset();

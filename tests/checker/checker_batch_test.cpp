@@ -1,5 +1,6 @@
-// lumet9 --batch: the files checked one after another through the program's
-// own run, the table and the JSON document, the exit codes.
+// lumet9 --batch: the files checked through the program's own run, one after
+// another or several at once, the table and the JSON document, the exit codes;
+// the database entries checked as their record lines.
 #include "frontends/batch/checker_batch.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +211,102 @@ TEST_F(CheckerBatchTest, DatabaseQuestionsSelectWhatTheQueryProgramWrites) {
   EXPECT_GE(selecting, 4);
 }
 
+// A CIF of two data blocks with atom sites (and a global block without).
+const char* const kTwoBlockCif =
+    "data_global\n_journal_year 2001\n"
+    "data_first\n_cell_length_a 10\n_cell_length_b 10\n_cell_length_c 10\n_cell_angle_alpha 90\n"
+    "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P -1'\n"
+    "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nC1 0.1 0.2 0.3\n"
+    "data_second\n_cell_length_a 10\n_cell_length_b 10\n_cell_length_c 10\n_cell_angle_alpha 90\n"
+    "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 1'\n"
+    "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nN1 0.1 0.2 0.3\n"
+    "O1 0.3 0.2 0.1\nO2 0.6 0.2 0.1\n";
+
+TEST_F(CheckerBatchTest, EveryDataBlockIsARowOfItsOwn) {
+  put("two.cif", kTwoBlockCif);
+  EXPECT_EQ(batch({"--data", data(), "--json", "two.cif"}), 0) << err_.str();
+  const std::string out = out_.str();
+  EXPECT_NE(out.find("{\"file\": \"two.cif:first\", \"read\": true, \"cellAtoms\": 2,"), std::string::npos) << out;
+  EXPECT_NE(out.find("{\"file\": \"two.cif:second\", \"read\": true, \"cellAtoms\": 3,"), std::string::npos) << out;
+  EXPECT_EQ(out.find("two.cif:global"), std::string::npos);
+  EXPECT_TRUE(fs::exists(working() / "two_first.tlr"));
+  EXPECT_TRUE(fs::exists(working() / "two_second.tlr"));
+  EXPECT_FALSE(fs::exists(working() / "two.tlr"));
+}
+
+TEST_F(CheckerBatchTest, BlockChecksTheOneBlockNamed) {
+  put("two.cif", kTwoBlockCif);
+  struct Case {
+    const char* block;
+    int status;
+    const char* row;
+  } cases[] = {
+      {"2", 0, "\"file\": \"two.cif:second\", \"read\": true, \"cellAtoms\": 3,"},
+      {"first", 0, "\"file\": \"two.cif:first\", \"read\": true, \"cellAtoms\": 2,"},
+      {"3", 1, "\"file\": \"two.cif:3\", \"read\": false"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.block);
+    EXPECT_EQ(batch({"--data", data(), "--json", "--block", c.block, "two.cif"}), c.status);
+    EXPECT_NE(out_.str().find(c.row), std::string::npos) << out_.str();
+  }
+  extractEntries();
+  EXPECT_EQ(batch({"--data", data(), "--block", "1", "CR903235.cif"}), 0);
+  EXPECT_EQ(batch({"--data", data(), "--block", "2", "CR903235.cif"}), 1);
+  EXPECT_NE(out_.str().find("No data block '2' in CR903235.cif"), std::string::npos) << out_.str();
+}
+
+// The blocks of a CIF are rows of its one run: with several files at once the
+// rows come in the order given, as with one after another, with and without
+// --block. two.cif's first block and two_first.jst write the same report;
+// the later file's report must be the one left, as one after another.
+TEST_F(CheckerBatchTest, BlockRowsUnderJobsAreThoseOfOneAfterAnother) {
+  extractEntries();
+  std::vector<std::string> files;
+  for (int k = 0; k < 6; ++k) {
+    const std::string name = "two" + std::to_string(k) + ".cif";
+    put(name, kTwoBlockCif);
+    files.push_back(name);
+    files.push_back("CR903235.cif");
+  }
+  put("two.cif", kTwoBlockCif);
+  fs::copy_file(working() / "CR903235.jst", working() / "two_first.jst");
+  files.insert(files.begin() + 3, {"two.cif", "two_first.jst", "two.cif"});
+  for (const char* block : {"", "second", "1"}) {
+    SCOPED_TRACE(block);
+    std::string outputs[2];
+    std::map<std::string, std::string> written[2];
+    int status[2];
+    for (int k = 0; k < 2; ++k) {
+      removeReports();
+      std::vector<std::string> args = {"--data", data(), "--jobs", k == 0 ? "1" : "8"};
+      if (*block) args.insert(args.end(), {"--block", block});
+      for (const char* json : {"", "--json"}) {
+        std::vector<std::string> a = args;
+        if (*json) a.push_back(json);
+        a.insert(a.end(), files.begin(), files.end());
+        status[k] = batch(a);
+        outputs[k] += out_.str();
+      }
+      written[k] = reports();
+    }
+    EXPECT_EQ(status[1], status[0]);
+    EXPECT_EQ(outputs[1], outputs[0]);
+    EXPECT_EQ(written[1], written[0]);
+    const std::string expectedStatus = std::string(block) == "second" ? "1" : "0";  // CR903235.cif has one block
+    EXPECT_EQ(std::to_string(status[0]), expectedStatus);
+  }
+  // Without --block every file's rows stand together, the blocks in the file's order.
+  removeReports();
+  ASSERT_EQ(batch({"--data", data(), "--jobs", "8", "two0.cif", "CR903235.cif", "two1.cif"}), 0) << err_.str();
+  std::vector<std::string> heads;
+  std::istringstream lines(out_.str());
+  for (std::string l; std::getline(lines, l);)
+    if (l.rfind("== ", 0) == 0) heads.push_back(l.substr(3));
+  EXPECT_EQ(heads, (std::vector<std::string>{"two0.cif:first", "two0.cif:second", "CR903235.cif", "two1.cif:first",
+                                             "two1.cif:second"}));
+}
+
 TEST_F(CheckerBatchTest, BadUsageGivesStatusTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {"CR903235.jst"},                                    // no --data
@@ -225,6 +322,8 @@ TEST_F(CheckerBatchTest, BadUsageGivesStatusTwo) {
       {"--data", data(), "--database", "CR903235.jst"},    // a file, not an entry
       {"--data", data(), "--database", "--name", "Q", "CR903235"},  // numbers and questions
       {"--data", data(), "--database", "CR903235", "CR000000"},     // a number not in the database
+      {"--data", data(), "--block", " ", "A.cif"},                  // no block
+      {"--data", data(), "--database", "--block", "1"},             // entries have no blocks
   };
   useSampleDatabase();
   for (const auto& args : cases) {

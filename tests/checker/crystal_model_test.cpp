@@ -8,10 +8,20 @@
 namespace lyrd::checkertest {
 
 TEST(CrystalModel, ArraysHoldTheirBoundsWithOneBasedNumbering) {
+  // The documented bounds: 1999 atoms in per-atom arrays of 2000 entries
+  // (atom 1 to 2000), 192 equivalent positions (1 to 192); slot 0 is unused.
+  EXPECT_EQ(kMaxAtoms, 1999);
+  EXPECT_EQ(kMaxEquivPos, 192);
   CrystalModel m;
-  EXPECT_EQ(m.atoms.size(), static_cast<std::size_t>(kAtomSlots + 1));
-  EXPECT_EQ(m.equivPos.size(), static_cast<std::size_t>(kMaxEquivPos + 1));
-  EXPECT_EQ(m.nb.size(), static_cast<std::size_t>(kAtomSlots + 1));
+  EXPECT_EQ(m.atoms.size(), 2001u);
+  EXPECT_EQ(m.equivPos.size(), 193u);
+  EXPECT_EQ(m.nb.size(), 2001u);
+  // Numbering from 1: atom n is the n-th slot, and the last one is writable.
+  m.atom(2000).labelEl = "Zr";
+  EXPECT_EQ(m.atoms[2000].labelEl, "Zr");
+  m.atom(1).labelEl = "C";
+  EXPECT_EQ(m.atoms[1].labelEl, "C");
+  EXPECT_TRUE(m.atoms[0].labelEl.empty());
 }
 
 TEST(CrystalModel, CleaMemResetsEverythingARunComputes) {

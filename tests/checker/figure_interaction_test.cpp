@@ -36,9 +36,9 @@ TEST_F(FigureTest, RotationsFollowThePictureAxesAndRestoreReturnsExactly) {
   clickWith("Command3", {"90"});  // about x: O2 along +y turns into the depth
   EXPECT_NEAR(s().yW[3], 0.0f, 1e-5);
   EXPECT_NEAR(s().zW[3], 1.5f, 1e-5);
-  clickWith("Command4", {"30"});  // about y: x' = c x + s z
-  EXPECT_NEAR(s().xW[2], 1.5f * std::cos(piValue / 6), 1e-5);
-  EXPECT_NEAR(s().zW[2], -1.5f * std::sin(piValue / 6), 1e-5);
+  clickWith("Command4", {"30"});  // about y: O1 (1.5, 0, 0) to (1.5 cos 30, 0, -1.5 sin 30)
+  EXPECT_NEAR(s().xW[2], 1.2990381f, 1e-5);
+  EXPECT_NEAR(s().zW[2], -0.75f, 1e-5);
   platform.answer("50");
   form.setText("Text6", "x");
   form.show("Text6");
@@ -54,9 +54,44 @@ TEST_F(FigureTest, RotationsFollowThePictureAxesAndRestoreReturnsExactly) {
 TEST_F(FigureTest, AnEmptyRotationAngleTurnsByFiveDegrees) {
   choose("P1O3  M1");
   clickWith("Command5", {""});
-  const float theta = piValue * 5 / 180;
-  EXPECT_EQ(s().cosRot, std::cos(theta));
-  EXPECT_EQ(s().sinRot, std::sin(theta));
+  // cos 5 = 0.9961947, sin 5 = 0.0871557 (the checker's pi of 3.14159 moves
+  // them by less than 1e-6).
+  EXPECT_NEAR(s().cosRot, 0.9961947f, 1e-6);
+  EXPECT_NEAR(s().sinRot, 0.0871557f, 1e-6);
+}
+
+TEST_F(FigureTest, RotationsMovePointsOffTheAxisPlanesByTheTableOfEachAxis) {
+  // Points with all three coordinates non-zero (the cell corners, relative to
+  // the centre (2, 2, 2)) and N1 at (0, 0, 1.5), turned from the starting
+  // orientation; expected values worked by hand with cos 30 = sqrt(3)/2 =
+  // 0.8660254 and sin 30 = 0.5:
+  //   about x: y' = c y - s z, z' = c z + s y
+  //   about y: z' = c z - s x, x' = c x + s z
+  //   about z: x' = c x - s y, y' = c y + s x
+  struct Case {
+    const char* button;
+    const char* angle;
+    std::size_t point;  // 5 N1, 6.. the corners (0 0 0), (0 0 1), ..., (1 1 1)
+    float x, y, z;
+  } cases[] = {
+      {"Command3", "30", 9, -2, 0.7320508f, 2.7320508f},   // (0 1 1) at (-2, 2, 2)
+      {"Command3", "30", 5, 0, -0.75f, 1.2990381f},        // N1 at (0, 0, 1.5)
+      {"Command3", "90", 7, -2, -2, -2},                   // (0 0 1) at (-2, -2, 2)
+      {"Command3", "-90", 9, -2, 2, -2},                   // (0 1 1) at (-2, 2, 2)
+      {"Command4", "30", 11, 2.7320508f, -2, 0.7320508f},  // (1 0 1) at (2, -2, 2)
+      {"Command4", "90", 8, -2, 2, 2},                     // (0 1 0) at (-2, 2, -2)
+      {"Command5", "30", 13, 0.7320508f, 2.7320508f, 2},   // (1 1 1) at (2, 2, 2)
+      {"Command5", "90", 10, 2, 2, -2},                    // (1 0 0) at (2, -2, -2)
+  };
+  choose("CRYSTAL");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + " by " + c.angle + ", point " + std::to_string(c.point));
+    clickWith(c.button, {c.angle});
+    EXPECT_NEAR(s().xW[c.point], c.x, 1e-5);
+    EXPECT_NEAR(s().yW[c.point], c.y, 1e-5);
+    EXPECT_NEAR(s().zW[c.point], c.z, 1e-5);
+    ASSERT_TRUE(form.click("Command8"));  // Restore
+  }
 }
 
 TEST_F(FigureTest, ScaleTwoDoublesTheAtomViewAboutTheSameOrigin) {

@@ -187,6 +187,45 @@ TEST_F(PrepareTest, MonoclinicVolumeAndOrthogonalisationValues) {
   EXPECT_TRUE(list1Has("Cell Volume Calculated = " + plainNumberText(m.volCalc)));
 }
 
+TEST_F(PrepareTest, ObliqueCellVolumesMatchAnIndependentComputation) {
+  // Cells where every cosine is non-zero, so the 2 cos(alpha) cos(beta)
+  // cos(gamma) term of the root counts. The volumes are gemmi's
+  // (python3-gemmi 0.5.7, gemmi.UnitCell(a, b, c, alpha, beta, gamma).volume,
+  // run once); the 60-degree cell is also worked by hand: 1000 sqrt(1/2).
+  // The checker's pi of 3.14159 moves them by about 1e-6 of their value.
+  struct Case {
+    float a, b, c, alpha, beta, gamma;
+    double volume;
+  } cases[] = {
+      {5, 6, 7, 80, 85, 95, 204.899741},            // triclinic
+      {6, 7, 8, 70, 110, 100, 296.083823},          // triclinic
+      {5.1f, 7.3f, 9.2f, 78, 101, 115, 301.587272}, // triclinic, all angles oblique
+      {7.5f, 7.5f, 7.5f, 75, 75, 75, 385.205208},  // rhombohedral axes
+      {5, 5, 5, 100, 100, 100, 118.523907},        // rhombohedral axes, obtuse
+      {10, 10, 10, 60, 60, 60, 707.106781},        // rhombohedral axes, by hand
+  };
+  for (const Case& c : cases) {
+    CleaMem(model());
+    CrystalModel& m = model();
+    m.cellA = c.a;
+    m.cellB = c.b;
+    m.cellC = c.c;
+    m.cellAlpha = c.alpha;
+    m.cellBeta = c.beta;
+    m.cellGamma = c.gamma;
+    // The volume as a paper prints it, to two decimals.
+    m.volAuth = static_cast<float>(std::round(c.volume * 100) / 100);
+    run().inputFileName = "T.jst";
+    Prepare(run());
+    SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.alpha) + " " + std::to_string(c.beta) + " " +
+                 std::to_string(c.gamma));
+    EXPECT_TRUE(m.cellUsable);
+    EXPECT_NEAR(m.volCalc, c.volume, c.volume * 1e-5);
+    EXPECT_TRUE(list1Has("Cell Volume Calculated = " + plainNumberText(m.volCalc)));
+    EXPECT_NE(errorIndex(m, "Cell Volume Check OK "), -1);
+  }
+}
+
 TEST_F(PrepareTest, CellsWithoutARealVolumeAreReportedAndLeaveFiniteValues) {
   struct Case {
     float a, b, c, alpha, beta, gamma;

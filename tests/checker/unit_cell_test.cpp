@@ -3,6 +3,7 @@
 // the bounds, and the report listings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -30,7 +31,9 @@ namespace {
 class UnitCellTest : public CheckRunTest {
  protected:
   // The cell as the preparation leaves it: the trigonometric values in
-  // single precision and the volume.
+  // single precision, and the volume and the reciprocal angle alpha* from
+  // the metric tensor G (V squared is its determinant; cos alpha* comes from
+  // its inverse), not from the closed formulas the preparation uses.
   void setCell(float a, float b, float c, float alpha, float beta, float gamma) {
     CrystalModel& m = model();
     m.cellA = a;
@@ -45,12 +48,16 @@ class UnitCellTest : public CheckRunTest {
     m.cosBeta = std::cos(beta * degToRad);
     m.sinGamma = std::sin(gamma * degToRad);
     m.cosGamma = std::cos(gamma * degToRad);
-    m.cosAlphaStar = (m.cosBeta * m.cosGamma - m.cosAlpha) / (m.sinGamma * m.sinBeta);
-    m.sinAlphaStar = std::sqrt(1 - m.cosAlphaStar * m.cosAlphaStar);
-    const float root = 1 - m.cosAlpha * m.cosAlpha - m.cosBeta * m.cosBeta - m.cosGamma * m.cosGamma +
-                       2 * m.cosAlpha * m.cosBeta * m.cosGamma;
-    m.volCalc = a * b * c * std::sqrt(root);
-    m.cellUsable = root > 0 && m.volCalc > 0;
+    const double g11 = double{a} * a, g22 = double{b} * b, g33 = double{c} * c;
+    const double g12 = double{a} * b * m.cosGamma, g13 = double{a} * c * m.cosBeta, g23 = double{b} * c * m.cosAlpha;
+    const double det = g11 * (g22 * g33 - g23 * g23) - g12 * (g12 * g33 - g23 * g13) + g13 * (g12 * g23 - g22 * g13);
+    // Cofactors of G: the inverse times det.
+    const double s22 = g11 * g33 - g13 * g13, s33 = g11 * g22 - g12 * g12, s23 = -(g11 * g23 - g12 * g13);
+    const double cosAlphaStar = s23 / std::sqrt(s22 * s33);
+    m.cosAlphaStar = static_cast<float>(cosAlphaStar);
+    m.sinAlphaStar = static_cast<float>(std::sqrt(std::max(0.0, 1 - cosAlphaStar * cosAlphaStar)));
+    m.volCalc = det > 0 ? static_cast<float>(std::sqrt(det)) : 0;
+    m.cellUsable = det > 0 && m.volCalc > 0;
     m.latticeType = "P";
     m.noEquivPos = 1;
     m.equivPos[1] = "x,y,z";
@@ -212,14 +219,20 @@ TEST_F(UnitCellTest, TheMarginFollowsTheRangeAndTheFaceDistance) {
 
 TEST_F(UnitCellTest, EveryPointWithinRangeOfAnObliqueCellIsKept) {
   // Triclinic: every image whose distance to the cell (measured to the
-  // nearest face plane) is below dmax must be in the list.
+  // nearest face plane) is below dmax must be in the list, and none that
+  // lies farther than dmax beyond a face plane.
   setCell(6, 7, 8, 70, 110, 100);
   addInputAtom("C", "1", 0.02f, 0.97f, 0.5f);
   addInputAtom("C", "2", 0.5f, 0.03f, 0.96f);
+  // Its image at x = -0.91 lies 5.12 A beyond the face x = 0 (the faces
+  // normal to a* are 5.63 A apart): just out of range.
+  addInputAtom("C", "3", 0.09f, 0.5f, 0.5f);
   SymOperation(run());
   model().noAtomCell = model().noAtom;
   ExtCell(run());
   const CrystalModel& m = model();
+  EXPECT_FALSE(hasShift(3, -1, 0, 0));
+  EXPECT_TRUE(hasShift(3, 1, 0, 0));
   // The distance of a fractional point outside [0,1] along one axis to the
   // nearest face, through the face spacing V / (b c sin alpha) and so on.
   const double v = m.volCalc;
@@ -231,14 +244,18 @@ TEST_F(UnitCellTest, EveryPointWithinRangeOfAnObliqueCellIsKept) {
         for (int n = -2; n <= 2; ++n) {
           if (k == 0 && l == 0 && n == 0) continue;
           const int t[3] = {k, l, n};
-          bool within = true;
+          bool within = true, beyond = false;
           for (std::size_t r = 0; r < 3; ++r) {
             const double p = static_cast<double>(m.atom(i).fract[r]) + t[r];
             const double outside = p < 0 ? -p : (p > 1 ? p - 1 : 0);
             within = within && outside * spacing[r] < 4.99;
+            beyond = beyond || outside * spacing[r] > 5.01;
           }
           if (within) {
             EXPECT_TRUE(hasShift(i, k, l, n)) << i << ": " << k << " " << l << " " << n;
+          }
+          if (beyond) {
+            EXPECT_FALSE(hasShift(i, k, l, n)) << i << ": " << k << " " << l << " " << n;
           }
         }
 }

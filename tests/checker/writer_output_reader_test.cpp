@@ -5,8 +5,8 @@
 // the CIF label is cut to five characters and is the whole label, the STD
 // label keeps a blank after a one-letter element, the CIF carries the
 // symbol without its setting word and its coordinates without the digits
-// before the point (1.0335 is written .0335), and STD input has no
-// space-group number.
+// before the point (1.0335 is written .0335) with the element in a column of
+// its own, and STD input has no space-group number.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -125,7 +125,8 @@ TEST_F(WriterOutputTest, TheThreeFormatsOfEveryEntryReadAlike) {
       }
       EXPECT_FLOAT_EQ(as.occ, aj.occ);
       EXPECT_FLOAT_EQ(ac.occ, aj.occ);
-      EXPECT_EQ(ac.typeSymbol, "");
+      // The CIF names each atom's element in a column of its own.
+      EXPECT_EQ(ac.typeSymbol, aj.labelEl);
       for (const Atom* a : {&aj, &as, &ac}) {
         EXPECT_EQ(a->iAsym, i);
         EXPECT_EQ(a->iCrys, i);

@@ -21,7 +21,7 @@
 #include "entry_builder.h"
 #include "formula_text.h"
 #include "journals.h"
-#include "operation_text.h"
+#include "shared/cif/operation_text.h"
 #include "query/search/space_group_symbol.h"
 #include "shared/conventions/text.h"
 #include "shared/tables/element_symbols.h"

@@ -432,6 +432,33 @@ TEST(RecordFormat, ThermalParameterBConvertedToU) {
   EXPECT_FLOAT_EQ(PiSquared, 9.869588f);
 }
 
+TEST(RecordFormat, ThermalConversionKeepsTheQuotientInSinglePrecision) {
+  // B values whose U lies so near a half of the fourth decimal that the
+  // 32-bit quotient and the 64-bit one round to different last digits
+  // (found by trying every B from 0.0001 to 100 in steps of 0.0001; about 3
+  // in 200,000 are such). The first digits are those of B / 78.956704.
+  struct Case {
+    const char* thermal;  // columns 47-53
+    const char* u;        // single precision; a 64-bit quotient gives the other last digit
+  } cases[] = {
+      {"11.2158", "0.1420"},  // 0.14204999... in single, 0.14205000... in double (0.1421)
+      {"13.2213", "0.1674"},  // double 0.1675
+      {"20.5169", "0.2598"},  // double 0.2599
+      {"22.7040", "0.2876"},  // double 0.2875: here single lies above the half
+      {"26.5334", "0.3361"},  // double 0.3360
+      {"32.0051", "0.4053"},  // double 0.4054
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.thermal);
+    EXPECT_EQ(thermalBToU(c.thermal), c.u);
+    // The same value as the atom's B and as its uncertainty.
+    StructureEntry e = decodeLines({recordLine(N, "G0011", {{14, "O"}, {16, "1"}, {46, "3"}, {47, c.thermal}}),
+                                    recordLine(N, "G0012", {{47, c.thermal}})});
+    EXPECT_EQ(e.atomB[1], c.u);
+    EXPECT_EQ(e.atomBSigma[1], c.u);
+  }
+}
+
 TEST(RecordFormat, SettingKeyFindsItsBlockInSpgr) {
   FixtureTables t;
   RecordingSink sink;

@@ -499,3 +499,38 @@ TEST_F(QtFixture, EveryButtonCaptionFitsItsButton) {
 
 }  // namespace
 }  // namespace lyrd
+
+namespace lyrd {
+namespace {
+
+// The trace list of both programs follows its newest line, and a line wider
+// than the list can be scrolled to its end.
+using qttest::QtFixture;
+
+TEST_F(QtFixture, List2ScrollsToItsNewestLineAndLongLinesScrollSideways) {
+  for (FormSpec (*spec)() : {&kavroWindowSpec, &lumetWindowSpec}) {
+    qttest::LiveWindow w(spec());
+    w.form.show("List2");
+    auto* list = w.get<QListWidget>("List2");
+    ASSERT_NE(list, nullptr);
+    w.form.listAdd("List2", "Clipboard.Content = " + std::string(300, 'x'));
+    for (int n = 1; n <= 40; ++n) w.form.listAdd("List2", "line " + std::to_string(n));
+    QApplication::processEvents();
+    ASSERT_EQ(list->count(), 41);
+    // The newest line is in view.
+    const QRect last = list->visualItemRect(list->item(40));
+    EXPECT_GE(last.top(), 0) << w.form.decl().caption;
+    EXPECT_LE(last.bottom(), list->viewport()->height()) << w.form.decl().caption;
+    EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
+    EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
+    // The long line reaches past the list, and the list scrolls that far.
+    const int textWidth = list->fontMetrics().horizontalAdvance(list->item(0)->text());
+    EXPECT_GT(textWidth, list->viewport()->width());
+    EXPECT_NE(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_GE(list->horizontalScrollBar()->maximum() + list->viewport()->width(), textWidth)
+        << w.form.decl().caption;
+  }
+}
+
+}  // namespace
+}  // namespace lyrd

@@ -72,22 +72,25 @@ class FastSearchTest : public SearchTest {
     return o;
   }
 
+  struct ScanSetUp {
+    int threads;
+    std::size_t blockBytes;
+  };
+  // Blocks of 1 and 64 bytes make every entry span blocks; 1000 bytes
+  // holds a few entries, so the ranges of threads and the carry-over between
+  // blocks meet; 4 MB holds each file whole.
+  static std::vector<ScanSetUp> usualSetUps() {
+    return {{1, 1},    {1, 64},   {1, 1000}, {1, std::size_t{4} << 20},
+            {3, 1000}, {3, 4096}, {8, 1000}, {8, std::size_t{4} << 20}};
+  }
+
   // Every question, plain and then fast in several set-ups, must agree.
-  void compareAll(const std::vector<Question>& questions) {
+  void compareAll(const std::vector<Question>& questions, const std::vector<ScanSetUp>& setUps = usualSetUps()) {
     ScanSettings restore;
-    struct SetUp {
-      int threads;
-      std::size_t blockBytes;
-    };
-    // Blocks of 1 and 64 bytes make every entry span blocks; 1000 bytes
-    // holds a few entries, so the ranges of threads and the carry-over between
-    // blocks meet; 4 MB holds each file whole.
-    const std::vector<SetUp> setUps = {{1, 1},    {1, 64},   {1, 1000},  {1, std::size_t{4} << 20},
-                                       {3, 1000}, {3, 4096}, {8, 1000}, {8, std::size_t{4} << 20}};
     for (const Question& q : questions) {
       setSearchThreads(0);
       const Outcome plain = go(q);
-      for (const SetUp& u : setUps) {
+      for (const ScanSetUp& u : setUps) {
         setSearchThreads(u.threads);
         setSearchBlockBytes(u.blockBytes);
         const Outcome fast = go(q);
@@ -167,6 +170,61 @@ TEST_F(FastSearchTest, AgreesWithThePlainSearchOnTheCraftedPair) {
   });
 }
 
+TEST_F(FastSearchTest, AgreesOnAWordOfTheFourthCommonNameLineOnly) {
+  // The common name runs over B0211 to B0214; the word asked for stands in
+  // the last of them only.
+  addAwkwardLines();
+  std::string orsa = slurp(fs::path("LYRD") / "ORSA.txt");
+  orsa = rec("CR000020", "B0211", "LOW") + rec("CR000020", "B0212", " TEMPERATURE") +
+         rec("CR000020", "B0213", " FORM OF") + rec("CR000020", "B0214", " TRIDYMITE") +
+         rec("CR000020", "C0111", " Si-O2") + orsa;
+  put("LYRD/ORSA.txt", orsa);
+  {
+    ScanSettings restore;
+    setSearchThreads(0);
+    const Outcome plain = go({"tridymite", "", ""});
+    EXPECT_EQ(plain.files.count("CR000020.out"), 1u) << "the plain search finds the entry";
+  }
+  compareAll({
+      {"tridymite", "", ""},
+      {"tridymite", "Si-O2", "", "2"},
+      {"form", "", ""},
+  });
+}
+
+TEST_F(FastSearchTest, AgreesWhereNumberlessLinesStandBetweenEntries) {
+  // Lines of the "no entry yet" number CR999999 between the entries: the
+  // plain search lets them join the entry after them, so no thread's range
+  // may start between them and that entry. They make up most of the file,
+  // so the even cuts of 2 to 8 threads over blocks of many sizes fall inside
+  // them again and again.
+  std::string orsa;
+  for (int i = 1; i <= 40; ++i) {
+    char acc[16];
+    std::snprintf(acc, sizeof acc, "CR%06d", 100 + i);
+    orsa += rec("CR999999", "B0211", "NUMBERLESS QUARTZ " + std::to_string(i)) +
+            rec("CR999999", "B0212", " OF THE LINES BEFORE") + rec("CR999999", "C0111", " Si-O2") +
+            rec("CR999999", "E0110", "        14P21/c");
+    orsa += entry(acc, i % 3 == 0 ? "QUARTZ" : "FELDSPAR", i % 2 == 0 ? "K-Al-Si3-O8" : "Si-O2",
+                  i % 4 == 0 ? 14 : 0, i % 4 == 0 ? "P21/c" : "");
+  }
+  put("LYRD/ORSA.txt", orsa);
+  std::vector<ScanSetUp> setUps;
+  for (int threads = 2; threads <= 8; ++threads)
+    for (std::size_t bytes : {std::size_t{300}, std::size_t{512}, std::size_t{777}, std::size_t{1000},
+                              std::size_t{1500}, std::size_t{2048}, std::size_t{4} << 20})
+      setUps.push_back({threads, bytes});
+  compareAll(
+      {
+          {"numberless", "", ""},
+          {"quartz", "", ""},
+          {"feldspar", "", ""},
+          {"", "Si-O2", ""},
+          {"", "", "P21/c"},
+      },
+      setUps);
+}
+
 class FastSampleSearchTest : public FastSearchTest {
  protected:
   void SetUp() override {
@@ -194,6 +252,7 @@ TEST_F(FastSampleSearchTest, AgreesWithThePlainSearchOnTheSampleDatabase) {
       {"", "", "P6/mcc"},
       {"spinel", "Al2-Mg-O4", "Fd-3m C"},
       {"oxalate", "", "P-1", "2"},
+      {"salt", "", ""},  // AM000011 holds it in B0214 only
   });
 }
 

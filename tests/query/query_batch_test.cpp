@@ -41,6 +41,34 @@ TEST_F(QueryBatchTest, ANumberNotFoundGivesStatusOneAndNoFile) {
   EXPECT_NE(out_.str().find("'CR000000' was not found in"), std::string::npos);
 }
 
+// Whatever keeps an asked-for number from being written, the status is 1.
+TEST_F(QueryBatchTest, ANumberNotWrittenForAnyReasonGivesStatusOne) {
+  struct Case {
+    std::vector<std::string> numbers;
+    const char* format;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {{"CR903235", "CR90\n3241"}, "cif", 1},      // a line break inside: no one number
+      {{"CR903235", "CR903241\n"}, "cif", 0},      // a line break after it is removed
+      {{"CR903235", "CR:1"}, "jst", 1},             // no file name
+      {{"CR903235", "CR9032410"}, "std", 1},        // longer than any number
+      {{"CR903235", "CR903235"}, "std", 0},         // asked twice, written twice
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.numbers.back());
+    std::vector<std::string> args = {"--data", "D:\\LYRD", "--format", c.format};
+    args.insert(args.end(), c.numbers.begin(), c.numbers.end());
+    EXPECT_EQ(batch(args), c.status) << err_.str() << out_.str();
+    EXPECT_TRUE(exists(std::string("LYRD/Working/CR903235.") + (std::string(c.format) == "std" ? "out" : c.format)));
+  }
+  // A file left by an earlier run does not count as written now.
+  ASSERT_TRUE(exists("LYRD/Working/CR903235.cif"));
+  fs::rename(dir_ / "SPGR.txt", dir_ / "SPGR.old");
+  EXPECT_EQ(batch({"--data", "D:\\LYRD", "--format", "cif", "CR903235"}), 1);
+  EXPECT_NE(err_.str().find("CR903235 was not written"), std::string::npos) << err_.str();
+}
+
 TEST_F(QueryBatchTest, NumbersFromAListFile) {
   put("numbers.txt", "CR903235\r\n\r\n  CR903241 \r\n");
   EXPECT_EQ(batch({"--data", "D:\\LYRD", "--format", "std", "--list", (dir_ / "numbers.txt").string()}), 0);

@@ -17,6 +17,7 @@ struct SearchCase {
   const char* formula;
   const char* spaceGroups;
   std::set<std::string> found;  // accession numbers written
+  bool searched = true;          // false: refused, no count shown
 };
 
 TEST_F(SearchTest, EachQuestionKindAndTheirAndDecideWhatIsWritten) {
@@ -37,15 +38,15 @@ TEST_F(SearchTest, EachQuestionKindAndTheirAndDecideWhatIsWritten) {
       {"", "Fe2-O3", "", {}},      // 1.8 / 2 rounds to just below 0.9 in single precision
       {"", "Fe1.8-O3", "", {"CR000003"}},
       {"", "Cl-O3-X", "", {"CR000002", "CR000006"}},
-      // X must be the last item: reading stops there with an error, and what was read stays (Cl, others allowed).
-      {"", "Cl-X-E3", "", {"CR000001", "CR000002", "CR000006", "CR000007"}},
+      // X must be the last item: a question that cannot be read to its end is not searched.
+      {"", "Cl-X-E3", "", {}, false},
       {"", "Cl-E3", "", {"CR000001", "CR000002", "CR000006", "CR000007"}},
       {"", "Ca-(O-Cl)", "", {"CR000007"}},  // the last character after a two-letter symbol is read
       // Space groups: settings, normalisation and the expansion of a question symbol.
       {"", "", "Fd-3m C", {"CR000004"}},
       {"", "", "Fd3m", {"CR000004", "CR000005"}},
       {"", "", "P21/c", {"CR000002", "CR000003", "CR000006"}},
-      {"", "", "P 21/C", {"CR000003", "CR000006"}},  // normalised, but not expanded: typed text differs
+      {"", "", "P 21/C", {"CR000002", "CR000003", "CR000006"}},  // normalised, then its settings added
       {"", "", "Fm3m, R-3 H", {"CR000001", "AB000004"}},
       {"", "", "R-3", {"AB000004"}},
       // AND over the kinds asked.
@@ -63,11 +64,34 @@ TEST_F(SearchTest, EachQuestionKindAndTheirAndDecideWhatIsWritten) {
     EXPECT_EQ(written(), want) << "name '" << c.name << "' formula '" << c.formula << "' space groups '"
                                << c.spaceGroups << "'\n" << transcript_;
     EXPECT_EQ(program().entriesWritten(), static_cast<int>(c.found.size())) << c.name << c.formula << c.spaceGroups;
-    EXPECT_TRUE(has("Text2=  検索を　終了しました。　出力件数　＝　" + std::to_string(c.found.size())));
+    EXPECT_EQ(has("Text2=  検索を　終了しました。　出力件数　＝　" + std::to_string(c.found.size())), c.searched);
+  }
+}
+
+// Space-group questions as crystallographers type them: each spelling finds
+// what its normalised form finds.
+TEST_F(SearchTest, SpaceGroupSpellingsFindWhatTheirNormalisedFormsFind) {
+  const std::vector<std::pair<const char*, const char*>> spellings = {
+      {"F d -3 m", "Fd-3m"},     {"Fd3m", "Fd-3m"},        {"F d -3 m :2", "Fd-3m C"}, {"Fd-3m:1", "Fd-3m N"},
+      {"P 21/c", "P21/c"},       {"P 1 21/c 1", "P21/c"},  {"P121/c1", "P21/c"},       {"R -3 :H", "R-3 H"},
+      {"F m -3 m", "Fm3m"},
+  };
+  for (const auto& [typed, normalised] : spellings) {
+    fs::remove_all(dir_ / "LYRD" / "Working");
+    fs::create_directories(dir_ / "LYRD" / "Working");
+    ASSERT_EQ(ask("", "", normalised).exitStatus, 0);
+    const std::set<std::string> want = written();
+    EXPECT_FALSE(want.empty()) << normalised;
+    fs::remove_all(dir_ / "LYRD" / "Working");
+    fs::create_directories(dir_ / "LYRD" / "Working");
+    ASSERT_EQ(ask("", "", typed).exitStatus, 0);
+    EXPECT_EQ(written(), want) << typed;
+    EXPECT_FALSE(form().isShown("Text3")) << typed << ": " << form().text("Text3");
   }
 }
 
 TEST_F(SearchTest, GoTracesItsAnalysisAndSearchesOrsbFirst) {
+  put("hmskr.txt", "141 I41/amd N\r\n 141 I41/amd C\r\n");
   ScriptResult r = ask("QUARTZ-S,BETA", "", "I41/amd N, I41/a C");
   ASSERT_EQ(r.exitStatus, 0) << r.error;
   EXPECT_TRUE(has("List3| QN = QUARTZ-S,BETA"));
@@ -198,14 +222,12 @@ TEST_F(SearchTest, UnreadableDatabaseFilesAreShownInText3ForEachFile) {
   }
 }
 
-// With no valid format chosen GO writes nothing and says why in Text3 too.
-TEST_F(SearchTest, ErrorInOutputFormatIsShownInText3) {
-  ScriptResult r = ask("quartz", "", "", "4");
+// A format answer of 4 is asked again: GO then writes in the format given.
+TEST_F(SearchTest, FormatFourIsAskedAgainBeforeTheSearch) {
+  ScriptResult r = ask("quartz", "", "", "4\nanswer 2");
   ASSERT_EQ(r.exitStatus, 0) << r.error;
-  EXPECT_TRUE(has("List3| Error in Output Format"));
-  EXPECT_EQ(form().text("Text3"), "Error in Output Format");
-  EXPECT_TRUE(form().isShown("Text3"));
-  EXPECT_TRUE(written().empty());
+  EXPECT_FALSE(has("List3| Error in Output Format"));
+  EXPECT_EQ(written(), (std::set<std::string>{"AB000001.cif", "AB000002.cif", "AB000003.cif"}));
 }
 
 }  // namespace

@@ -33,16 +33,22 @@ TEST_F(KavroSessionTest, StartUpTracesAndPrompts) {
   EXPECT_FALSE(form().isShown("Command2"));
 }
 
-TEST_F(KavroSessionTest, EmptyFormatAnswerRepeatsThePromptAndOtherAnswersChooseNoFormat) {
-  ScriptResult r = run("cancel\nanswer\nanswer  1\nclipboard CR903235\nclick Command1\n");
+TEST_F(KavroSessionTest, FormatAnswersOtherThanOneTwoThreeAreAskedAgain) {
+  // An empty folder answered with OK keeps its meaning; an empty format, a
+  // blank before the digit, 4 and x are each asked again.
+  ScriptResult r = run("answer\nanswer\nanswer  1\nanswer 4\nanswer x\nanswer 2\n");
   ASSERT_EQ(r.exitStatus, 0) << r.error;
   EXPECT_EQ(program().dataFolder(), "");
   EXPECT_EQ(program().workingFolder(), "\\Working");
   EXPECT_TRUE(has("Text3= Error in Output Data Type: (blank) !!"));
-  EXPECT_TRUE(has("List2| Type of Output Data = "));
-  EXPECT_EQ(program().outputType(), "");
-  // START then finds no valid format and stops with START and EXIT shown.
-  EXPECT_TRUE(has("List3| Error in Output Format"));
+  EXPECT_TRUE(has("Text3= Error in Output Data Type:  1"));
+  EXPECT_TRUE(has("Text3= Error in Output Data Type: 4"));
+  EXPECT_TRUE(has("Text3= Error in Output Data Type: x"));
+  EXPECT_EQ(program().outputType(), "CIF");
+  EXPECT_TRUE(has("List2| Type of Output Data = CIF-形式"));
+  // Once an answer is accepted the red line is gone.
+  EXPECT_EQ(form().text("Text3"), "");
+  EXPECT_FALSE(form().isShown("Text3"));
   EXPECT_TRUE(form().isShown("Command1"));
 }
 
@@ -143,15 +149,17 @@ TEST_F(KavroSessionTest, LineBreaksAndTabsAroundTheClipboardNumberAreRemoved) {
               "CR903235A0111ACTA C            ACTA CRYST. *\r\nCR903235B0111SODIUM CHLORIDE\r\n");
     EXPECT_EQ(program().entriesWritten(), 1);
   }
-  // Inside the number a line break stays and makes it no file name.
+  // A line break inside separates two numbers, each looked for in turn.
   ScriptResult r = run("answer D:\\LYRD\nanswer 3\nclipboard CR90\\n3235\nclick Command1\n");
   ASSERT_EQ(r.exitStatus, 0) << r.error;
-  EXPECT_TRUE(has("List3| Accession number 'CR90\n3235' cannot name an output file; nothing was written for it"));
+  EXPECT_TRUE(has("List3| CR90  NFout = 0"));
+  EXPECT_TRUE(has("List3| 3235  NFout = 0"));
+  EXPECT_FALSE(exists("LYRD/Working/CR90.jst"));
 }
 
 TEST_F(KavroSessionTest, UnsafeAccessionNumbersWriteNoFile) {
   put("LYRD/ORSA.txt", kEntries);
-  for (const char* bad : {"..", "CR../../x", "CR\\x", "CR:1", "."}) {
+  for (const char* bad : {"..", "CR../x", "CR\\x", "CR:1", "."}) {
     ScriptResult r = run(std::string("answer D:\\LYRD\nanswer 3\nclipboard ") + bad + "\nclick Command1\n");
     ASSERT_EQ(r.exitStatus, 0) << r.error;
     EXPECT_NE(transcript_.find(std::string("List3| Accession number '") + bad + "' cannot name an output file"),
@@ -245,23 +253,25 @@ TEST_F(KavroSessionTest, CancelAtTheFormatPromptEndsTheProgram) {
   r = run("answer D:\\LYRD\ncancel\nclick Command1\n");
   EXPECT_EQ(r.exitStatus, 2);
   EXPECT_NE(r.error.find("closed during its start-up"), std::string::npos) << r.error;
-  // The data-folder prompt cancelled still gives an empty folder and goes on.
-  r = run("cancel\nanswer 2\n");
+  // Cancel at the data-folder prompt ends the program too: with no folder
+  // the first START would only fail.
+  r = run("cancel\n");
   ASSERT_EQ(r.exitStatus, 0) << r.error;
-  EXPECT_FALSE(form().closed());
-  EXPECT_EQ(program().outputType(), "CIF");
+  EXPECT_TRUE(form().closed());
+  EXPECT_FALSE(has("List2| ID1 = "));
+  EXPECT_FALSE(has("prompt| Output Format"));
+  r = run("cancel\nclick Command1\n");
+  EXPECT_EQ(r.exitStatus, 2);
 }
 
-// With no valid format chosen the reason is shown in Text3 as well, so that
-// START doing nothing is explained.
-TEST_F(KavroSessionTest, ErrorInOutputFormatIsShownInText3) {
+// A format answer of 4 is asked again; the answer given then holds.
+TEST_F(KavroSessionTest, FormatFourIsAskedAgainAndTheNextAnswerHolds) {
   put("LYRD/ORSA.txt", kEntries);
-  ScriptResult r = run("answer D:\\LYRD\nanswer 4\nclipboard CR903235\nclick Command1\n");
+  ScriptResult r = run("answer D:\\LYRD\nanswer 4\nanswer 3\nclipboard CR903235\nclick Command1\n");
   ASSERT_EQ(r.exitStatus, 0) << r.error;
-  EXPECT_TRUE(has("List3| Error in Output Format"));
-  EXPECT_TRUE(has("Text3= Error in Output Format"));
-  EXPECT_TRUE(form().isShown("Text3"));
-  EXPECT_TRUE(fs::is_empty(dir_ / "LYRD" / "Working"));
+  EXPECT_TRUE(has("Text3= Error in Output Data Type: 4"));
+  EXPECT_FALSE(has("List3| Error in Output Format"));
+  EXPECT_TRUE(exists("LYRD/Working/CR903235.jst"));
 }
 
 }  // namespace
@@ -282,11 +292,13 @@ TEST_F(KavroSessionTest, SpgrIsReadAgainWhenItChangesAndMissingItIsSaid) {
   ASSERT_TRUE(form().click("Command1"));
   EXPECT_EQ(slurp("LYRD/Working/CR903235.out").find("XYZL =  4"), std::string::npos);
   EXPECT_NE(slurp("LYRD/Working/CR903235.out").find("XYZL =  2  -x,-y,-z\r\n"), std::string::npos);
+  // Without the table nothing is written: the good file stays as it was.
   fs::remove(dir_ / "SPGR.txt");
   session_.platform->setClipboard("CR903235");
   ASSERT_TRUE(form().click("Command1"));
-  EXPECT_NE(form().listItems("List3").back().find("Cannot open SPGR.txt"), std::string::npos);
-  EXPECT_EQ(slurp("LYRD/Working/CR903235.out").find("XYZL"), std::string::npos);
+  EXPECT_NE(form().listItems("List3").back().find("Reference table not read: SPGR.txt"), std::string::npos);
+  EXPECT_NE(form().text("Text3").find("SPGR.txt"), std::string::npos);
+  EXPECT_NE(slurp("LYRD/Working/CR903235.out").find("XYZL =  2  -x,-y,-z\r\n"), std::string::npos);
 }
 
 }  // namespace

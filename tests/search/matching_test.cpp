@@ -148,7 +148,7 @@ TEST(TestKH, KindsAskedMustAllHitAndKindsNotAskedPlaceNoCondition) {
   // A refused question writes nothing.
   QueryCriteria refused;
   refused.spaceGroups.NQS = 25;
-  refused.spaceGroups.refusal = "too many";
+  refused.refusalText = "too many";
   EXPECT_EQ(TestKH(refused, {1, 1, 1}), 0);
 }
 

@@ -88,7 +88,7 @@ TEST(SpaceGroupSettings, EveryRowNamesItsOwnGroup) {
   // writing the same group with a unique axis or the bar.
   const std::vector<std::string> typed = {
       "R3", "R-3", "R32", "R3m", "R3c", "R-3m", "R-3c", "Pnnn", "Pban", "Pncb", "Pcna", "Pmmn", "Pnmm", "Pmnm",
-      "Ccca", "Cccb", "Abaa", "Acaa", "Bbab", "Bbcb", "P4/n", "P42/n", "I41/a", "P4/nbm", "P4/nnc", "P4/nmm",
+      "Ccca", "Fddd", "Cccb", "Abaa", "Acaa", "Bbab", "Bbcb", "P4/n", "P42/n", "I41/a", "P4/nbm", "P4/nnc", "P4/nmm",
       "P4/ncc", "P42/nbc", "P42/nnm", "P42/nmc", "P42/ncm", "I41/amd", "I41/acd"};
   for (const std::string& t : typed) {
     const auto added = spaceGroupSettings(t);
@@ -108,8 +108,8 @@ TEST(SpaceGroupSettings, EveryRowNamesItsOwnGroup) {
 struct AnalysisCase {
   const char* question;
   int NQSR;
-  Lines list;  // QSList
-  Lines lines; // every line of the sink
+  Lines list;   // QSList
+  Lines lines;  // every line of the sink
 };
 
 TEST(SpaceGroupAnalysis, SplitsAddsSettingsNormalisesAndLooksUp) {
@@ -118,23 +118,25 @@ TEST(SpaceGroupAnalysis, SplitsAddsSettingsNormalisesAndLooksUp) {
   const std::vector<AnalysisCase> cases = {
       {"I41/amd N, I41/a C", 2, {"I41/amd N", "I41/a C"},
        {"Q NQSR, NQS = 2  2", "L KHit, KHS, SpgT = 1 1 I41/amd N", "L KHit, KHS, SpgT = 1 1 I41/a C"}},
+      // A symbol the table lists only with its settings is no error.
       {"R3", 1, {"R3", "R3 r", "R3 h"},
-       {"Q NQSR, NQS = 1  3", notFound + "R3", "L KHit, KHS, SpgT = 1 1 R3 r", "L KHit, KHS, SpgT = 1 1 R3 h"}},
+       {"Q NQSR, NQS = 1  3", "L KHit, KHS, SpgT = 1 1 R3 r", "L KHit, KHS, SpgT = 1 1 R3 h"}},
       {"R3 H", 1, {"R3 h"}, {"Q NQSR, NQS = 1  1", "L KHit, KHS, SpgT = 1 1 R3 h"}},
       {"Fm3m", 1, {"Fm-3m"}, {"Q NQSR, NQS = 1  1", "L KHit, KHS, SpgT = 1 1 Fm-3m"}},
       {"Pn3", 1, {"Pn-3", "Pn-3 N", "Pn-3 C", "Pn-3 N", "Pn-3 C"},
-       {"Q NQSR, NQS = 1  5", notFound + "Pn-3", "L KHit, KHS, SpgT = 1 1 Pn-3 N", "L KHit, KHS, SpgT = 1 1 Pn-3 C",
+       {"Q NQSR, NQS = 1  5", "L KHit, KHS, SpgT = 1 1 Pn-3 N", "L KHit, KHS, SpgT = 1 1 Pn-3 C",
         "L KHit, KHS, SpgT = 1 1 Pn-3 N", "L KHit, KHS, SpgT = 1 1 Pn-3 C"}},
-      {"P21/N", 1, {"P21/n"}, {"Q NQSR, NQS = 1  1", notFound + "P21/n"}},
-      {"P 21/c", 1, {"P21/c"}, {"Q NQSR, NQS = 1  1", "L KHit, KHS, SpgT = 1 1 P21/c"}},
-      // Typed symbols first, then the settings of each in turn.
+      // The settings are added to the normalised symbol.
+      {"P21/N, P1", 2, {"P21/n", "P1", "P21/n11", "P121/n1", "P1121/n"},
+       {"Q NQSR, NQS = 2  5", notFound + "P21/n", "L KHit, KHS, SpgT = 1 1 P1"}},
+      {"P 21/c", 1, {"P21/c", "P21/c11", "P121/c1"},
+       {"Q NQSR, NQS = 1  3", "L KHit, KHS, SpgT = 1 1 P21/c", "L KHit, KHS, SpgT = 1 1 P121/c1"}},
+      // Typed symbols first, then the settings of each in turn; each typed
+      // symbol is looked up with its own settings.
       {"P21/c, P21", 2, {"P21/c", "P21", "P21/c11", "P121/c1", "P2111", "P1211", "P1121"},
-       {"Q NQSR, NQS = 2  7", "L KHit, KHS, SpgT = 1 1 P21/c", "L KHit, KHS, SpgT = 1 1 P21",
-        notFound + "P21/c11", "L KHit, KHS, SpgT = 1 1 P121/c1", notFound + "P2111",
-        "L KHit, KHS, SpgT = 1 1 P1211", notFound + "P1121"}},
+       {"Q NQSR, NQS = 2  7", "L KHit, KHS, SpgT = 1 1 P21/c", "L KHit, KHS, SpgT = 1 1 P121/c1",
+        "L KHit, KHS, SpgT = 1 1 P21", "L KHit, KHS, SpgT = 1 1 P1211"}},
       // A comma at position 1 or 2 ends the splitting.
-      {",P1,P21", 3, {",p1,p21", "", ""},
-       {"Q NQSR, NQS = 3  3", notFound + ",p1,p21", notFound, notFound}},
       {"P1,,P21", 3, {"P1", ",p21", ""},
        {"Q NQSR, NQS = 3  3", "L KHit, KHS, SpgT = 1 1 P1", notFound + ",p21", notFound}},
       {"P1, ,P21", 3, {"P1", ",p21", ""},
@@ -143,9 +145,8 @@ TEST(SpaceGroupAnalysis, SplitsAddsSettingsNormalisesAndLooksUp) {
        {"Q NQSR, NQS = 3  3", "L KHit, KHS, SpgT = 1 1 P1", notFound, "L KHit, KHS, SpgT = 1 1 Fm-3m"}},
       {"P1,  ,P21", 3, {"P1", "", "P21", "P2111", "P1211", "P1121"},
        {"Q NQSR, NQS = 3  6", "L KHit, KHS, SpgT = 1 1 P1", notFound, "L KHit, KHS, SpgT = 1 1 P21",
-        notFound + "P2111", "L KHit, KHS, SpgT = 1 1 P1211", notFound + "P1121"}},
+        "L KHit, KHS, SpgT = 1 1 P1211"}},
       {"P1,", 2, {"P1", ""}, {"Q NQSR, NQS = 2  2", "L KHit, KHS, SpgT = 1 1 P1", notFound}},
-      {" ", 1, {""}, {"Q NQSR, NQS = 1  1", notFound}},
   };
   for (const AnalysisCase& c : cases) {
     RecordingSink sink;
@@ -157,6 +158,63 @@ TEST(SpaceGroupAnalysis, SplitsAddsSettingsNormalisesAndLooksUp) {
     EXPECT_TRUE(q.refusal.empty()) << c.question;
     EXPECT_EQ(sink.lines, c.lines) << c.question;
   }
+}
+
+// The spellings a crystallographer types, each against the symbol it is
+// normalised to: the question finds what the normalised symbol finds.
+TEST(SpaceGroupAnalysis, SpellingsFindWhatTheirNormalisedSymbolFinds) {
+  SpaceGroupTable table;
+  table.parse({" 14 P21/c", " 14 P21/c11", " 14 P121/c1", " 15 C2/c", " 15 C2/c11", " 15 C12/c1", " 70 Fddd N",
+               " 70 Fddd C", "166 R-3m r", "166 R-3m h", "227 Fd-3m N", "227 Fd-3m C", " 88 I41/a N", " 88 I41/a C"});
+  struct Spelling {
+    const char* typed;
+    const char* normalised;  // the question it must equal
+  };
+  const std::vector<Spelling> cases = {
+      {"F d -3 m", "Fd-3m"},   {"Fd-3m", "Fd-3m"},        {"Fd3m", "Fd-3m"},        {"FD3M", "Fd-3m"},
+      {"F d 3 m", "Fd-3m"},    {"F d -3 m :2", "Fd-3m C"}, {"Fd-3m:1", "Fd-3m N"},   {"Fd-3m C", "Fd-3m C"},
+      {"P 21/c", "P21/c"},     {"P21/C", "P21/c"},        {"P 1 21/c 1", "P21/c"},  {"P121/c1", "P21/c"},
+      {"C 1 2/c 1", "C2/c"},   {"C12/c1", "C2/c"},        {"R -3 m :H", "R-3m h"},  {"R-3m:R", "R-3m r"},
+      {"R -3 m", "R-3m"},      {"Fddd", "Fddd"},          {"F d d d :2", "Fddd C"}, {"I 41/a", "I41/a"},
+  };
+  for (const Spelling& c : cases) {
+    RecordingSink typedSink, normalSink;
+    const SpaceGroupQuestion typed = analyseSpaceGroupQuestion(c.typed, table, typedSink);
+    const SpaceGroupQuestion normal = analyseSpaceGroupQuestion(c.normalised, table, normalSink);
+    EXPECT_EQ(typed.QSList, normal.QSList) << c.typed;
+    EXPECT_FALSE(typed.QSList.empty()) << c.typed;
+    EXPECT_TRUE(typed.refusal.empty()) << c.typed;
+    // Every spelling names a group of the table: no error is shown.
+    for (const std::string& line : typedSink.lines) EXPECT_NE(line.rfind("W ", 0), 0u) << c.typed << ": " << line;
+  }
+  // Fddd comes with its two origin choices.
+  RecordingSink sink;
+  EXPECT_EQ(analyseSpaceGroupQuestion("Fddd", table, sink).QSList, (Lines{"Fddd", "Fddd N", "Fddd C"}));
+}
+
+// A question none of whose symbols names a space group of the table is not
+// searched, and says so; one unknown symbol among known ones is shown and
+// the others are searched.
+TEST(SpaceGroupAnalysis, AQuestionNamingNoGroupIsRefused) {
+  const SpaceGroupTable table = smallTable();
+  for (const char* question : {"Xq2", ",P1,P21", " ", "P21/q, Fz-3"}) {
+    RecordingSink sink;
+    const SpaceGroupQuestion q = analyseSpaceGroupQuestion(question, table, sink);
+    EXPECT_FALSE(q.refusal.empty()) << question;
+    EXPECT_NE(q.refusal.find("names a space group"), std::string::npos) << q.refusal;
+    EXPECT_NE(q.refusal.find("nothing was searched"), std::string::npos) << q.refusal;
+    EXPECT_TRUE(q.QSList.empty()) << question;
+    EXPECT_EQ(q.KHS, 0) << question;
+  }
+  RecordingSink sink;
+  const SpaceGroupQuestion q = analyseSpaceGroupQuestion("Xq2, P21/c", table, sink);
+  EXPECT_TRUE(q.refusal.empty());
+  EXPECT_EQ(q.KHS, 1);
+  EXPECT_EQ(sink.lines.at(1), "W Error in Space Group Symbol  Xq2");
+  // Without a table nothing can be judged: the search decides (and says the
+  // table is missing).
+  RecordingSink none;
+  EXPECT_TRUE(analyseSpaceGroupQuestion("P21/c", SpaceGroupTable{}, none).refusal.empty());
 }
 
 TEST(SpaceGroupAnalysis, NoQuestion) {

@@ -139,6 +139,23 @@ TEST(NumberText, FixedDecimalsPastTheDirectPathAreTheDigitsOfPrintf) {
     }
 }
 
+TEST(NumberText, FixedDecimalsRoundExactHalvesToEven) {
+  // Values that lie exactly half-way between two texts (all are binary
+  // fractions, so no representation error decides for them).
+  struct Case {
+    double value;
+    int decimals;
+    const char* text;
+  } cases[] = {
+      {0.125, 2, "0.12"},         {0.375, 2, "0.38"},   {0.625, 2, "0.62"},  {0.875, 2, "0.88"},
+      {-0.125, 2, "-0.12"},       {-0.375, 2, "-0.38"}, {2.5, 0, "2"},       {3.5, 0, "4"},
+      {0.5, 0, "0"},              {-0.5, 0, "0"},       {-2.5, 0, "-2"},     {1.0625, 3, "1.062"},
+      {1.1875, 3, "1.188"},       {0.03125, 4, "0.0312"}, {0.09375, 4, "0.0938"}, {12.5, 0, "12"},
+      {0.00390625, 7, "0.0039062"}, {1048576.5, 0, "1048576"}, {0.1015625, 6, "0.101562"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fixedDecimalsText(c.value, c.decimals), c.text) << c.value << " " << c.decimals;
+}
+
 TEST(ReportLine, ColumnsWrapAndZones) {
   EXPECT_EQ(ReportLine().text("    Short:").at(12, "Fe1").at(18, "O2").lines(),
             (std::vector<std::string>{"    Short: Fe1   O2"}));

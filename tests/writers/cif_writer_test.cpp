@@ -4,6 +4,12 @@
 
 #include <algorithm>
 
+// gemmi's space-group tables give the centred groups' operations.
+#if __has_include(<gemmi/symmetry.hpp>)
+#define LYRD_HAVE_GEMMI_SYMMETRY 1
+#include <gemmi/symmetry.hpp>
+#endif
+
 #include "decoding/entry_test_support.h"
 #include "query/writers/cif_values.h"
 #include "query/writers/cif_writer.h"
@@ -395,6 +401,9 @@ TEST(CifItems, ExperimentAndCellItems) {
                           "_cell_formula_units_Z" + blanks(19) + "4",
                           "_exptl_crystal_density_meas" + blanks(13) + "0.95",
                           "_symmetry_Int_Tables_number" + blanks(13) + "14",
+                          // The names with the setting, for readers that take the group by name.
+                          "_space_group_name_Hall" + blanks(18) + "'-P 2ybc'",
+                          "_space_group_name_H-M_alt" + blanks(15) + "'P 1 21/c 1'",
                           "_symmetry_space_group_name_H-M" + blanks(10) + "P21/c",
                           "loop_",
                           "_symmetry_equiv_pos_as_xyz",
@@ -458,9 +467,11 @@ TEST(CifItems, MissingValuesAreUnknownAndEmptyLoopsAreLeftOut) {
   EXPECT_EQ(w.list, listing);
   // One atom brings the atom loop back.
   w = writeCif({recordLine(A, "G0011", {{14, "O"}, {16, "1"}, {22, "  0.1000"}})});
-  EXPECT_EQ(slice(w.file, "loop_", 10).back(), std::string(" O1   ") + " " + " .1000      " + " " + "?           " + " " +
+  // The element closes the row, after the columns read by position.
+  EXPECT_EQ(slice(w.file, "loop_", 11).back(), std::string(" O1   ") + " " + " .1000      " + " " + "?           " + " " +
                                                   "?           " + " " + " ?         " + " " + " 1.     " + " " +
-                                                  "?  " + " " + "?");
+                                                  "?  " + " " + "?" + " " + "O");
+  EXPECT_EQ(slice(w.file, "loop_", 10).back(), "_atom_site_type_symbol");
 }
 
 TEST(CifItems, AuthorLoopQuotesEveryValue) {
@@ -481,7 +492,7 @@ TEST(CifItems, AuthorLoopQuotesEveryValue) {
   EXPECT_EQ(slice(w.file, "     ''", 2), (Lines{"     ''", "     ''"}));
 }
 
-TEST(CifItems, AnisotropicLoopOnlyForUij) {
+TEST(CifItems, AnisotropicLoopForUijAndBij) {
   const Lines atom = {recordLine(A, "G0011", {{14, "FE"}, {16, "1"}, {22, "  0.1000"}, {30, "  0.2000"}, {38, "  0.3000"}}),
                       recordLine(A, "G0013", {{19, "1"}, {22, "  0.0100"}, {30, "  0.0200"}, {38, "  0.0300"},
                                               {46, "  0.0010"}, {54, "  0.0020"}, {62, "  0.0030"}})};
@@ -490,7 +501,16 @@ TEST(CifItems, AnisotropicLoopOnlyForUij) {
             (Lines{"_atom_site_aniso_label", "_atom_site_aniso_U_11", "_atom_site_aniso_U_22", "_atom_site_aniso_U_33",
                    "_atom_site_aniso_U_12", "_atom_site_aniso_U_13", "_atom_site_aniso_U_23",
                    " Fe1      0.0100   0.0200   0.0300   0.0010   0.0020   0.0030", " "}));
-  for (const char* type : {"2", "3", "4", " "}) {
+  // Bij under their own names, the values as given.
+  Lines bij = atom;
+  bij[1][18] = '2';
+  w = writeCif(bij);
+  EXPECT_EQ(slice(w.file, "_atom_site_aniso_label", 9),
+            (Lines{"_atom_site_aniso_label", "_atom_site_aniso_B_11", "_atom_site_aniso_B_22", "_atom_site_aniso_B_33",
+                   "_atom_site_aniso_B_12", "_atom_site_aniso_B_13", "_atom_site_aniso_B_23",
+                   " Fe1      0.0100   0.0200   0.0300   0.0010   0.0020   0.0030", " "}));
+  // Betaij have no CIF names of their own: no loop.
+  for (const char* type : {"3", "4", " "}) {
     Lines records = atom;
     records[1][18] = type[0];
     w = writeCif(records);
@@ -552,6 +572,55 @@ TEST(CifCentring, CopiesForCIAndF) {
   EXPECT_TRUE(full.sink.errors.empty());
   // The listing shows the same lines.
   EXPECT_EQ(slice(full.list, "_symmetry_equiv_pos_as_xyz", 194), slice(full.file, "_symmetry_equiv_pos_as_xyz", 194));
+}
+
+TEST(CifCentring, BodyCentredCopiesFoldQuarterTerms) {
+  // Groups of lattice I whose positions carry 1/4 and 3/4: the copies add
+  // 1/2 to every part, so 1/2+1/4 becomes 3/4 and 1/2+3/4 becomes 1/4
+  // (worked by hand from the positions of the fixture's table).
+  struct Case {
+    const char* symbol;
+    const char* key;
+    const char* gemmiName;  // the same group in gemmi's tables
+    Lines positions;
+  } cases[] = {
+      {"I41/A", "C", "I 41/a:2",
+       {"x,y,z", "3/4-y,1/4+x,1/4+z", "-x,1/2-y,z", "1/4+y,1/4-x,1/4+z", "-x,-y,-z", "3/4+y,1/4-x,1/4-z",
+        "x,1/2+y,-z", "1/4-y,1/4+x,1/4-z",
+        // the centring copies
+        "1/2+x,1/2+y,1/2+z", "1/4-y,3/4+x,3/4+z", "1/2-x,-y,1/2+z", "3/4+y,3/4-x,3/4+z", "1/2-x,1/2-y,1/2-z",
+        "1/4+y,3/4-x,3/4-z", "1/2+x,+y,1/2-z", "3/4-y,3/4+x,3/4-z"}},
+      {"I-42D", " ", "I -4 2 d",
+       {"x,y,z", "y,-x,-z", "-x,-y,z", "-y,x,-z", "x,1/2-y,1/4-z", "y,1/2+x,1/4+z", "-x,1/2+y,1/4-z",
+        "-y,1/2-x,1/4+z",
+        // the centring copies
+        "1/2+x,1/2+y,1/2+z", "1/2+y,1/2-x,1/2-z", "1/2-x,1/2-y,1/2+z", "1/2-y,1/2+x,1/2-z", "1/2+x,-y,3/4-z",
+        "1/2+y,+x,3/4+z", "1/2-x,+y,3/4-z", "1/2-y,-x,3/4+z"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.symbol);
+    Written w = writeCif({recordLine(A, "E0110", {{24, c.symbol}, {39, c.key}})});
+    const Lines written = positionLines(w);
+    EXPECT_EQ(written, c.positions);
+    EXPECT_EQ(slice(w.list, "_symmetry_equiv_pos_as_xyz", 16), slice(w.file, "_symmetry_equiv_pos_as_xyz", 16));
+#if LYRD_HAVE_GEMMI_SYMMETRY
+    // Each written position is one of the group's operations, centring
+    // included, and together they are all of them.
+    const gemmi::SpaceGroup* sg = gemmi::find_spacegroup_by_name(c.gemmiName);
+    ASSERT_NE(sg, nullptr);
+    const auto wrapped = [](gemmi::Op op) { return op.wrap(); };
+    std::vector<gemmi::Op> expected;
+    for (const gemmi::Op& op : sg->operations()) expected.push_back(wrapped(op));
+    std::vector<gemmi::Op> ours;
+    for (const std::string& text : written) ours.push_back(wrapped(gemmi::parse_triplet(text)));
+    const auto byTriplet = [](const gemmi::Op& a, const gemmi::Op& b) { return a.triplet() < b.triplet(); };
+    std::sort(expected.begin(), expected.end(), byTriplet);
+    std::sort(ours.begin(), ours.end(), byTriplet);
+    EXPECT_EQ(ours, expected);
+#else
+    (void)c.gemmiName;
+#endif
+  }
 }
 
 TEST(CifCentring, CopiesBeyond192SlotsAreDroppedWithAMessage) {

@@ -4,7 +4,8 @@
 //
 // Files in the query program's own layout are read as that layout asks:
 // one data name and its value per line, the words of a line split at blanks.
-// Real files from structure databases are read too: loops are read by their
+// Real files from structure databases normally go to readRealCif; those its
+// parser refuses come here, so the line reader reads them as best it can: loops are read by their
 // header names (the atom sites, the equivalent positions, with rows that may
 // run over several lines), quoted values and text fields are one value each,
 // data names are compared without regard to case, and the newer names of the

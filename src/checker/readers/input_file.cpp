@@ -2,6 +2,7 @@
 
 #include "checker/readers/cif_reader.h"
 #include "checker/readers/jct_reader.h"
+#include "checker/readers/real_cif_reader.h"
 #include "checker/readers/std_reader.h"
 #include "shared/conventions/text.h"
 
@@ -12,6 +13,12 @@ namespace {
 // Lines the run driver never hands to a reader.
 bool passedOver(std::string_view line) { return line.empty() || line == " " || line[0] == '*'; }
 
+// Lines before the first line of a CIF: blanks or tabs only, of any length
+// (some journals' files begin with a line of blanks), and comments.
+bool beforeFirstCifLine(std::string_view line) {
+  return line.find_first_not_of(" \t") == std::string_view::npos || line[0] == '#';
+}
+
 }  // namespace
 
 bool readInputFile(CheckRun& run, InputLines& input) {
@@ -20,7 +27,7 @@ bool readInputFile(CheckRun& run, InputLines& input) {
   if (ext == "cif") {
     bool any = false;
     while (input.next(line)) {
-      if (line.empty() || line == " " || line == "  " || line[0] == '#') continue;
+      if (beforeFirstCifLine(line)) continue;
       any = true;
       break;
     }
@@ -33,8 +40,20 @@ bool readInputFile(CheckRun& run, InputLines& input) {
     }
   }
 
-  CifReaderState cif;
   CrystalModel& m = run.m;
+  if (ext == "cif" && !isOwnCifLayout(input.all())) {
+    run.form.setChecked("optCIF", true);
+    switch (readRealCif(run, input.all())) {
+      case RealCifRead::Read: return true;
+      case RealCifRead::Stopped: return false;
+      case RealCifRead::Unparsable:
+        // Read line by line instead, as far as the line reader understands it.
+        run.SbErr("The file is read line by line");
+        break;
+    }
+  }
+
+  CifReaderState cif;
   while (input.next(line)) {
     if (passedOver(line)) continue;
     if (ext == "cif") {

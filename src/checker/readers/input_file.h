@@ -2,7 +2,9 @@
 // reader of its type, as the run driver does it. For a CIF the first line
 // that is not blank (comment lines of real files passed over) must begin
 // with "data_"; lines that are empty, one blank or begin with "*" are never
-// handed on; an unknown extension stops at its first line.
+// handed on; an unknown extension stops at its first line. A CIF that is
+// not in the query program's own layout is read whole by readRealCif, and
+// line by line only when gemmi's parser cannot read it.
 #pragma once
 #include "checker/check_run.h"
 #include "checker/readers/input_lines.h"

@@ -25,6 +25,8 @@ class InputLines {
     if (pos_ > 0) --pos_;
   }
   bool atEnd() const { return pos_ >= lines_.size(); }
+  // Every line of the file, for a reader that parses the file as a whole.
+  const std::vector<std::string>& all() const { return lines_; }
 
  private:
   std::vector<std::string> lines_;

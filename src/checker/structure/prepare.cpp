@@ -146,8 +146,11 @@ void ChkForm(CheckRun& run) {
 
 void Prepare(CheckRun& run) {
   CrystalModel& m = run.m;
-  std::size_t dot = run.inputFileName.find('.');
+  // Only the extension (after the last dot) is replaced, so that a.b.cif and
+  // a.c.cif keep reports of their own; a block of a file of several adds its name.
+  std::size_t dot = run.inputFileName.rfind('.');
   std::string stem = dot == std::string::npos ? run.inputFileName : run.inputFileName.substr(0, dot);
+  if (!m.reportBlock.empty()) stem += "_" + m.reportBlock;
   run.report.setPath(run.workingFolder + "\\" + stem + ".tlr");
   run.list1("Name of Output File = " + run.report.path());
   if (run.mode != OutputMode::NoOutput) {

@@ -23,7 +23,17 @@ struct FileResult {
   std::vector<Verdict> rows;
 };
 
-std::string reportKey(const std::string& file) { return file.substr(0, file.find('.')); }
+// The report a file's run writes is named after the file without its
+// extension (reportStem); a block of a CIF of several adds "_" and the
+// block's name. Runs whose reports may be the same file therefore have stems
+// that are equal or one the other's followed by "_".
+std::string reportStem(const std::string& file) { return file.substr(0, file.rfind('.')); }
+bool reportsMayMeet(const std::string& a, const std::string& b) {
+  auto under = [](const std::string& longer, const std::string& stem) {
+    return longer.size() > stem.size() && longer[stem.size()] == '_' && startsWith(longer, stem);
+  };
+  return a == b || under(a, b) || under(b, a);
+}
 
 void printTable(const std::vector<Verdict>& rows, std::ostream& out) {
   std::size_t width = 4;
@@ -43,7 +53,7 @@ void printJson(const std::vector<Verdict>& rows, std::ostream& out) {
 
 const char* checkerBatchUsage() {
   return "  lumet9 --batch --data DIR [--mode none|minimum|standard|maximum] [--range 5.0]\n"
-         "         [--surroundings yes|no] [--jobs N] [--json] FILE...\n"
+         "         [--surroundings yes|no] [--jobs N] [--block N|NAME] [--json] FILE...\n"
          "                              check files of DIR's Working folder and print what List 2\n"
          "                              shows for each, then a table of verdicts (--json: one JSON\n"
          "                              document instead). --mode is the output mode of the reports\n"
@@ -52,8 +62,10 @@ const char* checkerBatchUsage() {
          "                              question for cells of more than 300 atoms (default yes),\n"
          "                              --jobs the files checked at once (default: the number of\n"
          "                              cores); the output is the same for any --jobs.\n"
+         "                              A CIF of several data blocks gives one row per block, named\n"
+         "                              FILE:BLOCK; --block checks only the block of that number or name.\n"
          "  lumet9 --batch --data DIR --database [ACCESSION... | --name TEXT --formula TEXT\n"
-         "         --space-group TEXT] [--reports] [options above]\n"
+         "         --space-group TEXT] [--reports] [options above but --block]\n"
          "                              check entries straight from DIR's ORSB.txt and ORSA.txt, each\n"
          "                              as its .jst would be checked: every entry, the numbers given,\n"
          "                              or the entries kavro4 --batch writes for the questions. One\n"
@@ -67,6 +79,7 @@ const char* checkerBatchUsage() {
 int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CheckerSettings settings;
   DatabaseSelection selection;
+  std::string block;
   bool json = false, database = false, reports = false;
   int jobs = coreCount();
   std::vector<std::string> files;
@@ -99,6 +112,8 @@ int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std
       if (used == 0 || used != n.size() || !(j >= 1) || j > 1024 || j != static_cast<int>(j))
         return usage("--jobs needs a whole number from 1 to 1024, not '" + n + "'");
       jobs = static_cast<int>(j);
+    } else if (a == "--block") {
+      if (!value(block) || trim(block).empty()) return usage("--block needs a block number or name");
     } else if (a == "--json") {
       json = true;
     } else if (a == "--database") {
@@ -117,6 +132,7 @@ int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std
   }
   if (settings.dataFolder.empty()) return usage("--batch needs --data DIR");
   if (database) {
+    if (!block.empty()) return usage("--block goes with CIF files; database entries have no data blocks");
     for (const std::string& f : files)
       if (f.find_first_of("./\\") != std::string::npos)
         return usage("--database checks entries of the database, not files such as '" + f + "'");
@@ -142,7 +158,7 @@ int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std
       workers, 4 * workers,
       [&](std::size_t worker, std::string& file) {
         FileResult r;
-        r.rows.push_back(checkers[worker]->checkFile(file));
+        r.rows = checkers[worker]->checkFile(file, block);
         if (!json)
           for (const Verdict& v : r.rows) {
             r.transcript += "== " + v.file + "\n";
@@ -158,8 +174,9 @@ int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std
         }
         ++shown;
         progress.show("lumet9: checked " + std::to_string(shown) + " of " + std::to_string(files.size()) + " files");
-      });
-  for (const std::string& f : files) pool.submit(f, reportKey(f));
+      },
+      reportsMayMeet);
+  for (const std::string& f : files) pool.submit(f, reportStem(f));
   pool.finish();
   progress.done();
   if (json)

@@ -11,13 +11,15 @@
 namespace lyrd {
 
 // The desktop of a batch run: the data folder at start-up, the fixed answer
-// to the question whether to build the surroundings of a large cell.
+// to the question whether to build the surroundings of a large cell, and the
+// block to check when a CIF holds several.
 class BatchChecker::Desktop : public Platform {
  public:
   Desktop(std::string dataFolder, bool surroundings)
       : dataFolder_(std::move(dataFolder)), surroundings_(surroundings) {}
   PromptResult promptResult(const PromptRequest& request) override {
     if (startsWith(request.message, "Computation needs a long time")) return {surroundings_ ? "Y" : "N", false};
+    if (startsWith(request.message, "This file holds")) return {blockAnswer_, false};
     if (first_) {
       first_ = false;
       return {dataFolder_, false};
@@ -28,8 +30,10 @@ class BatchChecker::Desktop : public Platform {
   void clearClipboard() override {}
   std::string dateText() override { return currentDateText(); }
   std::string timeText() override { return currentTimeText(); }
+  void setBlockAnswer(std::string answer) { blockAnswer_ = std::move(answer); }
 
  private:
+  std::string blockAnswer_ = "1";
   std::string dataFolder_;
   bool surroundings_;
   bool first_ = true;
@@ -75,17 +79,50 @@ BatchChecker::~BatchChecker() = default;
 
 const std::string& BatchChecker::workingFolder() const { return program_->workingFolder(); }
 
-Verdict BatchChecker::checkFile(const std::string& file) {
+bool BatchChecker::runFile(const std::string& file, const std::string& blockAnswer) {
   Form& form = program_->form();
+  desktop_->setBlockAnswer(blockAnswer);
   form.setText("txtBondSearch", range_);
   form.refreshFolder("File1");
   const auto& listed = form.listItems("File1");
-  if (std::find(listed.begin(), listed.end(), file) != listed.end() && form.itemClick("File1", file))
-    return verdictOfRun(file);
-  Verdict v;
-  v.file = file;
-  v.warningsShown.push_back("No file " + file + " in the working folder " + program_->workingFolder());
-  return v;
+  return std::find(listed.begin(), listed.end(), file) != listed.end() && form.itemClick("File1", file);
+}
+
+std::vector<Verdict> BatchChecker::checkFile(const std::string& file, const std::string& block) {
+  std::vector<Verdict> rows;
+  if (!runFile(file, block.empty() ? "1" : block)) {
+    Verdict v;
+    v.file = file;
+    v.warningsShown.push_back("No file " + file + " in the working folder " + program_->workingFolder());
+    rows.push_back(std::move(v));
+    return rows;
+  }
+  const std::vector<std::string> names = program_->model().blockNames;
+  if (!block.empty()) {
+    // A file of one block asks no question: the block must be that one.
+    const bool one = names.size() <= 1;
+    const bool named = block == "1" || (!names.empty() && toLowerLetters(names[0]) == toLowerLetters(block));
+    if (one && !named) {
+      Verdict v;
+      v.file = file + ":" + block;
+      v.warningsShown.push_back("No data block '" + block + "' in " + file);
+      rows.push_back(std::move(v));
+      return rows;
+    }
+    const int k = program_->lastRunRead() ? program_->model().blockChosen : 0;
+    rows.push_back(verdictOfRun(file + ":" + (k >= 1 && k <= static_cast<int>(names.size()) ? names[k - 1] : block)));
+    return rows;
+  }
+  if (names.size() <= 1) {
+    rows.push_back(verdictOfRun(file));
+    return rows;
+  }
+  rows.push_back(verdictOfRun(file + ":" + names[0]));
+  for (std::size_t k = 2; k <= names.size(); ++k) {
+    runFile(file, std::to_string(k));
+    rows.push_back(verdictOfRun(file + ":" + names[k - 1]));
+  }
+  return rows;
 }
 
 Verdict BatchChecker::checkLines(const std::string& name, std::vector<std::string> lines, bool writeReport) {

@@ -46,13 +46,18 @@ class BatchChecker {
   const std::vector<std::string>& startUpMessages() const { return startUp_; }
   const std::string& workingFolder() const;
 
-  // A click on `file` of the working folder (a file not listed there is not read).
-  Verdict checkFile(const std::string& file);
+  // The rows of a click on `file` of the working folder (a file not listed
+  // there is not read): one, or one per data block of a CIF of several (named
+  // file:block), or with a `block` number or name only the row of that block.
+  std::vector<Verdict> checkFile(const std::string& file, const std::string& block = {});
   // A run on record lines held in memory, as the file `name` holding them.
   Verdict checkLines(const std::string& name, std::vector<std::string> lines, bool writeReport);
 
  private:
   Verdict verdictOfRun(const std::string& name);
+  // One click on `file` with `blockAnswer` for the block question; false
+  // when the file is not in the working folder.
+  bool runFile(const std::string& file, const std::string& blockAnswer);
 
   class Desktop;
   std::unique_ptr<Desktop> desktop_;

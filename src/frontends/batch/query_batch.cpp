@@ -1,6 +1,8 @@
 #include "frontends/batch/query_batch.h"
 
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -10,6 +12,7 @@
 #include "frontends/script/session_runner.h"
 #include "query/kavro_program.h"
 #include "shared/conventions/text.h"
+#include "shared/toolkit/paths.h"
 
 namespace lyrd {
 
@@ -61,6 +64,33 @@ class WatchedTranscript : public std::streambuf {
   bool problem_ = false;
 };
 
+// The asked-for `number` without the blanks, tabs and line breaks around it
+// (START removes them too); empty when it is not one piece.
+std::string onePiece(const std::string& number) {
+  constexpr std::string_view kEnds = " \t\r\n";
+  const std::size_t first = number.find_first_not_of(kEnds);
+  if (first == std::string::npos) return {};
+  std::string piece = number.substr(first, number.find_last_not_of(kEnds) - first + 1);
+  return piece.find_first_of(kEnds) == std::string::npos ? piece : std::string();
+}
+
+// The output file of `piece` in the working folder of `dataFolder`, and its
+// time of last writing (nullopt when there is none), to tell whether a run
+// wrote it.
+struct OutputFile {
+  std::filesystem::path path;
+  std::optional<std::filesystem::file_time_type> written;
+};
+OutputFile outputFile(const std::string& dataFolder, const std::string& format, const std::string& piece) {
+  OutputFile f;
+  if (piece.empty() || !isPlainFileName(piece)) return f;
+  f.path = nativePath(dataFolder + "\\Working\\" + piece + "." + (format == "std" ? "out" : format));
+  std::error_code ec;
+  const auto time = std::filesystem::last_write_time(f.path, ec);
+  if (!ec) f.written = time;
+  return f;
+}
+
 // One line of a script argument: a prompt answer cannot hold a line break.
 bool oneLine(const std::string& s) { return s.find('\n') == std::string::npos && s.find('\r') == std::string::npos; }
 
@@ -74,8 +104,8 @@ const char* queryBatchUsage() {
          "         [--space-group TEXT]\n"
          "                              run the questions as GO does and write every entry found.\n"
          "                              Both print the transcript of what the window shows.\n"
-         "                              Exit status: 0 done, 1 a number not found or a database\n"
-         "                              file not read, 2 bad usage.\n";
+         "                              Exit status: 0 done, 1 a number not written (for any reason)\n"
+         "                              or a database file not read, 2 bad usage.\n";
 }
 
 std::string queryBatchScript(const std::string& dataFolder, const std::string& format,
@@ -144,6 +174,16 @@ int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::
   Progress progress;
   bool problem = false;
   auto runOne = [&](const std::vector<std::string>& numbers) {
+    // Every number asked for must be written by this run, whatever stops it:
+    // its file must exist afterwards with a new time of writing.
+    std::vector<OutputFile> before;
+    for (const std::string& n : numbers) {
+      before.push_back(outputFile(data, format, onePiece(n)));
+      if (before.back().path.empty()) {
+        err << "kavro4: '" << n << "' is not one accession number that can name a file\n";
+        problem = true;
+      }
+    }
     WatchedTranscript watched(out);
     std::ostream transcript(&watched);
     ScriptResult r = runSessionScript(
@@ -156,6 +196,14 @@ int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::
         transcript);
     watched.flushLine();
     if (watched.problem()) problem = true;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      if (before[i].path.empty()) continue;
+      const OutputFile after = outputFile(data, format, onePiece(numbers[i]));
+      if (!after.written || after.written == before[i].written) {
+        err << "kavro4: " << onePiece(numbers[i]) << " was not written\n";
+        problem = true;
+      }
+    }
     if (r.exitStatus != 0) {
       err << "kavro4: " << r.error << "\n";
       problem = true;

@@ -147,7 +147,9 @@ QWidget* FormWindow::createWidget(const Control& control) {
     case ControlKind::ListBox:
     case ControlKind::FileListBox: {
       auto* w = new QListWidget(this);
-      w->setUniformItemSizes(true);
+      // A list that follows its newest line is a trace of long lines: each
+      // line is measured, so that the widest can be scrolled to its end.
+      w->setUniformItemSizes(!control.decl.followsNewest);
       w->setSelectionMode(QAbstractItemView::SingleSelection);
       return w;
     }
@@ -356,7 +358,10 @@ void FormWindow::changed(const Control& c, Change what, const std::string& detai
       if (auto* list = qobject_cast<QListWidget*>(e.widget)) list->clear();
       break;
     case Change::ListAdded:
-      if (auto* list = qobject_cast<QListWidget*>(e.widget)) list->addItem(fromModel(detail));
+      if (auto* list = qobject_cast<QListWidget*>(e.widget)) {
+        list->addItem(fromModel(detail));
+        if (c.decl.followsNewest) list->scrollToBottom();
+      }
       break;
     case Change::Folder:
       if (e.widget) applyItems(c, e);

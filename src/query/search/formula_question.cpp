@@ -50,6 +50,7 @@ class QuestionReader {
 
   bool fail(std::string_view message) {
     sink.error(message);
+    c.fault.assign(message);
     return false;
   }
   bool failWithQuestion(std::string_view message) { return fail(std::string(message) + std::string(FMW)); }

@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "query/query_sink.h"
@@ -22,6 +23,9 @@ struct FormulaCriteria {
   std::int16_t MaxElements = 0;       // the number of the E item, 0 when none
   std::int16_t NQC = 0;               // elements with a non-zero QAmount
   std::int16_t KHC = 0;               // 1 when a formula question was given
+  // The reader's message when the question could not be read to its end;
+  // such a question is not searched.
+  std::string fault;
 };
 
 // Reads the question QCHEM (GO passes it with blanks at both ends removed)

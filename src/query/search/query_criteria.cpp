@@ -8,6 +8,14 @@ QueryCriteria analyseQuestions(std::string_view QN, std::string_view QC, std::st
   c.name = analyseNameQuestion(QN, sink);
   c.formula = analyseFormulaQuestion(QC, sink);
   c.spaceGroups = analyseSpaceGroupQuestion(QS, table, sink);
+  if (!c.name.refusal.empty()) {
+    c.refusalText = c.name.refusal;
+  } else if (!c.formula.fault.empty()) {
+    c.refusalText = "Error in Chemical Formula: " + c.formula.fault +
+                    "  (write the elements joined by \"-\", each with its amount, as Ni-Al2-O4); nothing was searched";
+  } else if (!c.spaceGroups.refusal.empty()) {
+    c.refusalText = c.spaceGroups.refusal;
+  }
   return c;
 }
 

@@ -19,10 +19,12 @@ struct QueryCriteria {
   FormulaCriteria formula;          // QAmount, QCond, ExclusiveFormula, MaxElements, NQC, KHC
   SpaceGroupQuestion spaceGroups;   // QSList, NQSR, NQS, KHS
 
-  // A question did not fit its table: GO shows this text in Text3 and makes
-  // no search (TestKH also writes nothing then).
-  bool refused() const { return !name.refusal.empty() || !spaceGroups.refusal.empty(); }
-  std::string_view refusal() const { return !name.refusal.empty() ? name.refusal : spaceGroups.refusal; }
+  // The formula question could not be read, or a question did not fit its
+  // table or names nothing: GO shows this text in Text3 and makes no search
+  // (TestKH also writes nothing then).
+  std::string refusalText;
+  bool refused() const { return !refusalText.empty(); }
+  std::string_view refusal() const { return refusalText; }
 };
 
 // GO's analysis, steps 2 to 5: the name, formula and space-group questions in

@@ -22,7 +22,7 @@ struct SettingRow {
 
 // Rhombohedral groups in both axes, centrosymmetric groups with both origin
 // choices, and the monoclinic groups with each unique axis.
-constexpr std::array<SettingRow, 88> kSettings = {{
+constexpr std::array<SettingRow, 89> kSettings = {{
     {"R3", {"R3 R", "R3 H"}},
     {"R-3", {"R-3 R", "R-3 H"}},
     {"R32", {"R32 R", "R32 H"}},
@@ -38,6 +38,7 @@ constexpr std::array<SettingRow, 88> kSettings = {{
     {"Pnmm", {"Pnmm N", "Pnmm C"}},
     {"Pmnm", {"Pmnm N", "Pmnm C"}},
     {"Ccca", {"Ccca N", "Ccca C"}},
+    {"Fddd", {"Fddd N", "Fddd C"}},
     {"Cccb", {"Cccb N", "Cccb C"}},
     {"Abaa", {"Abaa N", "Abaa C"}},
     {"Acaa", {"Acaa N", "Acaa C"}},
@@ -129,6 +130,67 @@ std::span<const std::string_view> spaceGroupSettings(std::string_view typed) {
   return {};
 }
 
+namespace {
+
+// A typed symbol as crystallographers write it, brought to the form the
+// table of settings and the search compare: blanks removed, capitals after
+// the first made small, the cubic 3 with its bar ("F d -3 m", "Fd3m" and
+// "FD-3M" give Fd-3m), a setting written after a colon (":1", ":2", ":H",
+// ":R") or after a blank (" N", " C", " H", " R", " r", " h") taken as the
+// setting key, and a full monoclinic symbol with unique axis b ("P 1 21/c 1",
+// "C12/c1") brought to its short symbol, whose settings are then added.
+struct TypedSymbol {
+  std::string symbol;  // normalised, without the setting
+  std::string key;     // "N", "C", "r", "h" or empty
+};
+
+TypedSymbol typedSymbol(std::string_view typed) {
+  TypedSymbol t;
+  std::string text = trim(typed);
+  if (const std::size_t colon = text.rfind(':'); colon != std::string::npos && colon > 0) {
+    const std::string suffix = trim(std::string_view(text).substr(colon + 1));
+    std::string_view key;
+    if (suffix == "1") key = "N";
+    else if (suffix == "2") key = "C";
+    else if (suffix == "H" || suffix == "h") key = "h";
+    else if (suffix == "R" || suffix == "r") key = "r";
+    if (!key.empty()) {
+      t.key = key;
+      text = trim(std::string_view(text).substr(0, colon));
+    }
+  }
+  if (t.key.empty() && text.size() >= 2 && text[text.size() - 2] == ' ') {
+    const char last = text.back();
+    if (last == 'C' || last == 'N' || last == 'r' || last == 'h') t.key = std::string(1, last);
+    else if (last == 'H') t.key = "h";
+    else if (last == 'R') t.key = "r";
+    if (!t.key.empty()) text.resize(text.size() - 2);
+  }
+  std::string compact;
+  for (char c : text)
+    if (c != ' ') compact += c;
+  SBSpg(compact, {});
+  if (t.key.empty() && compact.size() >= 4 && compact[1] == '1' && compact.back() == '1') {
+    std::string shortSymbol = compact.substr(0, 1) + compact.substr(2, compact.size() - 3);
+    if (!spaceGroupSettings(shortSymbol).empty()) compact = shortSymbol;
+  }
+  t.symbol = compact;
+  return t;
+}
+
+// An added setting ("R3 H", "Fd3m C") in the normalised form.
+std::string normalisedSetting(std::string s) {
+  std::string key;
+  if (s.size() >= 2 && s[s.size() - 2] == ' ') {
+    key = std::string(1, s.back());
+    s.resize(s.size() - 2);
+  }
+  SBSpg(s, key);
+  return s;
+}
+
+}  // namespace
+
 SpaceGroupQuestion analyseSpaceGroupQuestion(std::string_view QS, const SpaceGroupTable& table, QuerySink& sink) {
   SpaceGroupQuestion q;
   if (QS.empty()) return q;
@@ -147,8 +209,14 @@ SpaceGroupQuestion analyseSpaceGroupQuestion(std::string_view QS, const SpaceGro
   }
   typed[place] = trim(rest);
 
+  // Each typed symbol with its settings; a symbol that names its setting
+  // gets none added.
+  std::vector<TypedSymbol> symbols;
   long long total = q.NQSR;
-  for (const std::string& s : typed) total += static_cast<long long>(spaceGroupSettings(s).size());
+  for (const std::string& s : typed) {
+    symbols.push_back(typedSymbol(s));
+    if (symbols.back().key.empty()) total += static_cast<long long>(spaceGroupSettings(symbols.back().symbol).size());
+  }
   q.NQS = clampToInt16(total);
   sink.questionLine("NQSR, NQS = " + wholeNumberText(q.NQSR) + "  " + wholeNumberText(q.NQS));
   if (total > kMaxSpaceGroupSymbols) {
@@ -157,32 +225,42 @@ SpaceGroupQuestion analyseSpaceGroupQuestion(std::string_view QS, const SpaceGro
     return q;
   }
 
-  q.QSList = typed;
-  for (const std::string& s : typed)
-    for (std::string_view added : spaceGroupSettings(s)) q.QSList.emplace_back(added);
-
-  for (std::string& s : q.QSList) {
-    std::string_view key;
-    if (s.size() >= 2 && s[s.size() - 2] == ' ') {
-      const char last = s.back();
-      if (last == 'C' || last == 'N' || last == 'r' || last == 'h' || last == 'H' || last == 'R') {
-        key = std::string_view(&s.back(), 1);
-      }
-    }
-    if (!key.empty()) {
-      const std::string k(key);
-      s.resize(s.size() - 2);
-      SBSpg(s, k);
-    } else {
-      SBSpg(s, {});
-    }
+  // The typed symbols first, then the settings added, in the order typed.
+  std::vector<std::size_t> firstAdded, addedCount;
+  for (const TypedSymbol& t : symbols) {
+    std::string s = t.symbol;
+    SBSpg(s, t.key);
+    q.QSList.push_back(s);
+  }
+  for (const TypedSymbol& t : symbols) {
+    firstAdded.push_back(q.QSList.size());
+    if (t.key.empty())
+      for (std::string_view added : spaceGroupSettings(t.symbol)) q.QSList.push_back(normalisedSetting(std::string(added)));
+    addedCount.push_back(q.QSList.size() - firstAdded.back());
   }
 
-  for (const std::string& s : q.QSList) {
-    if (const SpaceGroupRow* row = table.find(s))
-      sink.listLine("KHit, KHS, SpgT = 1 1 " + row->SpaceGroupSymbol);
-    else
-      sink.warning("Error in Space Group Symbol  " + s);
+  // A typed symbol is unknown when neither it nor a setting added for it is
+  // in the table; it is still searched for. When every typed symbol is
+  // unknown the question names no space group and is not searched.
+  std::size_t known = 0;
+  for (std::size_t i = 0; i < symbols.size(); ++i) {
+    bool found = false;
+    auto look = [&](const std::string& s) {
+      if (const SpaceGroupRow* row = table.find(s)) {
+        sink.listLine("KHit, KHS, SpgT = 1 1 " + row->SpaceGroupSymbol);
+        found = true;
+      }
+    };
+    look(q.QSList[i]);
+    for (std::size_t k = 0; k < addedCount[i]; ++k) look(q.QSList[firstAdded[i] + k]);
+    if (found) ++known;
+    else sink.warning("Error in Space Group Symbol  " + q.QSList[i]);
+  }
+  if (known == 0 && !table.rows.empty()) {
+    q.refusal = "Error in Space Group Symbol: no symbol of '" + std::string(QS) +
+                "' names a space group (write it as P21/c, P 1 21/c 1, Fd-3m or Fd-3m :2); nothing was searched";
+    q.QSList.clear();
+    return q;
   }
   q.KHS = 1;
   return q;

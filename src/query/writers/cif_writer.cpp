@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "query/writers/cif_values.h"
+#include "query/writers/space_group_names.h"
 #include "query/writers/value_format.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
@@ -469,6 +470,14 @@ void CIFOut(StructureEntry& e, std::string_view FMW, std::string_view ACS, Query
     out.item("_exptl_crystal_density_diffrn", 11, plainNumberText(e.calculatedDensity), CifQuote::Bare, true);
   if (e.spaceGroupNumber > 0)
     out.item("_symmetry_Int_Tables_number", 13, wholeNumberText(e.spaceGroupNumber), CifQuote::Bare, true);
+  // The short symbol below carries no setting; readers that take the group
+  // from its name rather than from the operator list read the Hall symbol or
+  // the full symbol with its setting. Both come before the short symbol, so
+  // that a reader which takes the last name it meets keeps the short one.
+  if (const SpaceGroupNames* names = spaceGroupNames(e.spaceGroupSymbol)) {
+    out.item("_space_group_name_Hall", 18, names->hall, CifQuote::Always, true);
+    out.item("_space_group_name_H-M_alt", 15, names->hermannMauguin, CifQuote::Always, true);
+  }
   {
     std::string_view symbol = e.spaceGroupSymbol;
     out.item("_symmetry_space_group_name_H-M", 10, symbol.substr(0, symbol.find(' ')), CifQuote::Bare, true);
@@ -489,20 +498,27 @@ void CIFOut(StructureEntry& e, std::string_view FMW, std::string_view ACS, Query
   if (atoms > 0)
     for (std::string_view header : {"loop_", "_atom_site_label", "_atom_site_fract_x", "_atom_site_fract_y",
                                     "_atom_site_fract_z", "_atom_site_U_iso_or_equiv", "_atom_site_occupancy",
-                                    "_atom_site_symmetry_multiplicity", "_atom_site_Wyckoff_symbol"})
+                                    "_atom_site_symmetry_multiplicity", "_atom_site_Wyckoff_symbol",
+                                    "_atom_site_type_symbol"})
       out.both(header);
   std::string row;
   for (int i = 1; i <= atoms; ++i) {
     SbAtmCF(e, static_cast<std::int16_t>(i), row);
+    // The element as the record gives it, after the columns that are read
+    // by position: labels such as Ow3 or KK name no element by themselves.
+    row += ' ';
+    row += cifLoopValue(e.atomElements[i]);
     out.lines(" " + row, true);
   }
   out.both(" ");
 
-  if (e.anisoCount > 0 && e.anisoType == "1") {
-    for (std::string_view header : {"loop_", "_atom_site_aniso_label", "_atom_site_aniso_U_11",
-                                    "_atom_site_aniso_U_22", "_atom_site_aniso_U_33", "_atom_site_aniso_U_12",
-                                    "_atom_site_aniso_U_13", "_atom_site_aniso_U_23"})
-      out.both(header);
+  // Uij and Bij are written as given, each under its own names.
+  if (e.anisoCount > 0 && (e.anisoType == "1" || e.anisoType == "2")) {
+    const char kind = e.anisoType == "1" ? 'U' : 'B';
+    out.both("loop_");
+    out.both("_atom_site_aniso_label");
+    for (std::string_view ij : {"11", "22", "33", "12", "13", "23"})
+      out.both(std::string("_atom_site_aniso_") + kind + "_" + std::string(ij));
     const int aniso = e.storedAniso();
     for (int j = 1; j <= aniso; ++j) {
       row = " " + cifLoopValue(e.anisoLabels[j]);

@@ -60,6 +60,7 @@ struct ControlSpec {
   bool checked = false;   // option buttons, check boxes
   int timerInterval = 0;  // timers, in milliseconds
   bool timerEnabled = false;
+  bool followsNewest = false;  // list boxes: each line added is scrolled into view
 };
 
 // Geometry written in pixels, stored in twips.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace lyrd::cif2orsdb {
+namespace lyrd {
 
 struct TwelfthsText {
   std::string text;                // the operation with fractions for its decimals
@@ -23,4 +23,4 @@ TwelfthsText twelfthsForDecimals(const std::string& operation);
 
 inline constexpr double kTwelfthTolerance = 0.0015;
 
-}  // namespace lyrd::cif2orsdb
+}  // namespace lyrd

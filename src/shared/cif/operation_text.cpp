@@ -1,5 +1,5 @@
 // Decimal translations of symmetry-operation texts read as twelfths.
-#include "operation_text.h"
+#include "shared/cif/operation_text.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
 
-namespace lyrd::cif2orsdb {
+namespace lyrd {
 
 namespace {
 
@@ -62,4 +62,4 @@ TwelfthsText twelfthsForDecimals(const std::string& operation) {
   return out;
 }
 
-}  // namespace lyrd::cif2orsdb
+}  // namespace lyrd
