@@ -8,9 +8,7 @@
 #include <string>
 
 #include "frontends/script/session_runner.h"
-#if LYRD_HAVE_QT
-#include "frontends/qt/qt_front_end.h"
-#endif
+#include "window_library.h"
 
 namespace lyrd {
 
@@ -83,7 +81,10 @@ int runProgramMain(int argc, char** argv, const char* programName, const Program
   }
 
   if (scriptPath.empty() && screenshotPath.empty()) {
-#if LYRD_HAVE_QT
+    if (!windowLibraryBuilt()) {
+      std::cerr << programName << ": built without the Qt front end; use --script (see --help)\n";
+      return 2;
+    }
     // Without a display Qt would abort; say what to do instead.
     auto set = [](const char* name) { const char* v = std::getenv(name); return v && *v; };
     if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("QT_QPA_PLATFORM")) {
@@ -91,11 +92,13 @@ int runProgramMain(int argc, char** argv, const char* programName, const Program
                 << "use --script or --screenshot (see --help)\n";
       return 2;
     }
-    return runQtWindow(argc, argv, factory);
-#else
-    std::cerr << programName << ": built without the Qt front end; use --script (see --help)\n";
-    return 2;
-#endif
+    int exitCode = 0;
+    std::string error;
+    if (!runWindow(argc, argv, factory, exitCode, error)) {
+      std::cerr << programName << ": " << error << "\n";
+      return 2;
+    }
+    return exitCode;
   }
 
   std::string script;
@@ -110,16 +113,11 @@ int runProgramMain(int argc, char** argv, const char* programName, const Program
     return result.exitStatus;
   }
   if (!screenshotPath.empty()) {
-#if LYRD_HAVE_QT
     std::string error;
-    if (!renderFormToPng(session.program->form(), screenshotPath, error)) {
+    if (!renderWindowToPng(session.program->form(), screenshotPath, error)) {
       std::cerr << programName << ": " << error << "\n";
       return 2;
     }
-#else
-    std::cerr << programName << ": built without the Qt front end; cannot render " << screenshotPath << "\n";
-    return 2;
-#endif
   }
   return 0;
 }

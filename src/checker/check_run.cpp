@@ -5,6 +5,7 @@ namespace lyrd {
 bool ReportFile::create(std::string& error) {
   close();
   if (path_.empty()) return false;
+  if (discard_) return true;
   handle_ = files_.open(path_, OpenMode::Write, error);
   return handle_ != 0;
 }
@@ -12,6 +13,7 @@ bool ReportFile::create(std::string& error) {
 bool ReportFile::append(std::string& error) {
   if (handle_ != 0) return true;
   if (path_.empty()) return false;
+  if (discard_) return true;
   handle_ = files_.open(path_, OpenMode::Append, error);
   return handle_ != 0;
 }

@@ -28,6 +28,13 @@ class ReportFile {
   ReportFile& operator=(const ReportFile&) = delete;
 
   void setPath(std::string path) { path_ = std::move(path); }
+  // A discarding report takes every section and writes none of it: a check
+  // of lines held in memory that was asked for no file (the path is still
+  // named, as the run shows it).
+  void setDiscard(bool discard) {
+    close();
+    discard_ = discard;
+  }
   const std::string& path() const { return path_; }
   // Creates (or empties) the file; false with `error` when it cannot.
   bool create(std::string& error);
@@ -43,6 +50,7 @@ class ReportFile {
   TextFiles& files_;
   std::string path_;
   int handle_ = 0;
+  bool discard_ = false;
 };
 
 class CheckRun {

@@ -149,7 +149,15 @@ void LumetProgram::onExit() {
   form_.close();
 }
 
-void LumetProgram::onFileClick(const std::string& name) {
+void LumetProgram::onFileClick(const std::string& name) { runOn(name, nullptr); }
+
+void LumetProgram::checkLines(const std::string& name, std::vector<std::string> lines, bool writeReport) {
+  report_.setDiscard(!writeReport);
+  runOn(name, &lines);
+  report_.setDiscard(false);
+}
+
+void LumetProgram::runOn(const std::string& name, std::vector<std::string>* given) {
   form_.listClear("List1");
   form_.listClear("List2");
   form_.setText("Text1", "");
@@ -167,7 +175,12 @@ void LumetProgram::onFileClick(const std::string& name) {
   std::size_t dot = name.rfind('.');
   run.inputExt = dot == std::string::npos ? std::string() : name.substr(dot + 1);
 
-  lastRunRead_ = readInput(run);
+  if (given) {
+    InputLines input(std::move(*given));
+    lastRunRead_ = readInputFile(run, input);
+  } else {
+    lastRunRead_ = readInput(run);
+  }
   if (!lastRunRead_) {
     // Stopped at the input-type or first-line check: nothing was computed,
     // so no report is written (an existing one stays as it is) and there is
@@ -201,7 +214,7 @@ void LumetProgram::onFileClick(const std::string& name) {
   Distance(run);
   OutP(run);
   summary(run);
-  form_.refreshFolder("File1");
+  if (!given) form_.refreshFolder("File1");
 }
 
 bool LumetProgram::readInput(CheckRun& run) {

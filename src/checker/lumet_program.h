@@ -38,6 +38,12 @@ class LumetProgram : public Program {
   // or stopped at the input-type or first-line check).
   bool lastRunRead() const { return lastRunRead_; }
 
+  // One run on lines held in memory, as a click on the file `name` of the
+  // working folder holding exactly these lines would make it (the lines as
+  // the file reading gives them: without their line breaks). The report goes
+  // to <name>.tlr beside it when `writeReport`, and nowhere otherwise.
+  void checkLines(const std::string& name, std::vector<std::string> lines, bool writeReport);
+
  private:
   void startUp();
   // The start-up prompt for the data folder; DataFolder takes its answer.
@@ -50,6 +56,8 @@ class LumetProgram : public Program {
   // Leaves the figure for the file list, so that another file can be checked.
   void onBackToFiles();
   void onFileClick(const std::string& name);
+  // A run on the file `name`, or on `given` lines in its place.
+  void runOn(const std::string& name, std::vector<std::string>* given);
   // Reads the input lines into the model; false when the run stops at the
   // input-type or first-line check (or the file cannot be read).
   bool readInput(CheckRun& run);

@@ -1,8 +1,14 @@
-// lumet9 --batch: the files checked one after another through the program's
-// own run, the table and the JSON document, the exit codes.
+// lumet9 --batch: the files checked through the program's own run, one after
+// another or several at once, the table and the JSON document, the exit codes;
+// the database entries checked as their record lines.
 #include "frontends/batch/checker_batch.h"
 
 #include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+
+#include "frontends/batch/query_batch.h"
 
 #include "checker_session.h"
 
@@ -18,6 +24,35 @@ class CheckerBatchTest : public CheckerSessionTest {
   }
   std::ostringstream out_, err_;
   std::string data() const { return (dir_ / "LYRD").string(); }
+
+  // The reports of the working folder, their time of day masked (runs cross
+  // second boundaries).
+  std::map<std::string, std::string> reports() const {
+    static const std::regex time("Time: [0-9][0-9]:[0-9][0-9]:[0-9][0-9]");
+    std::map<std::string, std::string> r;
+    for (const auto& e : fs::directory_iterator(working()))
+      if (e.path().extension() == ".tlr") r[e.path().filename().string()] = std::regex_replace(slurpFile(e.path()), time, "Time: -");
+    return r;
+  }
+  void removeReports() const {
+    for (const auto& e : fs::directory_iterator(working()))
+      if (e.path().extension() == ".tlr") fs::remove(e.path());
+  }
+  std::set<std::string> workingFiles() const {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(working())) names.insert(e.path().filename().string());
+    return names;
+  }
+  // The JSON lines of a --database run by entry: what follows the name.
+  std::map<std::string, std::vector<std::string>> entryObjects() const {
+    std::map<std::string, std::vector<std::string>> r;
+    std::istringstream in(out_.str());
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("{\"entry\": \"", 0) != 0) continue;
+      r[line.substr(11, 8)].push_back(line.substr(20));
+    }
+    return r;
+  }
 };
 
 TEST_F(CheckerBatchTest, EveryFormatOfASampleEntryIsCheckedAndTabled) {
@@ -55,6 +90,125 @@ TEST_F(CheckerBatchTest, AFileThatCannotBeReadGivesStatusOne) {
   EXPECT_NE(out_.str().find("Input Data Type Error : something"), std::string::npos);
   EXPECT_EQ(batch({"--data", data(), "NOSUCH.cif"}), 1);
   EXPECT_NE(out_.str().find("No file NOSUCH.cif in the working folder"), std::string::npos);
+}
+
+// Each file is its own run: with eight at once the output, the reports and
+// the status are those of one after another, also where two files share a
+// report (CR903235.jst and .cif) and the no-output mode appends to it.
+TEST_F(CheckerBatchTest, JobsGiveTheOutputAndReportsOfOneAfterAnother) {
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(fs::path(LYRD_SOURCE_DIR) / "tools" / "sample-db" / "cif")) {
+    if (e.path().extension() != ".cif") continue;
+    fs::copy_file(e.path(), working() / e.path().filename());
+    files.push_back(e.path().filename().string());
+  }
+  std::sort(files.begin(), files.end());
+  std::vector<std::string> entries = useSampleDatabase();
+  extract(entries, "3");
+  for (const std::string& acc : entries) files.push_back(acc + ".jst");
+  put("X.dat", "something\r\n");
+  files.push_back("X.dat");
+  files.push_back("NOSUCH.cif");
+  ASSERT_GT(files.size(), 60u);
+
+  for (const char* mode : {"standard", "none"}) {
+    std::vector<std::string> list = files;
+    if (std::string(mode) == "none") list.insert(list.end(), files.begin(), files.begin() + 10);
+    std::string outputs[2], errors[2];
+    std::map<std::string, std::string> written[2];
+    int status[2];
+    for (int k = 0; k < 2; ++k) {
+      removeReports();
+      std::vector<std::string> args = {"--data", data(), "--mode", mode, "--jobs", k == 0 ? "1" : "8"};
+      for (const char* json : {"", "--json"}) {
+        std::vector<std::string> a = args;
+        if (*json) a.push_back(json);
+        a.insert(a.end(), list.begin(), list.end());
+        status[k] = batch(a);
+        outputs[k] += out_.str();
+        errors[k] += err_.str();
+      }
+      written[k] = reports();
+    }
+    EXPECT_EQ(status[0], 1) << mode;
+    EXPECT_EQ(status[1], status[0]) << mode;
+    EXPECT_EQ(outputs[1], outputs[0]) << mode;
+    EXPECT_EQ(errors[1], errors[0]) << mode;
+    EXPECT_EQ(written[1], written[0]) << mode;
+    EXPECT_GT(written[0].size(), 60u);
+  }
+}
+
+// Every sample entry checked from the database gives the verdict, the List2
+// lines and (with --reports) the report of its .jst checked as a file; without
+// --reports nothing is written.
+TEST_F(CheckerBatchTest, DatabaseEntriesAreCheckedAsTheirExtractedRecordLines) {
+  std::vector<std::string> entries = useSampleDatabase();
+  std::set<std::string> before = workingFiles();
+  ASSERT_EQ(batch({"--data", data(), "--database", "--json", "--jobs", "4"}), 0) << err_.str();
+  EXPECT_EQ(workingFiles(), before);
+  std::map<std::string, std::vector<std::string>> fromDatabase = entryObjects();
+  EXPECT_NE(out_.str().find("{\"summary\": {\"checked\": " + std::to_string(entries.size()) + ","), std::string::npos)
+      << out_.str().substr(out_.str().size() - 300);
+  ASSERT_EQ(batch({"--data", data(), "--database", "--reports", "--jobs", "4"}), 0) << err_.str();
+  std::map<std::string, std::string> databaseReports = reports();
+  std::string table = out_.str();
+  EXPECT_EQ(table.rfind("entry     atoms", 0), 0u) << table.substr(0, 100);
+  EXPECT_NE(table.find("\nentries checked                 " + std::to_string(entries.size()) + "\n"), std::string::npos);
+
+  removeReports();
+  extract(entries, "3");
+  std::vector<std::string> args = {"--data", data(), "--json", "--jobs", "1"};
+  for (const std::string& acc : entries) args.push_back(acc + ".jst");
+  ASSERT_EQ(batch(args), 0) << err_.str();
+  std::string doc = out_.str();
+  ASSERT_EQ(fromDatabase.size(), entries.size());
+  for (const std::string& acc : entries) {
+    std::string head = "{\"file\": \"" + acc + ".jst\"";
+    std::size_t at = doc.find(head);
+    ASSERT_NE(at, std::string::npos) << acc;
+    std::size_t end = doc.find('\n', at);
+    std::string members = doc.substr(at + head.size(), end - at - head.size());
+    if (members.back() == ',') members.pop_back();
+    ASSERT_EQ(fromDatabase[acc].size(), 1u) << acc;
+    EXPECT_EQ(fromDatabase[acc][0], members) << acc;
+  }
+  EXPECT_EQ(reports(), databaseReports);
+
+  // Numbers given are checked in the order given, each as often as given.
+  ASSERT_EQ(batch({"--data", data(), "--database", "--json", entries[2], entries[0], entries[2]}), 0) << err_.str();
+  std::istringstream lines(out_.str());
+  std::vector<std::string> order;
+  for (std::string l; std::getline(lines, l);)
+    if (l.rfind("{\"entry\": ", 0) == 0) order.push_back(l.substr(11, 8));
+  EXPECT_EQ(order, (std::vector<std::string>{entries[2], entries[0], entries[2]}));
+}
+
+// The questions select the entries that kavro4 --batch writes for them.
+TEST_F(CheckerBatchTest, DatabaseQuestionsSelectWhatTheQueryProgramWrites) {
+  useSampleDatabase();
+  struct Case {
+    const char* option;
+    const char* text;
+  };
+  const Case cases[] = {{"--space-group", "C2/c"},      {"--space-group", "P21/c, Pnma"}, {"--formula", "Si-O2"},
+                        {"--formula", "O2m-X"},         {"--name", "QUARTZ"},             {"--name", "nothing-like-it"}};
+  int selecting = 0;
+  for (const Case& c : cases) {
+    for (const auto& e : fs::directory_iterator(working())) fs::remove(e.path());
+    std::ostringstream qout, qerr;
+    runQueryBatch({"--data", data(), "--format", "cif", c.option, c.text}, qout, qerr);
+    std::set<std::string> written;
+    for (const std::string& f : workingFiles()) written.insert(f.substr(0, f.find('.')));
+    for (const auto& e : fs::directory_iterator(working())) fs::remove(e.path());
+    EXPECT_EQ(batch({"--data", data(), "--database", "--json", c.option, c.text}), 0) << err_.str();
+    std::set<std::string> checked;
+    for (const auto& [acc, objects] : entryObjects()) checked.insert(acc);
+    EXPECT_EQ(checked, written) << c.option << " " << c.text;
+    EXPECT_TRUE(workingFiles().empty());
+    selecting += !written.empty();
+  }
+  EXPECT_GE(selecting, 4);
 }
 
 // A CIF of two data blocks with atom sites (and a global block without).
@@ -102,6 +256,57 @@ TEST_F(CheckerBatchTest, BlockChecksTheOneBlockNamed) {
   EXPECT_NE(out_.str().find("No data block '2' in CR903235.cif"), std::string::npos) << out_.str();
 }
 
+// The blocks of a CIF are rows of its one run: with several files at once the
+// rows come in the order given, as with one after another, with and without
+// --block. two.cif's first block and two_first.jst write the same report;
+// the later file's report must be the one left, as one after another.
+TEST_F(CheckerBatchTest, BlockRowsUnderJobsAreThoseOfOneAfterAnother) {
+  extractEntries();
+  std::vector<std::string> files;
+  for (int k = 0; k < 6; ++k) {
+    const std::string name = "two" + std::to_string(k) + ".cif";
+    put(name, kTwoBlockCif);
+    files.push_back(name);
+    files.push_back("CR903235.cif");
+  }
+  put("two.cif", kTwoBlockCif);
+  fs::copy_file(working() / "CR903235.jst", working() / "two_first.jst");
+  files.insert(files.begin() + 3, {"two.cif", "two_first.jst", "two.cif"});
+  for (const char* block : {"", "second", "1"}) {
+    SCOPED_TRACE(block);
+    std::string outputs[2];
+    std::map<std::string, std::string> written[2];
+    int status[2];
+    for (int k = 0; k < 2; ++k) {
+      removeReports();
+      std::vector<std::string> args = {"--data", data(), "--jobs", k == 0 ? "1" : "8"};
+      if (*block) args.insert(args.end(), {"--block", block});
+      for (const char* json : {"", "--json"}) {
+        std::vector<std::string> a = args;
+        if (*json) a.push_back(json);
+        a.insert(a.end(), files.begin(), files.end());
+        status[k] = batch(a);
+        outputs[k] += out_.str();
+      }
+      written[k] = reports();
+    }
+    EXPECT_EQ(status[1], status[0]);
+    EXPECT_EQ(outputs[1], outputs[0]);
+    EXPECT_EQ(written[1], written[0]);
+    const std::string expectedStatus = std::string(block) == "second" ? "1" : "0";  // CR903235.cif has one block
+    EXPECT_EQ(std::to_string(status[0]), expectedStatus);
+  }
+  // Without --block every file's rows stand together, the blocks in the file's order.
+  removeReports();
+  ASSERT_EQ(batch({"--data", data(), "--jobs", "8", "two0.cif", "CR903235.cif", "two1.cif"}), 0) << err_.str();
+  std::vector<std::string> heads;
+  std::istringstream lines(out_.str());
+  for (std::string l; std::getline(lines, l);)
+    if (l.rfind("== ", 0) == 0) heads.push_back(l.substr(3));
+  EXPECT_EQ(heads, (std::vector<std::string>{"two0.cif:first", "two0.cif:second", "CR903235.cif", "two1.cif:first",
+                                             "two1.cif:second"}));
+}
+
 TEST_F(CheckerBatchTest, BadUsageGivesStatusTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {"CR903235.jst"},                                    // no --data
@@ -110,7 +315,17 @@ TEST_F(CheckerBatchTest, BadUsageGivesStatusTwo) {
       {"--data", data(), "--range", "-1", "A.cif"},        // no positive range
       {"--data", data(), "--surroundings", "maybe", "A"},  // neither yes nor no
       {"--data", data(), "--colour", "A.cif"},             // unknown option
+      {"--data", data(), "--jobs", "0", "A.cif"},          // no worker
+      {"--data", data(), "--jobs", "two", "A.cif"},        // no number
+      {"--data", data(), "--reports", "A.cif"},            // reports of files are always written
+      {"--data", data(), "--name", "QUARTZ", "A.cif"},     // questions need the database
+      {"--data", data(), "--database", "CR903235.jst"},    // a file, not an entry
+      {"--data", data(), "--database", "--name", "Q", "CR903235"},  // numbers and questions
+      {"--data", data(), "--database", "CR903235", "CR000000"},     // a number not in the database
+      {"--data", data(), "--block", " ", "A.cif"},                  // no block
+      {"--data", data(), "--database", "--block", "1"},             // entries have no blocks
   };
+  useSampleDatabase();
   for (const auto& args : cases) {
     EXPECT_EQ(batch(args), 2) << args.back();
     EXPECT_NE(err_.str().find("(see --help)"), std::string::npos);

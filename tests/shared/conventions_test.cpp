@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -85,6 +90,53 @@ TEST(NumberText, FixedDecimals) {
   EXPECT_EQ(fixedDecimalsText(0.0, 4), "0.0000");
   EXPECT_EQ(fixedDecimalsText(-0.00001, 4), "0.0000");
   EXPECT_EQ(fixedDecimalsText(12.34567, 2), "12.35");
+}
+
+// The number texts are written without printf; they must be the digits that
+// "%.7g" (and "%.*f" past the direct path) gives: every float near the ties
+// of 7 digits, across the whole range, and a random sweep of bit patterns.
+namespace {
+std::string printfPlain(float v) {
+  double d = std::fabs(static_cast<double>(v));
+  if (d == 0.0 || !std::isfinite(d)) return "0";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.7g", d);
+  std::string s = buf;
+  std::size_t e = s.find('e');
+  if (e != std::string::npos) {
+    int exponent = std::atoi(s.c_str() + e + 1);
+    char ebuf[16];
+    std::snprintf(ebuf, sizeof ebuf, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    s = s.substr(0, e) + ebuf;
+  }
+  return std::signbit(v) && s != "0" ? "-" + s : s;
+}
+}  // namespace
+
+TEST(NumberText, PlainTextIsTheDigitsOfPrintf) {
+  std::vector<float> values = {0.5f, 4.0f, 1.2345675f, 1.2345685f, 9999999.5f, 1e7f, 0.0001f, 0.00009999999f,
+                               1e-45f, 3.4028235e38f, -2.5e10f, 123456.75f, 0.012665f, 8.5f, -0.0f};
+  for (int e = -45; e <= 38; ++e)
+    for (double m : {1.0, 1.0000005, 9.9999995, 5.0, 2.5})
+      for (float f = static_cast<float>(m * std::pow(10.0, e)), k = 0; k < 4; ++k, f = std::nextafter(f, INFINITY))
+        values.push_back(f);
+  std::mt19937 bits(23);
+  for (int i = 0; i < 200000; ++i) {
+    auto b = static_cast<std::uint32_t>(bits());
+    float f;
+    std::memcpy(&f, &b, sizeof f);
+    if (std::isfinite(f)) values.push_back(f);
+  }
+  for (float v : values) ASSERT_EQ(plainNumberText(v), printfPlain(v)) << static_cast<double>(v);
+}
+
+TEST(NumberText, FixedDecimalsPastTheDirectPathAreTheDigitsOfPrintf) {
+  for (double v : {1e15, -2.5e16, 1.25e20, 9.75e17})
+    for (int n : {0, 1, 4}) {
+      char buf[400];
+      std::snprintf(buf, sizeof buf, "%.*f", n, roundDecimals(v, n));
+      EXPECT_EQ(fixedDecimalsText(v, n), buf) << v << " " << n;
+    }
 }
 
 TEST(NumberText, FixedDecimalsRoundExactHalvesToEven) {

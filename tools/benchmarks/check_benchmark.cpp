@@ -1,11 +1,15 @@
 // Times whole checker runs (read, checks, unit cell, surroundings, distances,
 // report) on real structures and on a synthetic cell that fills the atom
 // list, side by side with cod-tools' cif_fillcell and cif_distances on the
-// same files in the same run, and prints the ratios.
+// same files in the same run, and prints the ratios. Then the distance stage
+// alone (the neighbours of every atom within the range) against gemmi's own
+// neighbour search (NeighborSearch with ContactSearch, in this process, on
+// the same file and range, every pair listed both ways).
 //
 //   check_benchmark [CIF-FOLDER] [REPEATS]
 //     CIF-FOLDER  real CIFs (default: the published structures of tools/sample-db/cif)
 //     REPEATS     runs of each program per file, the best one counts (default 3)
+//   check_benchmark [CIF-FOLDER] [REPEATS] distance   the distance stage only
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +28,13 @@
 #include <string>
 #include <vector>
 
+#include <gemmi/cif.hpp>
+#include <gemmi/contact.hpp>
+#include <gemmi/model.hpp>
+#include <gemmi/neighbor.hpp>
+#include <gemmi/smcif.hpp>
+
+#include "checker/contacts/distance.h"
 #include "checker/lumet_program.h"
 #include "frontends/script/session_runner.h"
 
@@ -119,11 +130,93 @@ CheckResult checkOnce(const std::string& name) {
   return r;
 }
 
+// The checker's distance stage (DistCalc: every atom's neighbours within
+// the range) on the model a whole run left: best seconds and rows found.
+struct StageResult {
+  double seconds = 1e30;
+  long rows = 0;
+};
+
+StageResult checkerDistanceStage(const std::string& name, int repeats) {
+  std::ostringstream transcript;
+  lyrd::ScriptPlatform platform(transcript);
+  platform.queueAnswer(std::string("D:\\LYRD"));
+  platform.queueAnswer(std::string("Y"));
+  platform.answerWithDefaults(true);
+  lyrd::LumetProgram program(platform);
+  program.form().open();
+  program.form().click("Command11");
+  program.form().itemClick("File1", name);
+  lyrd::TextFiles files;
+  lyrd::ReportFile report(files);
+  lyrd::EquivalentPositionTable positions;
+  lyrd::CheckRun run(program.model(), program.elements(), positions, program.form(), platform, report,
+                     lyrd::OutputMode::NoOutput, program.workingFolder());
+  StageResult r;
+  for (int k = 0; k < repeats; ++k) {
+    auto t0 = Clock::now();
+    lyrd::DistCalc(run);
+    r.seconds = std::min(r.seconds, seconds(t0, Clock::now()));
+  }
+  r.rows = 0;
+  for (const auto& list : program.model().nb) r.rows += static_cast<long>(list.size());
+  return r;
+}
+
+// gemmi on the same CIF: the sites of its small structure as one model (one
+// residue a site), the cell's symmetry images from its space group, and every
+// contact within `range` listed both ways, nothing ignored.
+StageResult gemmiDistanceStage(const fs::path& path, double range, int repeats) {
+  StageResult r;
+  try {
+    gemmi::cif::Document doc = gemmi::cif::read_file(path.string());
+    gemmi::SmallStructure small = gemmi::make_small_structure_from_block(doc.sole_block());
+    gemmi::Structure st;
+    st.cell = small.cell;
+    st.spacegroup_hm = small.spacegroup_hm;
+    st.models.emplace_back("1");
+    st.models[0].chains.emplace_back("A");
+    gemmi::Chain& chain = st.models[0].chains[0];
+    int serial = 0;
+    for (const gemmi::SmallStructure::Site& site : small.sites) {
+      gemmi::Residue res;
+      res.name = "X";
+      res.seqid = gemmi::SeqId(++serial, ' ');
+      gemmi::Atom atom;
+      atom.name = site.label;
+      atom.element = site.element;
+      atom.occ = static_cast<float>(site.occ);
+      atom.pos = st.cell.orthogonalize(site.fract);
+      res.atoms.push_back(atom);
+      chain.residues.push_back(std::move(res));
+    }
+    st.setup_cell_images();
+    for (int k = 0; k < repeats; ++k) {
+      auto t0 = Clock::now();
+      gemmi::NeighborSearch ns(st.models[0], st.cell, range);
+      ns.populate();
+      gemmi::ContactSearch cs(static_cast<float>(range));
+      cs.ignore = gemmi::ContactSearch::Ignore::Nothing;
+      cs.twice = true;
+      cs.special_pos_cutoff_sq = 0;
+      long found = 0;
+      cs.for_each_contact(ns, [&found](const gemmi::CRA&, const gemmi::CRA&, int, float) { ++found; });
+      r.seconds = std::min(r.seconds, seconds(t0, Clock::now()));
+      r.rows = found;
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "gemmi on %s: %s\n", path.c_str(), e.what());
+    r.seconds = -1;
+  }
+  return r;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   fs::path samples = argc > 1 ? fs::path(argv[1]) : fs::path(LYRD_SOURCE_DIR) / "tools" / "sample-db" / "cif";
   int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+  const bool distanceOnly = argc > 3 && std::string(argv[3]) == "distance";
   samples = fs::absolute(samples);
   if (!fs::is_directory(samples)) {
     std::fprintf(stderr, "check_benchmark: no folder %s\n", samples.c_str());
@@ -160,6 +253,7 @@ int main(int argc, char** argv) {
   rows.push_back({"synthetic-300.cif", {}});
   rows.push_back({"synthetic-1999.cif", {}});
 
+  if (!distanceOnly) {
   std::printf("Whole checker run against cod-tools on the same file (best of %d; wall seconds)\n", repeats);
   std::printf("%-34s %6s %6s %9s %11s %7s %13s %7s\n", "file", "cell", "atoms", "checker", "cif_fillcell", "ratio",
               "cif_distances", "ratio");
@@ -183,6 +277,26 @@ int main(int argc, char** argv) {
                 ratio(dist));
   }
   std::printf("ratio: the tool's time over the checker's (above 1: the checker is faster)\n");
+  }
+
+  // The distance stage alone, in this process, both on the same file and range.
+  const double range = 5.0;
+  std::printf("\nDistance stage against gemmi::NeighborSearch + ContactSearch, range %.1f A (best of %d; seconds)\n",
+              range, std::max(repeats, 5));
+  std::printf("%-34s %9s %9s %7s %9s %9s %7s %7s\n", "file", "checker", "rows", "ns/row", "gemmi", "pairs", "ns/pair",
+              "ratio");
+  for (const Row& row : rows) {
+    StageResult ours = checkerDistanceStage(row.name, std::max(repeats, 5));
+    StageResult theirs = gemmiDistanceStage(working / row.name, range, std::max(repeats, 5));
+    auto perItem = [](const StageResult& r) { return r.rows > 0 && r.seconds > 0 ? r.seconds * 1e9 / static_cast<double>(r.rows) : 0.0; };
+    std::printf("%-34s %9.5f %9ld %7.1f %9.5f %9ld %7.1f %6.2fx\n", row.name.c_str(), ours.seconds, ours.rows,
+                perItem(ours), theirs.seconds, theirs.rows, perItem(theirs),
+                theirs.seconds > 0 && ours.seconds > 0 ? theirs.seconds / ours.seconds : 0.0);
+  }
+  std::printf("rows: neighbours the checker lists for every atom of the cell and its surroundings; pairs: gemmi's\n"
+              "contacts of the asymmetric unit's atoms with all their images, both ways. ratio: gemmi's time over\n"
+              "the checker's on the same file (at least 1: as fast as gemmi or faster); ns/row, ns/pair: time per item\n"
+              "listed (the checker lists the surroundings' atoms too, gemmi the asymmetric unit's only)\n");
 
   fs::current_path(previous);
   fs::remove_all(dir, ec);

@@ -26,43 +26,12 @@
 #include "frontends/script/session_runner.h"
 #include "query/kavro_program.h"
 #include "query/search/database_scan.h"
+#include "sample_database.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-struct Entry {
-  std::string accession;
-  std::vector<std::string> lines;  // the record lines less their accession number
-};
-
-std::vector<Entry> readEntries(const fs::path& path) {
-  std::vector<Entry> entries;
-  std::ifstream in(path, std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() < 13 || line[0] == '*') continue;
-    std::string acc = line.substr(0, 8);
-    if (entries.empty() || entries.back().accession != acc) entries.push_back({acc, {}});
-    entries.back().lines.push_back(line.substr(8));
-  }
-  return entries;
-}
-
-// Writes `count` entries cycling through `sample`, numbered prefix + 6 digits.
-std::uintmax_t writeDatabase(const fs::path& path, const std::vector<Entry>& sample, long count, const char* prefix) {
-  std::ofstream out(path, std::ios::binary);
-  char acc[16];
-  for (long i = 0; i < count && !sample.empty(); ++i) {
-    std::snprintf(acc, sizeof acc, "%s%06ld", prefix, i % 1000000);
-    const Entry& e = sample[static_cast<std::size_t>(i) % sample.size()];
-    for (const std::string& l : e.lines) out << acc << l << "\r\n";
-  }
-  out.close();
-  return fs::file_size(path);
-}
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
@@ -108,23 +77,20 @@ int main(int argc, char** argv) {
   lyrd::SearchSettings search;
   if (argc > 2) search.threads = std::max(std::atoi(argv[2]), 0);
   fs::path data = LYRD_DATA_DIR;
-  std::vector<Entry> a = readEntries(data / "LYRD" / "ORSA.txt");
-  std::vector<Entry> b = readEntries(data / "LYRD" / "ORSB.txt");
-  if (a.empty() && b.empty()) {
-    std::cerr << "no sample entries in " << (data / "LYRD") << "\n";
-    return 1;
-  }
   fs::path dir = fs::temp_directory_path() / ("lyrd_bench_" + std::to_string(::getpid()));
   fs::create_directories(dir / "LYRD" / "Working");
   for (const char* t : {"hmskr.txt", "Code-N.txt", "SPGR.txt"}) fs::copy_file(data / t, dir / t);
   fs::current_path(dir);
   ::setenv("LYRD_DRIVE_D", dir.c_str(), 1);
 
-  long inA = total * static_cast<long>(a.size()) / static_cast<long>(a.size() + b.size());
-  std::uintmax_t bytes = writeDatabase(dir / "LYRD" / "ORSA.txt", a, inA, "CR") +
-                         writeDatabase(dir / "LYRD" / "ORSB.txt", b, total - inA, "BM");
+  std::size_t sampleEntries = 0;
+  std::uintmax_t bytes = lyrd::bench::writeLargeDatabase(dir / "LYRD", data / "LYRD", total, sampleEntries);
+  if (sampleEntries == 0) {
+    std::cerr << "no sample entries in " << (data / "LYRD") << "\n";
+    return 1;
+  }
   double mb = static_cast<double>(bytes) / 1e6;
-  std::printf("database: %ld entries, %.1f MB (from %zu sample entries)\n", total, mb, a.size() + b.size());
+  std::printf("database: %ld entries, %.1f MB (from %zu sample entries)\n", total, mb, sampleEntries);
 
   struct Question {
     const char* name;

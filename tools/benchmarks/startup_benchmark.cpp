@@ -2,7 +2,8 @@
 // started as a process, its start-up run (tables read, prompts answered with
 // their defaults) and its window rendered once, on Qt's offscreen platform.
 // Printed beside the start of a bare process of the same machine (/bin/true)
-// as a ratio.
+// as a ratio; so are the starts that load no window library: --batch --help
+// of both programs, and a lumet9 --batch on one small CIF.
 //
 //   startup_benchmark [REPEATS]   (default 5; the best run counts)
 #include <sys/wait.h>
@@ -69,6 +70,36 @@ int main(int argc, char** argv) {
     std::printf("%-8s %9.3f %11.0fx\n", fs::path(exe).filename().c_str(), t, bare > 0 && t > 0 ? t / bare : 0.0);
   }
   std::printf("/bin/true %8.4f\n", bare);
+
+  // The batch modes: no window library is loaded.
+  fs::path dir = fs::temp_directory_path() / ("lyrd_startup_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "LYRD" / "Working");
+  for (const char* t : {"ATMDAT2.txt", "SPGR.txt", "hmskr.txt", "Code-N.txt"})
+    fs::copy_file(fs::path(LYRD_DATA_DIR) / t, dir / t, fs::copy_options::overwrite_existing);
+  fs::copy_file(SMALL_CIF, dir / "LYRD" / "Working" / "small.cif", fs::copy_options::overwrite_existing);
+  if (::chdir(dir.c_str()) != 0) {
+    std::perror(dir.c_str());
+    return 1;
+  }
+  std::printf("\nStart-up of the batch modes (best of %d)\n", repeats);
+  std::printf("%-34s %9s %12s\n", "command", "seconds", "x /bin/true");
+  struct Batch {
+    const char* what;
+    std::vector<std::string> args;
+  };
+  const Batch batches[] = {
+      {"kavro4 --batch --help", {KAVRO4_EXE, "--batch", "--help"}},
+      {"lumet9 --batch --help", {LUMET9_EXE, "--batch", "--help"}},
+      {"lumet9 --batch --jobs 1 small.cif", {LUMET9_EXE, "--batch", "--data", "LYRD", "--jobs", "1", "small.cif"}},
+      {"lumet9 --batch small.cif", {LUMET9_EXE, "--batch", "--data", "LYRD", "small.cif"}},
+  };
+  for (const Batch& b : batches) {
+    double t = best(b.args, repeats);
+    std::printf("%-34s %9.4f %11.1fx\n", b.what, t, bare > 0 && t > 0 ? t / bare : 0.0);
+  }
+  std::printf("(small.cif: %s)\n", fs::path(SMALL_CIF).filename().c_str());
+  std::error_code gone;
+  fs::remove_all(dir, gone);
   std::error_code ec;
   fs::remove(png, ec);
   return 0;

@@ -5,8 +5,10 @@
 #include <ostream>
 #include <sstream>
 
-#include "checker/lumet_program.h"
 #include "frontends/batch/batch_arguments.h"
+#include "frontends/batch/checker_verdict.h"
+#include "frontends/batch/database_check.h"
+#include "frontends/batch/ordered_pool.h"
 #include "frontends/batch/progress.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
@@ -15,218 +17,85 @@ namespace lyrd {
 
 namespace {
 
-// The desktop of a batch run: the data folder at start-up, the fixed answer
-// to the question whether to build the surroundings of a large cell, and the
-// block to check when a CIF holds several.
-class BatchPlatform : public Platform {
- public:
-  BatchPlatform(std::string dataFolder, bool surroundings)
-      : dataFolder_(std::move(dataFolder)), surroundings_(surroundings) {}
-  PromptResult promptResult(const PromptRequest& request) override {
-    if (startsWith(request.message, "Computation needs a long time")) return {surroundings_ ? "Y" : "N", false};
-    if (startsWith(request.message, "This file holds")) return {blockAnswer_, false};
-    if (first_) {
-      first_ = false;
-      return {dataFolder_, false};
-    }
-    return {request.defaultAnswer, false};
-  }
-  std::string clipboardText() override { return {}; }
-  void clearClipboard() override {}
-  std::string dateText() override { return currentDateText(); }
-  std::string timeText() override { return currentTimeText(); }
-  void setBlockAnswer(std::string answer) { blockAnswer_ = std::move(answer); }
-
- private:
-  std::string blockAnswer_ = "1";
-  std::string dataFolder_;
-  bool surroundings_;
-  bool first_ = true;
+// What one file's run prints: its List2 lines, then its rows of the table.
+struct FileResult {
+  std::string transcript;
+  std::vector<Verdict> rows;
 };
 
-struct Verdict {
-  std::string file;
-  bool read = false;
-  int cellAtoms = 0;
-  float z = 0;
-  std::string volume, density;
-  int shortBonds = 0, warnings = 0, molecules = 0, errors = 0;
-  std::vector<std::string> warningsShown;  // List2 of the run
-};
-
-bool has(const std::vector<std::string>& list, std::string_view text) {
-  return std::find(list.begin(), list.end(), text) != list.end();
-}
-
-std::string checkVerdict(const std::vector<std::string>& errs, std::initializer_list<const char*> ok,
-                         std::initializer_list<const char*> bad) {
-  for (const char* b : bad)
-    if (has(errs, b)) return "mismatch";
-  for (const char* o : ok)
-    if (has(errs, o)) return "ok";
-  return "-";
-}
-
-std::string jsonText(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", u);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
+// The report a file's run writes is named after the file without its
+// extension (reportStem); a block of a CIF of several adds "_" and the
+// block's name. Runs whose reports may be the same file therefore have stems
+// that are equal or one the other's followed by "_".
+std::string reportStem(const std::string& file) { return file.substr(0, file.rfind('.')); }
+bool reportsMayMeet(const std::string& a, const std::string& b) {
+  auto under = [](const std::string& longer, const std::string& stem) {
+    return longer.size() > stem.size() && longer[stem.size()] == '_' && startsWith(longer, stem);
+  };
+  return a == b || under(a, b) || under(b, a);
 }
 
 void printTable(const std::vector<Verdict>& rows, std::ostream& out) {
   std::size_t width = 4;
   for (const Verdict& v : rows) width = std::max(width, v.file.size());
-  char buf[256];
-  std::string head = "file" + std::string(width - 4, ' ');
-  std::snprintf(buf, sizeof buf, "%s %6s %8s %8s %8s %6s %6s %9s %6s\n", head.c_str(), "atoms", "Z", "volume",
-                "density", "short", "warn", "molecules", "errors");
-  out << buf;
-  for (const Verdict& v : rows) {
-    std::string name = v.file + std::string(width - v.file.size(), ' ');
-    if (!v.read) {
-      out << name << " not read\n";
-      continue;
-    }
-    std::snprintf(buf, sizeof buf, "%s %6d %8s %8s %8s %6d %6d %9d %6d\n", name.c_str(), v.cellAtoms,
-                  plainNumberText(v.z).c_str(), v.volume.c_str(), v.density.c_str(), v.shortBonds, v.warnings,
-                  v.molecules, v.errors);
-    out << buf;
-  }
+  out << verdictTableHead(width);
+  for (const Verdict& v : rows) out << verdictTableRow(v, width);
 }
 
 void printJson(const std::vector<Verdict>& rows, std::ostream& out) {
   out << "{\"files\": [";
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const Verdict& v = rows[i];
-    out << (i ? ",\n  " : "\n  ") << "{\"file\": " << jsonText(v.file) << ", \"read\": " << (v.read ? "true" : "false");
-    if (v.read) {
-      out << ", \"cellAtoms\": " << v.cellAtoms << ", \"z\": " << plainNumberText(v.z)
-          << ", \"volume\": " << jsonText(v.volume) << ", \"density\": " << jsonText(v.density)
-          << ", \"shortBonds\": " << v.shortBonds << ", \"warningContacts\": " << v.warnings
-          << ", \"molecules\": " << v.molecules << ", \"errors\": " << v.errors;
-    }
-    out << ", \"messages\": [";
-    for (std::size_t k = 0; k < v.warningsShown.size(); ++k) out << (k ? ", " : "") << jsonText(v.warningsShown[k]);
-    out << "]}";
-  }
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    out << (i ? ",\n  " : "\n  ") << "{\"file\": " << jsonText(rows[i].file) << verdictJsonMembers(rows[i]) << "}";
   out << "\n]}\n";
-}
-
-// The verdict of the run just made.
-Verdict verdictOfRun(LumetProgram& program, std::string name) {
-  Form& form = program.form();
-  const CrystalModel& m = program.model();
-  Verdict v;
-  v.file = std::move(name);
-  v.read = program.lastRunRead();
-  v.cellAtoms = m.noAtomCell;
-  v.z = m.zValue;
-  v.volume = checkVerdict(m.errList, {"Cell Volume Check OK "}, {"Cell Volume Mismatch > 1 % "});
-  v.density = checkVerdict(m.errList, {"Density Check OK ", "Check with D(calc) OK "},
-                           {"Density Mismatch > 3% ", "Mismatch > 3% in D(calc)"});
-  v.shortBonds = static_cast<int>(m.shortBonds.size());
-  v.warnings = static_cast<int>(m.warnContacts.size());
-  v.molecules = m.nMol;
-  v.errors = m.noErr;
-  v.warningsShown = form.listItems("List2");
-  return v;
-}
-
-// One run of the file with `blockAnswer` for the block prompt; false when
-// the file is not in the working folder.
-bool runFile(LumetProgram& program, BatchPlatform& platform, const std::string& file, const std::string& range,
-             const std::string& blockAnswer) {
-  Form& form = program.form();
-  platform.setBlockAnswer(blockAnswer);
-  form.setText("txtBondSearch", range);
-  form.refreshFolder("File1");
-  const auto& listed = form.listItems("File1");
-  return std::find(listed.begin(), listed.end(), file) != listed.end() && form.itemClick("File1", file);
-}
-
-// The rows of one file: one, or one per data block of a CIF of several
-// (named file:block), or the one block that --block names.
-std::vector<Verdict> checkFile(LumetProgram& program, BatchPlatform& platform, const std::string& file,
-                               const std::string& range, const std::string& block) {
-  std::vector<Verdict> rows;
-  if (!runFile(program, platform, file, range, block.empty() ? "1" : block)) {
-    Verdict v;
-    v.file = file;
-    v.warningsShown.push_back("No file " + file + " in the working folder " + program.workingFolder());
-    rows.push_back(std::move(v));
-    return rows;
-  }
-  const std::vector<std::string> names = program.model().blockNames;
-  auto nameOf = [&](int k) { return k >= 1 && k <= static_cast<int>(names.size()) ? names[k - 1] : block; };
-  if (!block.empty()) {
-    // A file of one block has no prompt: the block must be that one.
-    const bool one = names.size() <= 1;
-    const bool named = block == "1" || (!names.empty() && toLowerLetters(names[0]) == toLowerLetters(block));
-    Verdict v = verdictOfRun(program, file + ":" + nameOf(program.lastRunRead() ? program.model().blockChosen : 0));
-    if (one && !named) {
-      v = Verdict();
-      v.file = file + ":" + block;
-      v.warningsShown.push_back("No data block '" + block + "' in " + file);
-    }
-    rows.push_back(std::move(v));
-    return rows;
-  }
-  if (names.size() <= 1) {
-    rows.push_back(verdictOfRun(program, file));
-    return rows;
-  }
-  rows.push_back(verdictOfRun(program, file + ":" + names[0]));
-  for (std::size_t k = 2; k <= names.size(); ++k) {
-    runFile(program, platform, file, range, std::to_string(k));
-    rows.push_back(verdictOfRun(program, file + ":" + names[k - 1]));
-  }
-  return rows;
 }
 
 }  // namespace
 
 const char* checkerBatchUsage() {
   return "  lumet9 --batch --data DIR [--mode none|minimum|standard|maximum] [--range 5.0]\n"
-         "         [--surroundings yes|no] [--block N|NAME] [--json] FILE...\n"
-         "                              check files of DIR's Working folder one after another and\n"
-         "                              print what List 2 shows for each, then a table of verdicts\n"
-         "                              (--json: one JSON document instead). --mode is the output mode\n"
-         "                              of the reports (default minimum), --range the bond search range\n"
-         "                              of txtBondSearch (default 5.0), --surroundings the answer to\n"
-         "                              the question for cells of more than 300 atoms (default yes).\n"
+         "         [--surroundings yes|no] [--jobs N] [--block N|NAME] [--json] FILE...\n"
+         "                              check files of DIR's Working folder and print what List 2\n"
+         "                              shows for each, then a table of verdicts (--json: one JSON\n"
+         "                              document instead). --mode is the output mode of the reports\n"
+         "                              (default minimum), --range the bond search range of\n"
+         "                              txtBondSearch (default 5.0), --surroundings the answer to the\n"
+         "                              question for cells of more than 300 atoms (default yes),\n"
+         "                              --jobs the files checked at once (default: the number of\n"
+         "                              cores); the output is the same for any --jobs.\n"
          "                              A CIF of several data blocks gives one row per block, named\n"
          "                              FILE:BLOCK; --block checks only the block of that number or name.\n"
-         "                              Exit status: 0 every file checked, 1 a file could not be read,\n"
-         "                              2 bad usage.\n";
+         "  lumet9 --batch --data DIR --database [ACCESSION... | --name TEXT --formula TEXT\n"
+         "         --space-group TEXT] [--reports] [options above but --block]\n"
+         "                              check entries straight from DIR's ORSB.txt and ORSA.txt, each\n"
+         "                              as its .jst would be checked: every entry, the numbers given,\n"
+         "                              or the entries kavro4 --batch writes for the questions. One\n"
+         "                              table row per entry (--json: one JSON object a line), then a\n"
+         "                              summary. --reports writes each entry's <number>.tlr into the\n"
+         "                              Working folder; otherwise no file is written.\n"
+         "                              Exit status: 0 every file or entry checked, 1 one could not be\n"
+         "                              read, 2 bad usage.\n";
 }
 
 int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::string data, mode = "minimum", range = "5.0", block;
-  bool surroundings = true, json = false;
+  CheckerSettings settings;
+  DatabaseSelection selection;
+  std::string block;
+  bool json = false, database = false, reports = false;
+  int jobs = coreCount();
   std::vector<std::string> files;
   BatchArguments options(args, "lumet9", err);
   auto usage = [&options](const std::string& why) { return options.usage(why); };
   auto value = [&options](std::string& into) { return options.value(into); };
   for (std::string a; options.next(a);) {
     if (a == "--data") {
-      if (!value(data)) return usage("--data needs a folder");
+      if (!value(settings.dataFolder)) return usage("--data needs a folder");
     } else if (a == "--mode") {
+      std::string& mode = settings.mode;
       if (!value(mode)) return usage("--mode needs a value");
       if (mode != "none" && mode != "minimum" && mode != "standard" && mode != "maximum")
         return usage("--mode is none, minimum, standard or maximum, not '" + mode + "'");
     } else if (a == "--range") {
+      std::string& range = settings.range;
       if (!value(range)) return usage("--range needs a number");
       std::size_t used = 0;
       double r = leadingNumber(range, used);
@@ -234,45 +103,81 @@ int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std
     } else if (a == "--surroundings") {
       std::string s;
       if (!value(s) || (s != "yes" && s != "no")) return usage("--surroundings is yes or no");
-      surroundings = s == "yes";
+      settings.surroundings = s == "yes";
+    } else if (a == "--jobs") {
+      std::string n;
+      if (!value(n)) return usage("--jobs needs a number");
+      std::size_t used = 0;
+      double j = leadingNumber(n, used);
+      if (used == 0 || used != n.size() || !(j >= 1) || j > 1024 || j != static_cast<int>(j))
+        return usage("--jobs needs a whole number from 1 to 1024, not '" + n + "'");
+      jobs = static_cast<int>(j);
     } else if (a == "--block") {
       if (!value(block) || trim(block).empty()) return usage("--block needs a block number or name");
     } else if (a == "--json") {
       json = true;
+    } else if (a == "--database") {
+      database = true;
+    } else if (a == "--reports") {
+      reports = true;
+    } else if (a == "--name" || a == "--formula" || a == "--space-group") {
+      std::string& q = a == "--name" ? selection.name : a == "--formula" ? selection.formula : selection.spaceGroup;
+      if (!value(q)) return usage(a + " needs a text");
+      selection.question = true;
     } else if (startsWith(a, "--")) {
       return usage("unknown option '" + a + "'");
     } else {
       files.push_back(a);
     }
   }
-  if (data.empty()) return usage("--batch needs --data DIR");
+  if (settings.dataFolder.empty()) return usage("--batch needs --data DIR");
+  if (database) {
+    if (!block.empty()) return usage("--block goes with CIF files; database entries have no data blocks");
+    for (const std::string& f : files)
+      if (f.find_first_of("./\\") != std::string::npos)
+        return usage("--database checks entries of the database, not files such as '" + f + "'");
+    if (selection.question && !files.empty()) return usage("accession numbers and questions do not go together");
+    selection.accessions = files;
+    DatabaseRun run{settings, selection, reports, json, jobs};
+    return runDatabaseCheck(run, out, err);
+  }
+  if (reports) return usage("--reports goes with --database (a file's report is always written)");
+  if (selection.question) return usage("--name, --formula and --space-group go with --database");
   if (files.empty()) return usage("--batch needs at least one FILE of the working folder");
 
-  BatchPlatform platform(data, surroundings);
-  LumetProgram program(platform);
-  Form& form = program.form();
-  form.open();
-  const char* button = mode == "none" ? "optNoOutput" : mode == "standard" ? "optStandard"
-                       : mode == "maximum"                  ? "optMaximum"
-                                                            : "optMinimum";
-  form.click(button);
-  form.click("Command11");
-  for (const std::string& s : form.listItems("List2")) err << "lumet9: " << s << "\n";
+  std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(jobs), files.size());
+  std::vector<std::unique_ptr<BatchChecker>> checkers;
+  for (std::size_t w = 0; w < workers; ++w) checkers.push_back(std::make_unique<BatchChecker>(settings));
+  for (const std::string& s : checkers[0]->startUpMessages()) err << "lumet9: " << s << "\n";
 
   std::vector<Verdict> rows;
   Progress progress;
   int status = 0;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    progress.show("lumet9: checked " + std::to_string(i) + " of " + std::to_string(files.size()) + " files");
-    for (Verdict& v : checkFile(program, platform, files[i], range, block)) {
-      if (!v.read) status = 1;
-      if (!json) {
-        out << "== " << v.file << "\n";
-        for (const std::string& s : v.warningsShown) out << "   " << s << "\n";
-      }
-      rows.push_back(std::move(v));
-    }
-  }
+  std::size_t shown = 0;
+  OrderedPool<std::string, FileResult> pool(
+      workers, 4 * workers,
+      [&](std::size_t worker, std::string& file) {
+        FileResult r;
+        r.rows = checkers[worker]->checkFile(file, block);
+        if (!json)
+          for (const Verdict& v : r.rows) {
+            r.transcript += "== " + v.file + "\n";
+            for (const std::string& s : v.warningsShown) r.transcript += "   " + s + "\n";
+          }
+        return r;
+      },
+      [&](FileResult& r) {
+        out << r.transcript;
+        for (Verdict& v : r.rows) {
+          if (!v.read) status = 1;
+          rows.push_back(std::move(v));
+        }
+        ++shown;
+        progress.show("lumet9: checked " + std::to_string(shown) + " of " + std::to_string(files.size()) + " files");
+      },
+      reportsMayMeet);
+  for (const std::string& f : files) pool.submit(f, reportStem(f));
+  pool.finish();
   progress.done();
   if (json)
     printJson(rows, out);

@@ -1,11 +1,14 @@
-// lumet9 --batch: checks files of a working folder one after another through
-// the checker's own run (the same program logic as a click in File 1) and
-// ends with a table of the verdicts, or one JSON document with --json.
+// lumet9 --batch: checks files of a working folder through the checker's own
+// run (the same program logic as a click in File 1), several at once, and
+// ends with a table of the verdicts, or one JSON document with --json; or,
+// with --database, checks entries straight from the database files.
 //
 //   lumet9 --batch --data DIR [--mode none|minimum|standard|maximum]
-//          [--range 5.0] [--surroundings yes|no] [--block N|NAME] [--json] FILE...
+//          [--range 5.0] [--surroundings yes|no] [--jobs N] [--block N|NAME]
+//          [--json] FILE...
 //
-// A CIF of several data blocks gives one row per block (FILE:BLOCK).
+// A CIF of several data blocks gives one row per block (FILE:BLOCK). What is
+// printed and written is the same for any --jobs.
 //
 // Exit status: 0 when every file was checked, 1 when any file could not be
 // read (or stopped at its input-type check), 2 on bad usage.

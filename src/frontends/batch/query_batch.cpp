@@ -3,7 +3,6 @@
 #include <fstream>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <string_view>
 #include <utility>
 
@@ -154,12 +153,17 @@ int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::
         problem = true;
       }
     }
-    std::ostringstream transcript;
+    // The transcript goes out as the session prints it, and the lists keep
+    // no lines, so memory stays flat in the number of hits.
     ScriptSession session;
     ScriptResult r = runSessionScript(
         queryBatchScript(data, format, numbers, name, formula, spaceGroup),
-        [](Platform& p) { return std::make_unique<KavroProgram>(p); }, transcript, &session);
-    out << transcript.str();
+        [](Platform& p) {
+          auto program = std::make_unique<KavroProgram>(p);
+          program->form().keepListItems(false);
+          return program;
+        },
+        out, &session);
     const auto* program = dynamic_cast<const KavroProgram*>(session.program.get());
     if (program && program->state().unopenedFiles > 0) problem = true;
     for (const std::string& piece : pieces) {

@@ -1,8 +1,7 @@
 #include "shared/conventions/number_text.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "shared/conventions/text.h"
@@ -11,21 +10,27 @@ namespace lyrd {
 
 namespace {
 
-// The digits of |v| in plain form, without sign.
+// The digits of |v| in plain form, without sign: 7 significant digits in
+// the general form ("%.7g", which drops trailing zeros), written by
+// to_chars, which rounds exactly as printf does without its machinery.
 std::string magnitudeText(float v) {
   double d = std::fabs(static_cast<double>(v));
   if (d == 0.0) return "0";
   if (!std::isfinite(d)) return "0";
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.7g", d);
-  std::string s = buf;
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 7);
+  if (ec != std::errc()) return "0";
+  std::string_view s(buf, static_cast<std::size_t>(end - buf));
   std::size_t e = s.find('e');
-  if (e == std::string::npos) return s;  // %g already drops trailing zeros
-  std::string mant = s.substr(0, e);
-  int exponent = std::atoi(s.c_str() + e + 1);
-  char ebuf[16];
-  std::snprintf(ebuf, sizeof ebuf, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-  return mant + ebuf;
+  if (e == std::string_view::npos) return std::string(s);
+  // The exponent as "E", its sign and at least two digits ("1e+07" gives "1E+07").
+  std::string out(s.substr(0, e));
+  out += 'E';
+  out += s[e + 1];
+  std::string_view digits = s.substr(e + 2);
+  if (digits.size() < 2) out += '0';
+  out += digits;
+  return out;
 }
 
 }  // namespace
@@ -72,9 +77,10 @@ std::string fixedDecimalsText(double v, int n) {
   }
   double r = roundDecimals(v, n);
   if (r == 0.0) r = 0.0;  // no "-0.0000"
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", n, r);
-  return buf;
+  char buf[400];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, n < 0 ? 6 : n);  // printf takes a negative precision as none given: 6
+  if (ec != std::errc()) return "0";
+  return std::string(buf, static_cast<std::size_t>(end - buf));
 }
 
 }  // namespace lyrd

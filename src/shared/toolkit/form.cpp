@@ -115,6 +115,10 @@ void Form::listClear(std::string_view name) {
 
 void Form::listAdd(std::string_view name, std::string_view item) {
   Control& c = control(name);
+  if (!keepListItems_ && c.decl.kind == ControlKind::ListBox) {
+    notify(c, Change::ListAdded, std::string(item));
+    return;
+  }
   c.items.emplace_back(item);
   notify(c, Change::ListAdded, c.items.back());
 }

@@ -133,6 +133,10 @@ class Form {
   void listClear(std::string_view name);
   void listAdd(std::string_view name, std::string_view item);
   const std::vector<std::string>& listItems(std::string_view name) const;
+  // Without kept items, list boxes tell their observers of each added line
+  // and keep none: a batch run that only prints them stays flat in memory
+  // however many lines it adds (a program that reads its lists back keeps them).
+  void keepListItems(bool keep) { keepListItems_ = keep; }
 
   // Option buttons (exclusive within their frame) and check boxes.
   void setChecked(std::string_view name, bool checked);
@@ -192,6 +196,7 @@ class Form {
   std::size_t index(std::string_view name) const;
 
   FormSpec decl_;
+  bool keepListItems_ = true;
   std::vector<Control> controls_;
   std::map<std::string, std::size_t, std::less<>> byName_;
   std::map<std::string, std::function<void()>, std::less<>> clickHandlers_;

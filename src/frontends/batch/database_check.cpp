@@ -1,0 +1,288 @@
+#include "frontends/batch/database_check.h"
+
+#include <memory>
+#include <ostream>
+#include <unordered_map>
+
+#include "frontends/batch/ordered_pool.h"
+#include "frontends/batch/progress.h"
+#include "query/entry_decoder.h"
+#include "query/search/database_scan.h"
+#include "query/search/query_criteria.h"
+#include "query/structure_entry.h"
+#include "shared/conventions/text.h"
+#include "shared/tables/equivalent_positions.h"
+#include "shared/tables/journal_code_table.h"
+#include "shared/tables/space_group_table.h"
+#include "shared/toolkit/paths.h"
+#include "shared/toolkit/text_files.h"
+
+namespace lyrd {
+
+namespace {
+
+// The database files in the order GO reads them.
+constexpr const char* kDatabaseFiles[] = {"ORSB.txt", "ORSA.txt"};
+constexpr std::size_t kAccessionWidth = 8;
+
+// The file that extraction by number reads for `accession`.
+const char* databaseFileOf(std::string_view accession) {
+  return startsWith(accession, "CR") ? "ORSA.txt" : "ORSB.txt";
+}
+
+// An entry to check: its accession number and its record lines.
+struct EntryJob {
+  std::string accession;
+  std::vector<std::string> lines;
+};
+
+// The query program's outputs, unused: the questions and the hit tests run
+// for their verdict only.
+class SilentSink : public QuerySink {
+ public:
+  void fileLine(std::string_view) override {}
+  void listLine(std::string_view) override {}
+  void error(std::string_view) override {}
+  void warning(std::string_view) override {}
+  void traceLine(std::string_view) override {}
+  void questionLine(std::string_view) override {}
+  std::string dateText() override { return {}; }
+  std::string timeText() override { return {}; }
+};
+
+struct Summary {
+  long checked = 0, volume = 0, density = 0, zReplaced = 0, shortBonds = 0, warnings = 0, errors = 0, unread = 0;
+
+  void add(const Verdict& v) {
+    if (!v.read) {
+      ++unread;
+      return;
+    }
+    ++checked;
+    volume += v.volume == "mismatch";
+    density += v.density == "mismatch";
+    zReplaced += v.zReplaced;
+    shortBonds += v.shortBonds > 0;
+    warnings += v.warnings > 0;
+    errors += v.hasErrors;
+  }
+
+  void print(std::ostream& out, bool json) const {
+    const std::pair<const char*, long> items[] = {
+        {"entries checked", checked},          {"volume mismatches", volume},
+        {"density mismatches", density},       {"Z replaced", zReplaced},
+        {"entries with short bonds", shortBonds}, {"entries with warning contacts", warnings},
+        {"entries with errors", errors},       {"entries not read", unread}};
+    const char* keys[] = {"checked", "volumeMismatches", "densityMismatches", "zReplaced",
+                          "withShortBonds", "withWarningContacts", "withErrors", "notRead"};
+    if (json) {
+      out << "{\"summary\": {";
+      for (std::size_t i = 0; i < std::size(items); ++i)
+        out << (i ? ", " : "") << "\"" << keys[i] << "\": " << items[i].second;
+      out << "}}\n";
+      return;
+    }
+    out << "\n";
+    for (const auto& [what, n] : items) {
+      std::string label = what;
+      label.resize(32, ' ');
+      out << label << n << "\n";
+    }
+  }
+};
+
+std::string databasePath(const std::string& dataFolder, const char* file) { return dataFolder + "\\" + file; }
+
+// Calls `f(accession, lines)` for each run of lines of one accession number
+// in the file, comment lines and lines too short for a number left out.
+template <class F>
+bool forEachEntry(const std::string& path, std::ostream& err, F&& f) {
+  TextFiles files;
+  std::string error;
+  int h = files.open(path, OpenMode::Read, error);
+  if (h == 0) {
+    err << "lumet9: " << error << "\n";
+    return false;
+  }
+  EntryJob job;
+  std::string line;
+  while (files.readLine(h, line)) {
+    if (line.size() < kAccessionWidth || line[0] == '*') continue;
+    std::string_view acc = std::string_view(line).substr(0, kAccessionWidth);
+    if (acc != job.accession) {
+      if (!job.lines.empty()) f(job);
+      job = EntryJob{std::string(acc), {}};
+    }
+    job.lines.push_back(line);
+  }
+  if (!job.lines.empty()) f(job);
+  return true;
+}
+
+// The lines of each accession number asked for, as extraction reads them:
+// every line of its database file that begins with the number. False (with
+// a message) when a number is not there or a file cannot be read.
+bool collectAccessions(const std::string& dataFolder, const std::vector<std::string>& wanted,
+                       std::unordered_map<std::string, std::vector<std::string>>& found, std::ostream& err) {
+  for (const char* file : kDatabaseFiles) {
+    std::unordered_map<std::string, std::vector<std::string>*> here;
+    for (const std::string& acc : wanted)
+      if (std::string_view(databaseFileOf(acc)) == file) here[acc] = &found[acc];
+    if (here.empty()) continue;
+    TextFiles files;
+    std::string error, line;
+    int h = files.open(databasePath(dataFolder, file), OpenMode::Read, error);
+    if (h == 0) {
+      err << "lumet9: " << error << "\n";
+      return false;
+    }
+    while (files.readLine(h, line)) {
+      if (line.size() < kAccessionWidth) continue;
+      auto it = here.find(line.substr(0, kAccessionWidth));
+      if (it != here.end()) it->second->push_back(line);
+    }
+  }
+  bool all = true;
+  for (const std::string& acc : wanted)
+    if (found[acc].empty()) {
+      err << "lumet9: accession number '" << acc << "' is not in " << databasePath(dataFolder, databaseFileOf(acc))
+          << " (see --help)\n";
+      all = false;
+    }
+  return all;
+}
+
+// The tables GO reads from the current folder.
+struct QueryTables {
+  SpaceGroupTable spaceGroups;
+  JournalCodeTable journals;
+  EquivalentPositionTable positions;
+
+  QueryTables() {
+    std::vector<std::string> lines;
+    std::string error;
+    if (readAllLines("hmskr.txt", lines, error)) spaceGroups.parse(lines);
+    lines.clear();
+    if (readAllLines("Code-N.txt", lines, error)) journals.parse(lines);
+    positions.load("SPGR.txt", error);
+  }
+  DecodingTables decoding() const { return {&journals, positions.loaded() ? &positions : nullptr}; }
+};
+
+// Scans the database files with the questions, as GO does, and calls
+// `f(job)` for each entry GO writes. False when a question is refused.
+template <class F>
+bool forEachQuestionHit(const std::string& dataFolder, const DatabaseSelection& s, bool& fileProblem,
+                        std::ostream& err, F&& f) {
+  QueryTables tables;
+  SilentSink sink;
+  // The question prompts: the name is trimmed, the others taken as typed.
+  QueryCriteria criteria = analyseQuestions(trim(s.name), s.formula, s.spaceGroup, tables.spaceGroups, sink);
+  if (criteria.refused()) {
+    err << "lumet9: " << criteria.refusal() << " (see --help)\n";
+    return false;
+  }
+  const DecodingTables decoding = tables.decoding();
+  EntryMatcher matcher(criteria, sink);
+  StructureEntry entry;
+  for (const char* file : kDatabaseFiles) {
+    TextFiles files;
+    std::string error;
+    int h = files.open(databasePath(dataFolder, file), OpenMode::Read, error);
+    if (h == 0) {
+      err << "lumet9: " << error << "\n";
+      fileProblem = true;
+      continue;
+    }
+    scanDatabase(files, h, criteria, decoding, SearchSettings{}, [&](std::vector<FullEntry>& entries) {
+      for (const FullEntry& e : entries) {
+        if (!e.tested) continue;
+        entry.clear();
+        matcher.clearFormula();
+        forEachRecordLine(e.text, [&](std::string_view line) { StoreMF(entry, line, decoding, sink); });
+        EntryHits hits = firstHits(criteria);
+        if (matcher.test(entry.accessionNumber, entry.commonName, entry.chemicalFormula, entry.spaceGroupSymbol,
+                         hits) != 1)
+          continue;
+        // GO writes no file for a number that cannot name one.
+        if (!isPlainFileName(entry.accessionNumber)) continue;
+        EntryJob job;
+        forEachRecordLine(e.text, [&](std::string_view line) {
+          if (job.accession.empty()) job.accession = std::string(line.substr(0, kAccessionWidth));
+          job.lines.emplace_back(line);
+        });
+        f(job);
+      }
+    });
+  }
+  return true;
+}
+
+}  // namespace
+
+int runDatabaseCheck(const DatabaseRun& run, std::ostream& out, std::ostream& err) {
+  const DatabaseSelection& sel = run.selection;
+  const std::string& data = run.settings.dataFolder;
+
+  std::vector<std::string> wanted;
+  for (const std::string& a : sel.accessions) wanted.push_back(trim(a));
+  std::unordered_map<std::string, std::vector<std::string>> given;
+  if (!wanted.empty() && !collectAccessions(data, wanted, given, err)) return 2;
+
+  std::size_t workers = static_cast<std::size_t>(run.jobs);
+  if (!wanted.empty()) workers = std::min(workers, wanted.size());
+  std::vector<std::unique_ptr<BatchChecker>> checkers;
+  for (std::size_t w = 0; w < workers; ++w) checkers.push_back(std::make_unique<BatchChecker>(run.settings));
+  for (const std::string& s : checkers[0]->startUpMessages()) err << "lumet9: " << s << "\n";
+
+  // The head goes out with the first row, so that a refused question prints nothing.
+  bool headed = run.json;
+  auto head = [&] {
+    if (!headed) out << verdictTableHead(kAccessionWidth, "entry");
+    headed = true;
+  };
+  Summary summary;
+  Progress progress;
+  bool fileProblem = false;
+  OrderedPool<EntryJob, Verdict> pool(
+      workers, 8 * workers,
+      [&](std::size_t worker, EntryJob& job) {
+        // A number that cannot name a file is checked all the same, with no report.
+        bool report = run.reports && isPlainFileName(job.accession);
+        Verdict v = checkers[worker]->checkLines(job.accession + ".jst", std::move(job.lines), report);
+        v.file = job.accession;
+        return v;
+      },
+      [&](Verdict& v) {
+        summary.add(v);
+        head();
+        if (run.json)
+          out << "{\"entry\": " << jsonText(v.file) << verdictJsonMembers(v) << "}\n";
+        else
+          out << verdictTableRow(v, kAccessionWidth);
+        progress.show("lumet9: checked " + std::to_string(summary.checked + summary.unread) + " entries");
+      });
+  auto submit = [&pool](EntryJob& job) {
+    std::string key = job.accession;
+    pool.submit(std::move(job), std::move(key));
+  };
+
+  if (!wanted.empty()) {
+    for (const std::string& acc : wanted) {
+      EntryJob job{acc, given[acc]};
+      submit(job);
+    }
+  } else if (sel.question) {
+    if (!forEachQuestionHit(data, sel, fileProblem, err, submit)) return 2;
+  } else {
+    for (const char* file : kDatabaseFiles)
+      if (!forEachEntry(databasePath(data, file), err, submit)) fileProblem = true;
+  }
+  pool.finish();
+  progress.done();
+  head();
+  summary.print(out, run.json);
+  return fileProblem || summary.unread > 0 ? 1 : 0;
+}
+
+}  // namespace lyrd
