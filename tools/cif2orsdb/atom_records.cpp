@@ -188,7 +188,12 @@ bool Builder::atomRecords(Site& s) {
     e.put(AtomUncertainties::thermal, thermalEsd);
     add(e);
   }
-  if (!s.anisoType) return occEsd;
+  if (s.anisoType) anisotropicRecords(s, sym, where);
+  return occEsd;
+}
+
+// Kind 3, and kind 4 where any of the six has an uncertainty.
+void Builder::anisotropicRecords(Site& s, const std::string& sym, const std::string& where) {
   Line a(acc_, AnisotropicParameters::code);
   a.put(kAtomElement, sym);
   a.put(kAtomNumber, s.number);
@@ -211,7 +216,6 @@ bool Builder::atomRecords(Site& s) {
     for (std::size_t k = 0; k < 6; ++k) u.right(AnisotropicParameters::values[k], esds[k]);
     add(u);
   }
-  return occEsd;
 }
 
 }  // namespace lyrd::cif2orsdb

@@ -23,6 +23,7 @@ bool Builder::run() {
   names();
   formula();
   cell();
+  densityAndVolume();
   symmetry();
   experiment();
   atoms();

@@ -90,6 +90,7 @@ class Builder {
   void substanceTypes();
   // Group D (cell_records.cpp).
   void cell();
+  void densityAndVolume();
   // Group E (symmetry_records.cpp).
   void symmetry();
   void moveToTabulatedOrigin(CifSymmetry& understood);
@@ -117,6 +118,7 @@ class Builder {
   void chooseLabels(std::vector<Site>& sites);
   void markSharedSites(std::vector<Site>& sites);
   bool atomRecords(Site& s);
+  void anisotropicRecords(Site& s, const std::string& sym, const std::string& where);
 
   gemmi::cif::Block& b_;
   const std::string& acc_;

@@ -59,7 +59,10 @@ void Builder::cell() {
     if (cpieces.size() > 3) d4.put(kCellComment, cpieces[3]);
     add(d4);
   }
+}
 
+// D0150 and D0210, without their uncertainties.
+void Builder::densityAndVolume() {
   CifNumber dm = parseCifNumber(value(b_, "_exptl_crystal_density_meas"));
   CifNumber dc = parseCifNumber(value(b_, "_exptl_crystal_density_diffrn"));
   if (dm.present || dc.present) {
