@@ -206,7 +206,7 @@ void decodeNames(StructureEntry& e, const Record& r, std::string_view code) {
     r.cut(e.propertyDataCodes, PropertyData::dataCodes);
     setText(e.propertyDataComment, r.trimmed(PropertyData::comment));
   } else if (code == GeneralComments::codes[0]) setText(e.generalComments, r.trimmed(kData));
-  else if (continues(code, GeneralComments::codes, GeneralComments::queryReads))
+  else if (continues<GeneralComments::queryReads>(code, GeneralComments::codes))
     append(e.generalComments, r.raw(kData));
 }
 
@@ -217,28 +217,28 @@ void decodeFormula(StructureEntry& e, const Record& r, std::string_view code) {
   else if (code == CompositionComment::code) setText(e.compositionComment, r.trimmed(kData));
 }
 
-// Three fields of a cell record: lengths, angles or their uncertainties.
-void setThree(const Record& r, const std::array<record::Columns, 3>& at, std::string& a, std::string& b,
-              std::string& c) {
-  setText(a, r.trimmed(at[0]));
-  setText(b, r.trimmed(at[1]));
-  setText(c, r.trimmed(at[2]));
-}
-
 void decodeCell(StructureEntry& e, const Record& r, std::string_view code) {
   using namespace record;
   if (code == CellLengths::code) {
-    setThree(r, CellLengths::abc, e.cellA, e.cellB, e.cellC);
+    setText(e.cellA, r.trimmed(CellLengths::abc[0]));
+    setText(e.cellB, r.trimmed(CellLengths::abc[1]));
+    setText(e.cellC, r.trimmed(CellLengths::abc[2]));
     e.formulaUnitsZ = static_cast<float>(r.number(CellLengths::z));
     setText(e.cellComment, r.trimmed(kCellComment));
   } else if (code == CellLengthUncertainties::code) {
-    setThree(r, CellLengthUncertainties::abc, e.cellASigma, e.cellBSigma, e.cellCSigma);
+    setText(e.cellASigma, r.trimmed(CellLengthUncertainties::abc[0]));
+    setText(e.cellBSigma, r.trimmed(CellLengthUncertainties::abc[1]));
+    setText(e.cellCSigma, r.trimmed(CellLengthUncertainties::abc[2]));
     append(e.cellComment, r.raw(kCellComment));
   } else if (code == CellAngles::code) {
-    setThree(r, CellAngles::angles, e.cellAlpha, e.cellBeta, e.cellGamma);
+    setText(e.cellAlpha, r.trimmed(CellAngles::angles[0]));
+    setText(e.cellBeta, r.trimmed(CellAngles::angles[1]));
+    setText(e.cellGamma, r.trimmed(CellAngles::angles[2]));
     append(e.cellComment, r.raw(kCellComment));
   } else if (code == CellAngleUncertainties::code) {
-    setThree(r, CellAngleUncertainties::angles, e.cellAlphaSigma, e.cellBetaSigma, e.cellGammaSigma);
+    setText(e.cellAlphaSigma, r.trimmed(CellAngleUncertainties::angles[0]));
+    setText(e.cellBetaSigma, r.trimmed(CellAngleUncertainties::angles[1]));
+    setText(e.cellGammaSigma, r.trimmed(CellAngleUncertainties::angles[2]));
     append(e.cellComment, r.raw(kCellComment));
   } else if (code == Densities::code) {
     e.measuredDensity = static_cast<float>(r.number(Densities::measured));
@@ -336,7 +336,9 @@ void decodeAtom(StructureEntry& e, const Record& r, QuerySink& sink) {
 
   using record::Atom;
   if (r.at(Atom::sharedSite) != '*') {
-    for (std::size_t k = 0; k < 3; ++k) r.cut(site.xyz[k], record::kAtomXyz[k]);
+    r.cut(site.xyz[0], record::kAtomXyz[0]);
+    r.cut(site.xyz[1], record::kAtomXyz[1]);
+    r.cut(site.xyz[2], record::kAtomXyz[2]);
     r.cut(site.bType, Atom::thermalType);
     r.cut(site.thermal, Atom::thermal);
     r.cut(site.multiplicity, Atom::multiplicity);
@@ -358,7 +360,9 @@ void decodeAtomSigma(StructureEntry& e, const Record& r) {
   // Records of an atom that has no slot (none yet, or past the 599th) are ignored.
   const int i = e.atomCount;
   if (i < 1 || i > kMaxAtoms) return;
-  for (std::size_t k = 0; k < 3; ++k) r.cut(e.atomXyzSigma[i][k], record::kAtomXyz[k]);
+  r.cut(e.atomXyzSigma[i][0], record::kAtomXyz[0]);
+  r.cut(e.atomXyzSigma[i][1], record::kAtomXyz[1]);
+  r.cut(e.atomXyzSigma[i][2], record::kAtomXyz[2]);
   r.cut(e.atomBSigma[i], record::AtomUncertainties::thermal);
   if (isBType(e.atomBType[i])) e.atomBSigma[i] = thermalBToU(e.atomBSigma[i]);
 }

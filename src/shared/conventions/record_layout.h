@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <utility>
 
 #include "shared/conventions/text.h"
 
@@ -39,14 +40,21 @@ inline constexpr std::size_t kLastColumn = 72;  // the importer writes no furthe
 // The columns a text from `f` may fill up to the last column.
 constexpr std::size_t widthToEnd(TextFrom f) { return kLastColumn + 1 - f.first; }
 
+template <std::size_t N, std::size_t... K>
+constexpr bool isAfterFirst(std::string_view code, const std::array<std::string_view, N>& codes,
+                            std::index_sequence<K...>) {
+  return ((code == codes[K + 1]) || ...);
+}
+
 // Whether `code` continues the text that the first of `codes` begins: it is
-// one of the codes after the first, of the first `count` ones read.
-template <std::size_t N>
-constexpr bool continues(std::string_view code, const std::array<std::string_view, N>& codes,
-                         std::size_t count = N) {
-  for (std::size_t k = 1; k < count && k < N; ++k)
-    if (code == codes[k]) return true;
-  return false;
+// one of the codes after the first, of the first `Count` (all by default)
+// that the reader reads. Unrolled, so that each comparison is one with a
+// constant, as the decoder's scan wants.
+template <std::size_t Count = 0, std::size_t N>
+constexpr bool continues(std::string_view code, const std::array<std::string_view, N>& codes) {
+  constexpr std::size_t n = Count == 0 ? N : Count;
+  static_assert(n >= 1 && n <= N);
+  return isAfterFirst(code, codes, std::make_index_sequence<n - 1>{});
 }
 
 // ---------------------------------------------------------------------------
