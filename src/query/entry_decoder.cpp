@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "shared/conventions/number_text.h"
+#include "shared/conventions/record_layout.h"
 #include "shared/conventions/text.h"
 #include "shared/tables/equivalent_positions.h"
 #include "shared/tables/journal_code_table.h"
@@ -63,6 +64,15 @@ class Record {
   char at(std::size_t column) const { return column < 1 || column > line_.size() ? ' ' : line_[column - 1]; }
   double number(std::size_t first, std::size_t last) const { return leadingNumber(raw(first, last)); }
 
+  // The same by the fields of the record layout.
+  void cut(std::string& out, record::Columns c) const { cut(out, c.first, c.last); }
+  void cut(std::string& out, record::Column c) const { cut(out, c, c); }
+  std::string_view trimmed(record::Columns c) const { return trimmed(c.first, c.last); }
+  std::string_view trimmed(record::TextFrom f) const { return trimmedFrom(f.first); }
+  std::string_view raw(record::Columns c) const { return raw(c.first, c.last); }
+  std::string_view raw(record::TextFrom f) const { return rawFrom(f.first); }
+  double number(record::Columns c) const { return number(c.first, c.last); }
+
  private:
   static std::string_view trimmedView(std::string_view s) {
     std::size_t b = 0, e = s.size();
@@ -100,7 +110,7 @@ bool isBType(std::string_view t) { return t == "3" || t == "4"; }
 // A method or maker code: the two columns with every blank removed.
 std::string_view codeOf(const Record& r, std::string& buffer) {
   buffer.clear();
-  for (char c : r.raw(14, 15))
+  for (char c : r.raw(record::kMethodCode))
     if (c != ' ') buffer += c;
   return buffer;
 }
@@ -134,9 +144,10 @@ constexpr std::array<std::string_view, 5> kDiffractionTypes = {
 void setFromCode(std::string& field, std::string_view text) { setText(field, text); }
 
 void decodePublication(StructureEntry& e, const Record& r, std::string_view code, const DecodingTables& tables) {
-  if (code == "A0111") {
-    r.cut(e.journalCode, 14, 19);
-    setText(e.journalName, r.trimmedFrom(31));
+  using namespace record;
+  if (code == JournalName::code) {
+    r.cut(e.journalCode, JournalName::databaseCode);
+    setText(e.journalName, r.trimmed(JournalName::name));
     if (!e.journalName.empty()) {
       if (e.journalName.back() == '*') {
         e.journalName.pop_back();
@@ -145,30 +156,30 @@ void decodePublication(StructureEntry& e, const Record& r, std::string_view code
       if (tables.journals)
         if (const JournalCodeRow* row = tables.journals->find(e.journalCode)) e.journalCoden = row->Coden;
     }
-  } else if (code == "A0112") {
-    append(e.journalName, r.rawFrom(14));
-  } else if (code == "A0120") {
-    r.cut(e.publicationYear, 14, 17);
-    setText(e.journalVolume, r.trimmed(18, 22));
-    setText(e.firstPage, r.trimmed(33, 42));
-    setText(e.lastPage, r.trimmed(43, 52));
-  } else if (code == "A0131") {
-    setText(e.articleTitle, r.trimmedFrom(14));
+  } else if (code == JournalName::continuation) {
+    append(e.journalName, r.raw(kData));
+  } else if (code == Citation::code) {
+    r.cut(e.publicationYear, Citation::year);
+    setText(e.journalVolume, r.trimmed(Citation::volume));
+    setText(e.firstPage, r.trimmed(Citation::firstPage));
+    setText(e.lastPage, r.trimmed(Citation::lastPage));
+  } else if (code == Title::codes[0]) {
+    setText(e.articleTitle, r.trimmed(kData));
     if (!e.articleTitle.empty()) e.articleTitle[0] = toUpperLetter(e.articleTitle[0]);
-  } else if (code == "A0132" || code == "A0133" || code == "A0134" || code == "A0135") {
-    append(e.articleTitle, r.rawFrom(14));
-  } else if (code == "A0151" || code == "A0152" || code == "A0153") {
-    std::string& name = code == "A0151" ? e.author1Name : code == "A0152" ? e.author2Name : e.author3Name;
-    std::string& affiliation =
-        code == "A0151" ? e.author1Affiliation : code == "A0152" ? e.author2Affiliation : e.author3Affiliation;
-    setText(name, r.trimmed(14, code == "A0153" ? 31 : 32));
-    setText(affiliation, r.trimmedFrom(33));
+  } else if (continues(code, Title::codes)) {
+    append(e.articleTitle, r.raw(kData));
+  } else if (code == Authors::codes[0] || code == Authors::codes[1] || code == Authors::codes[2]) {
+    const bool first = code == Authors::codes[0], second = code == Authors::codes[1];
+    std::string& name = first ? e.author1Name : second ? e.author2Name : e.author3Name;
+    std::string& affiliation = first ? e.author1Affiliation : second ? e.author2Affiliation : e.author3Affiliation;
+    setText(name, r.trimmed(first || second ? Authors::name : Authors::laterName));
+    setText(affiliation, r.trimmed(Authors::affiliation));
     ModOrg(name);
     ModOrg(affiliation);
     countUp(e.authorCount);
     // "A0151" fills the lists up to the third author only; no author goes
     // past the sixth slot.
-    if (e.authorCount <= (code == "A0151" ? 3 : kMaxAuthors)) {
+    if (e.authorCount <= (first ? 3 : kMaxAuthors)) {
       e.authorNames[e.authorCount] = name;
       e.authorAffiliations[e.authorCount] = affiliation;
     }
@@ -176,94 +187,101 @@ void decodePublication(StructureEntry& e, const Record& r, std::string_view code
 }
 
 void decodeNames(StructureEntry& e, const Record& r, std::string_view code) {
-  if (code == "B0111") setText(e.compoundName, r.trimmedFrom(14));
-  else if (code == "B0112" || code == "B0113") append(e.compoundName, r.rawFrom(14));
-  else if (code == "B0211") setText(e.commonName, r.trimmedFrom(14));
-  else if (code == "B0212" || code == "B0213" || code == "B0214") append(e.commonName, r.rawFrom(14));
-  else if (code == "B0220") r.cut(e.registryNumber, 14, 24);
-  else if (code == "B0230") {
-    r.cut(e.substanceTypeCodes, 14, 23);
-    r.cut(e.structureTypeCode, 24, 25);
-    setText(e.structureTypeComment, r.trimmed(26, 52));
-  } else if (code == "B0240") {
-    r.cut(e.structuralCharacterCodes, 14, 17);
-    setText(e.structuralCharacterComment, r.trimmed(18, 52));
-  } else if (code == "B0250") {
-    r.cut(e.physicalPropertyCodes, 14, 19);
-    setText(e.physicalPropertyComment, r.trimmed(20, 52));
-  } else if (code == "B0270") {
-    r.cut(e.propertyDataCodes, 14, 23);
-    setText(e.propertyDataComment, r.trimmed(24, 52));
-  } else if (code == "B0281") setText(e.generalComments, r.trimmedFrom(14));
-  else if (code == "B0282" || code == "B0283") append(e.generalComments, r.rawFrom(14));
+  using namespace record;
+  if (code == CompoundName::codes[0]) setText(e.compoundName, r.trimmed(kData));
+  else if (continues(code, CompoundName::codes)) append(e.compoundName, r.raw(kData));
+  else if (code == CommonName::codes[0]) setText(e.commonName, r.trimmed(kData));
+  else if (continues(code, CommonName::codes)) append(e.commonName, r.raw(kData));
+  else if (code == RegistryNumber::code) r.cut(e.registryNumber, RegistryNumber::number);
+  else if (code == SubstanceTypes::code) {
+    r.cut(e.substanceTypeCodes, SubstanceTypes::typeCodes);
+    r.cut(e.structureTypeCode, SubstanceTypes::structureType);
+    setText(e.structureTypeComment, r.trimmed(SubstanceTypes::structureTypeComment));
+  } else if (code == StructuralCharacter::code) {
+    r.cut(e.structuralCharacterCodes, StructuralCharacter::characterCodes);
+    setText(e.structuralCharacterComment, r.trimmed(StructuralCharacter::comment));
+  } else if (code == PhysicalProperty::code) {
+    r.cut(e.physicalPropertyCodes, PhysicalProperty::propertyCodes);
+    setText(e.physicalPropertyComment, r.trimmed(PhysicalProperty::comment));
+  } else if (code == PropertyData::code) {
+    r.cut(e.propertyDataCodes, PropertyData::dataCodes);
+    setText(e.propertyDataComment, r.trimmed(PropertyData::comment));
+  } else if (code == GeneralComments::codes[0]) setText(e.generalComments, r.trimmed(kData));
+  else if (continues<GeneralComments::queryReads>(code, GeneralComments::codes))
+    append(e.generalComments, r.raw(kData));
 }
 
 void decodeFormula(StructureEntry& e, const Record& r, std::string_view code) {
-  if (code == "C0111") setText(e.chemicalFormula, r.trimmedFrom(15));
-  else if (code == "C0112" || code == "C0113") append(e.chemicalFormula, r.rawFrom(14));
-  else if (code == "C0130") setText(e.compositionComment, r.trimmedFrom(14));
+  using namespace record;
+  if (code == Formula::codes[0]) setText(e.chemicalFormula, r.trimmed(Formula::formula));
+  else if (continues(code, Formula::codes)) append(e.chemicalFormula, r.raw(kData));
+  else if (code == CompositionComment::code) setText(e.compositionComment, r.trimmed(kData));
 }
 
 void decodeCell(StructureEntry& e, const Record& r, std::string_view code) {
-  if (code == "D0110") {
-    setText(e.cellA, r.trimmed(14, 23));
-    setText(e.cellB, r.trimmed(24, 33));
-    setText(e.cellC, r.trimmed(34, 43));
-    e.formulaUnitsZ = static_cast<float>(r.number(44, 53));
-    setText(e.cellComment, r.trimmed(54, 72));
-  } else if (code == "D0120") {
-    setText(e.cellASigma, r.trimmed(14, 23));
-    setText(e.cellBSigma, r.trimmed(24, 33));
-    setText(e.cellCSigma, r.trimmed(34, 43));
-    append(e.cellComment, r.raw(54, 72));
-  } else if (code == "D0130") {
-    setText(e.cellAlpha, r.trimmed(15, 23));
-    setText(e.cellBeta, r.trimmed(25, 33));
-    setText(e.cellGamma, r.trimmed(35, 43));
-    append(e.cellComment, r.raw(54, 72));
-  } else if (code == "D0140") {
-    setText(e.cellAlphaSigma, r.trimmed(15, 23));
-    setText(e.cellBetaSigma, r.trimmed(25, 33));
-    setText(e.cellGammaSigma, r.trimmed(35, 43));
-    append(e.cellComment, r.raw(54, 72));
-  } else if (code == "D0150") {
-    e.measuredDensity = static_cast<float>(r.number(14, 23));
-    e.calculatedDensity = static_cast<float>(r.number(62, 72));
+  using namespace record;
+  if (code == CellLengths::code) {
+    setText(e.cellA, r.trimmed(CellLengths::abc[0]));
+    setText(e.cellB, r.trimmed(CellLengths::abc[1]));
+    setText(e.cellC, r.trimmed(CellLengths::abc[2]));
+    e.formulaUnitsZ = static_cast<float>(r.number(CellLengths::z));
+    setText(e.cellComment, r.trimmed(kCellComment));
+  } else if (code == CellLengthUncertainties::code) {
+    setText(e.cellASigma, r.trimmed(CellLengthUncertainties::abc[0]));
+    setText(e.cellBSigma, r.trimmed(CellLengthUncertainties::abc[1]));
+    setText(e.cellCSigma, r.trimmed(CellLengthUncertainties::abc[2]));
+    append(e.cellComment, r.raw(kCellComment));
+  } else if (code == CellAngles::code) {
+    setText(e.cellAlpha, r.trimmed(CellAngles::angles[0]));
+    setText(e.cellBeta, r.trimmed(CellAngles::angles[1]));
+    setText(e.cellGamma, r.trimmed(CellAngles::angles[2]));
+    append(e.cellComment, r.raw(kCellComment));
+  } else if (code == CellAngleUncertainties::code) {
+    setText(e.cellAlphaSigma, r.trimmed(CellAngleUncertainties::angles[0]));
+    setText(e.cellBetaSigma, r.trimmed(CellAngleUncertainties::angles[1]));
+    setText(e.cellGammaSigma, r.trimmed(CellAngleUncertainties::angles[2]));
+    append(e.cellComment, r.raw(kCellComment));
+  } else if (code == Densities::code) {
+    e.measuredDensity = static_cast<float>(r.number(Densities::measured));
+    e.calculatedDensity = static_cast<float>(r.number(Densities::calculated));
   }
 }
 
 void decodeSpaceGroup(StructureEntry& e, const Record& r, std::string_view code, const DecodingTables& tables,
                       QuerySink& sink) {
-  if (code == "E0110") {
-    long long n = wholePart(r.number(14, 23));
+  using record::SpaceGroup;
+  if (code == SpaceGroup::code) {
+    long long n = wholePart(r.number(SpaceGroup::number));
     if (n < std::numeric_limits<std::int16_t>::min() || n > std::numeric_limits<std::int16_t>::max()) {
       // A number no space group has: taken as not given.
       e.spaceGroupNumber = 0;
-      sink.error("E0110: space-group number out of range " + std::string(r.trimmed(14, 23)));
+      sink.error("E0110: space-group number out of range " + std::string(r.trimmed(SpaceGroup::number)));
     } else {
       e.spaceGroupNumber = static_cast<std::int16_t>(n);
     }
-    setText(e.spaceGroupSymbol, r.trimmed(24, 33));
+    setText(e.spaceGroupSymbol, r.trimmed(SpaceGroup::symbol));
     setText(e.latticeSymbol, std::string_view(e.spaceGroupSymbol).substr(0, 1));
-    r.cut(e.spaceGroupKey, 39, 39);
+    r.cut(e.spaceGroupKey, SpaceGroup::settingKey);
     SBSpg(e.spaceGroupSymbol, e.spaceGroupKey);
     trimInPlace(e.spaceGroupSymbol);
     lookUpEquivalentPositions(e, tables.positions, sink);
-  } else if (code == "E0130") {
-    setText(e.symmetryComment, r.trimmedFrom(14));
+  } else if (code == record::SymmetryComment::code) {
+    setText(e.symmetryComment, r.trimmed(record::kData));
   }
 }
 
 void decodeExperiment(StructureEntry& e, const Record& r, std::string_view code) {
+  using namespace record;
   std::string buffer;
-  if (code == "F0110") {
-    setText(e.cellComment, r.trimmedFrom(14));
-  } else if (code == "F0120") {
-    char form = r.at(14);
+  if (code == CellMeasurement::code) {
+    setText(e.cellComment, r.trimmed(kData));
+  } else if (code == Diffraction::code) {
+    char form = r.at(Diffraction::sampleForm);
     if (form == '1') setFromCode(e.sampleForm, "single crystal");
     else if (form == '2') setFromCode(e.sampleForm, "powder");
-    if (const std::string_view* t = lookUp(kDiffractionTypes, r.raw(15, 15))) setFromCode(e.diffractionType, *t);
-    switch (r.at(23)) {
+    if (const std::string_view* t = lookUp(kDiffractionTypes, r.raw(Diffraction::method, Diffraction::method)))
+      setFromCode(e.diffractionType, *t);
+    switch (r.at(Diffraction::radiation)) {
       case '1': setFromCode(e.radiationType, "Mo K \\a"); break;
       case '2': setFromCode(e.radiationType, "Ag K \\a"); break;
       case '3': setFromCode(e.radiationType, "Cu K \\a"); break;
@@ -271,32 +289,32 @@ void decodeExperiment(StructureEntry& e, const Record& r, std::string_view code)
       case ' ': setFromCode(e.radiationType, "Radiation type not given"); break;
       default: setFromCode(e.radiationType, "others"); break;
     }
-    setText(e.wavelength, r.trimmed(24, 33));
-    setText(e.measurementTemperature, r.trimmed(34, 43));
-  } else if (code == "F0130") {
-    setText(e.rFactorLabel1, r.trimmed(14, 16));
-    e.rFactorValue1 = plainNumberText(static_cast<float>(r.number(17, 23)));
-    setText(e.rFactorLabel2, r.trimmed(24, 26));
-    e.rFactorValue2 = plainNumberText(static_cast<float>(r.number(27, 33)));
-  } else if (code == "F0151") {
-    setText(e.compoundSource, r.trimmed(14, 72));
-  } else if (code == "F0152") {
-    append(e.compoundSource, r.raw(14, 72));
-  } else if (code == "F0160") {
+    setText(e.wavelength, r.trimmed(Diffraction::wavelength));
+    setText(e.measurementTemperature, r.trimmed(Diffraction::temperature));
+  } else if (code == RFactors::code) {
+    setText(e.rFactorLabel1, r.trimmed(RFactors::firstLabel));
+    e.rFactorValue1 = plainNumberText(static_cast<float>(r.number(RFactors::firstValue)));
+    setText(e.rFactorLabel2, r.trimmed(RFactors::secondLabel));
+    e.rFactorValue2 = plainNumberText(static_cast<float>(r.number(RFactors::secondValue)));
+  } else if (code == CompoundSource::codes[0]) {
+    setText(e.compoundSource, r.trimmed(CompoundSource::source));
+  } else if (continues(code, CompoundSource::codes)) {
+    append(e.compoundSource, r.raw(CompoundSource::source));
+  } else if (code == Preparation::code) {
     if (const std::string_view* t = lookUp(kPreparations, codeOf(r, buffer))) setText(e.crystalPreparation, *t);
-    setText(e.preparationComment, r.trimmedFrom(16));
-  } else if (code == "F0210") {
+    setText(e.preparationComment, r.trimmed(Preparation::comment));
+  } else if (code == Diffractometer::code) {
     if (const std::string_view* t = lookUp(kDiffractometers, codeOf(r, buffer))) setText(e.diffractometer, *t);
-    setText(e.apparatus, r.trimmed(16, 71));
-  } else if (code == "F0220") {
-    setText(e.measurementComment, r.trimmed(14, 72));
-  } else if (code == "F0240") {
+    setText(e.apparatus, r.trimmed(Diffractometer::apparatus));
+  } else if (code == Measurement::code) {
+    setText(e.measurementComment, r.trimmed(Measurement::comment));
+  } else if (code == Solution::code) {
     if (const std::string_view* t = lookUp(kSolutionMethods, codeOf(r, buffer))) setText(e.solutionMethod, *t);
-    setText(e.solutionComment, r.trimmed(16, 71));
-  } else if (code == "F0250") {
-    setText(e.specimenSize, r.trimmedFrom(14));
-  } else if (code == "F0260") {
-    setText(e.experimentComment, r.trimmedFrom(14));
+    setText(e.solutionComment, r.trimmed(Solution::comment));
+  } else if (code == Specimen::code) {
+    setText(e.specimenSize, r.trimmed(kData));
+  } else if (code == ExperimentComment::code) {
+    setText(e.experimentComment, r.trimmed(kData));
   }
 }
 
@@ -310,28 +328,29 @@ void decodeAtom(StructureEntry& e, const Record& r, QuerySink& sink) {
   StructureEntry::PreviousSite& site = e.previousSite;
 
   std::string& label = e.atomLabels[i];
-  r.cut(label, 14, 15);
+  r.cut(label, record::kAtomElement);
   if (label.size() >= 2) label[1] = toLowerLetter(label[1]);
   trimInPlace(label);
   setText(e.atomElements[i], label);
-  setText(e.atomNumbers[i], r.trimmed(16, 18));
+  setText(e.atomNumbers[i], r.trimmed(record::kAtomNumber));
   label += e.atomNumbers[i];
   label.resize(6, ' ');
 
-  if (r.at(19) != '*') {
-    r.cut(site.xyz[0], 22, 29);
-    r.cut(site.xyz[1], 30, 37);
-    r.cut(site.xyz[2], 38, 45);
-    r.cut(site.bType, 46, 46);
-    r.cut(site.thermal, 47, 53);
-    r.cut(site.multiplicity, 62, 64);
-    r.cut(site.wyckoff, 65, 65);
+  using record::Atom;
+  if (r.at(Atom::sharedSite) != '*') {
+    r.cut(site.xyz[0], record::kAtomXyz[0]);
+    r.cut(site.xyz[1], record::kAtomXyz[1]);
+    r.cut(site.xyz[2], record::kAtomXyz[2]);
+    r.cut(site.bType, Atom::thermalType);
+    r.cut(site.thermal, Atom::thermal);
+    r.cut(site.multiplicity, Atom::multiplicity);
+    r.cut(site.wyckoff, Atom::wyckoff);
   }
   e.atomXyz[i] = site.xyz;
   e.atomBType[i] = site.bType;
   e.atomMultiplicity[i] = site.multiplicity;
   e.atomWyckoff[i] = site.wyckoff;
-  r.cut(e.atomOccupancy[i], 54, 61);
+  r.cut(e.atomOccupancy[i], Atom::occupancy);
 
   std::string& b = e.atomB[i];
   if (isBType(site.bType)) b = thermalBToU(site.thermal);
@@ -343,16 +362,17 @@ void decodeAtomSigma(StructureEntry& e, const Record& r) {
   // Records of an atom that has no slot (none yet, or past the 599th) are ignored.
   const int i = e.atomCount;
   if (i < 1 || i > kMaxAtoms) return;
-  r.cut(e.atomXyzSigma[i][0], 22, 29);
-  r.cut(e.atomXyzSigma[i][1], 30, 37);
-  r.cut(e.atomXyzSigma[i][2], 38, 45);
-  r.cut(e.atomBSigma[i], 47, 53);
+  r.cut(e.atomXyzSigma[i][0], record::kAtomXyz[0]);
+  r.cut(e.atomXyzSigma[i][1], record::kAtomXyz[1]);
+  r.cut(e.atomXyzSigma[i][2], record::kAtomXyz[2]);
+  r.cut(e.atomBSigma[i], record::AtomUncertainties::thermal);
   if (isBType(e.atomBType[i])) e.atomBSigma[i] = thermalBToU(e.atomBSigma[i]);
 }
 
 void decodeAniso(StructureEntry& e, const Record& r, QuerySink& sink) {
   if (e.atomCount > kMaxAtoms) return;  // the atom itself was not stored
-  r.cut(e.anisoType, 19, 19);
+  using record::AnisotropicParameters;
+  r.cut(e.anisoType, AnisotropicParameters::type);
   countUp(e.anisoCount);
   if (e.anisoCount > kMaxAnisoAtoms) {
     if (e.anisoCount == kMaxAnisoAtoms + 1) sink.warning(kAnisoLimitMessage);
@@ -361,12 +381,12 @@ void decodeAniso(StructureEntry& e, const Record& r, QuerySink& sink) {
   const int j = e.anisoCount;
   if (e.atomCount >= 1) setText(e.anisoLabels[j], std::string_view(e.atomLabels[e.atomCount]).substr(0, 6));
   else e.anisoLabels[j].clear();
-  r.cut(e.anisoB11[j], 22, 29);
-  r.cut(e.anisoB22[j], 30, 37);
-  r.cut(e.anisoB33[j], 38, 45);
-  r.cut(e.anisoB12[j], 46, 53);
-  r.cut(e.anisoB13[j], 54, 61);
-  r.cut(e.anisoB23[j], 62, 69);
+  r.cut(e.anisoB11[j], AnisotropicParameters::values[0]);
+  r.cut(e.anisoB22[j], AnisotropicParameters::values[1]);
+  r.cut(e.anisoB33[j], AnisotropicParameters::values[2]);
+  r.cut(e.anisoB12[j], AnisotropicParameters::values[3]);
+  r.cut(e.anisoB13[j], AnisotropicParameters::values[4]);
+  r.cut(e.anisoB23[j], AnisotropicParameters::values[5]);
 }
 
 }  // namespace
@@ -381,11 +401,12 @@ void StoreMF(StructureEntry& entry, std::string_view WMD, const DecodingTables& 
   Record r(WMD);
   // Every record of an entry repeats its accession number: set it only when
   // it changes.
-  std::string_view accession = r.raw(1, 8);
-  if (accession.size() != 8 || entry.accessionNumber.size() != 8 ||
-      std::memcmp(accession.data(), entry.accessionNumber.data(), 8) != 0)
-    r.cut(entry.accessionNumber, 1, 8);
-  std::string_view code = r.raw(9, 13);
+  std::string_view accession = r.raw(record::kAccession);
+  constexpr std::size_t width = record::kAccession.width();
+  if (accession.size() != width || entry.accessionNumber.size() != width ||
+      std::memcmp(accession.data(), entry.accessionNumber.data(), width) != 0)
+    r.cut(entry.accessionNumber, record::kAccession);
+  std::string_view code = r.raw(record::kCode);
   if (code.empty()) return;
   switch (code[0]) {
     case 'A': decodePublication(entry, r, code, tables); break;
@@ -395,7 +416,7 @@ void StoreMF(StructureEntry& entry, std::string_view WMD, const DecodingTables& 
     case 'E': decodeSpaceGroup(entry, r, code, tables, sink); break;
     case 'F': decodeExperiment(entry, r, code); break;
     case 'G':
-      switch (r.at(13)) {
+      switch (r.at(record::kAtomKind)) {
         case '1': decodeAtom(entry, r, sink); break;
         case '2': decodeAtomSigma(entry, r); break;
         case '3': decodeAniso(entry, r, sink); break;

@@ -287,25 +287,28 @@ std::string asciiText(std::string_view s, int& replaced) {
   return trim(collapsed);
 }
 
-std::vector<std::string> splitText(const std::string& text, std::size_t first, std::size_t rest) {
+std::vector<std::string> splitPieces(const std::string& text, std::size_t first, std::size_t rest,
+                                     PieceEnd pieceEnd) {
   std::vector<std::string> pieces;
   std::size_t pos = 0;
   std::size_t width = first;
   while (text.size() - pos > width) {
-    // The last blank within the piece (not its first character) ends it.
-    std::size_t cut = std::string::npos;
-    for (std::size_t k = pos + width; k > pos; --k)
-      if (text[k] == ' ') {
-        cut = k;
-        break;
-      }
-    if (cut == std::string::npos) cut = pos + width;
+    std::size_t cut = pieceEnd(text, pos, pos + width);
     pieces.push_back(text.substr(pos, cut - pos));
     pos = cut;
     width = rest;
   }
   pieces.push_back(text.substr(pos));
   return pieces;
+}
+
+std::vector<std::string> splitText(const std::string& text, std::size_t first, std::size_t rest) {
+  return splitPieces(text, first, rest, [](const std::string& t, std::size_t pos, std::size_t end) {
+    // The last blank within the piece (not its first character) ends it.
+    for (std::size_t k = end; k > pos; --k)
+      if (t[k] == ' ') return k;
+    return end;
+  });
 }
 
 }  // namespace lyrd::cif2orsdb

@@ -38,10 +38,18 @@ std::string decimalsText(double v, int decimals);
 // form and became "?".
 std::string asciiText(std::string_view s, int& replaced);
 
+// Where the piece of `text` that begins at `pos` and may reach `end` ends
+// (pos < cut <= end).
+using PieceEnd = std::size_t (*)(const std::string& text, std::size_t pos, std::size_t end);
+
 // Splits a text into pieces of at most `first` characters for the first
-// piece and `rest` for the others, at blanks where possible; each later
-// piece starts with the blank it was split at, so that joining the pieces
-// without a separator gives the text again.
+// piece and `rest` for the others, each ended where `pieceEnd` says.
+std::vector<std::string> splitPieces(const std::string& text, std::size_t first, std::size_t rest,
+                                     PieceEnd pieceEnd);
+
+// Splits a text into pieces as splitPieces does, at blanks where possible;
+// each later piece starts with the blank it was split at, so that joining
+// the pieces without a separator gives the text again.
 std::vector<std::string> splitText(const std::string& text, std::size_t first, std::size_t rest);
 
 }  // namespace lyrd::cif2orsdb

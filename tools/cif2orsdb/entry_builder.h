@@ -1,7 +1,6 @@
 // One CIF data block as the record lines of one database entry.
 #pragma once
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -31,15 +30,5 @@ using NoteSink = std::function<void(const std::string& field, const std::string&
 // note, for a block that holds no atom sites.
 bool buildEntry(gemmi::cif::Block& block, const std::string& accession, const ImportOptions& options,
                 const ImportTables& tables, const NoteSink& note, std::vector<std::string>& records);
-
-// A supplement: record lines by accession number, which replace the entry's
-// records of the same code or are put among them in code order, and "*"
-// comment lines ("* CR903236 text") for the entry.
-struct Supplement {
-  std::map<std::string, std::vector<std::string>> records;
-  std::map<std::string, std::vector<std::string>> comments;
-  bool load(const std::string& path, std::string& error);
-  void apply(const std::string& accession, std::vector<std::string>& records) const;
-};
 
 }  // namespace lyrd::cif2orsdb

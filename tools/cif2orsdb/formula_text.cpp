@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cif_values.h"
 #include "shared/conventions/text.h"
 #include "shared/tables/element_symbols.h"
 
@@ -151,24 +152,17 @@ FormulaText moietyFormula(std::string_view cif) {
 }
 
 std::vector<std::string> splitFormula(const std::string& formula, std::size_t first, std::size_t rest) {
-  std::vector<std::string> pieces;
-  std::size_t pos = 0, width = first;
-  while (formula.size() - pos > width) {
-    std::size_t cut = std::string::npos;
-    for (std::size_t k = pos + width; k > pos; --k)
-      if (formula[k - 1] == '-' || formula[k - 1] == ',') {
+  return splitPieces(formula, first, rest, [](const std::string& f, std::size_t pos, std::size_t end) {
+    std::size_t cut = end;
+    for (std::size_t k = end; k > pos; --k)
+      if (f[k - 1] == '-' || f[k - 1] == ',') {
         cut = k;
         break;
       }
-    if (cut == std::string::npos) cut = pos + width;
     // Never leave a blank at the end of a piece: the join would lose it.
-    while (cut > pos + 1 && formula[cut - 1] == ' ') --cut;
-    pieces.push_back(formula.substr(pos, cut - pos));
-    pos = cut;
-    width = rest;
-  }
-  pieces.push_back(formula.substr(pos));
-  return pieces;
+    while (cut > pos + 1 && f[cut - 1] == ' ') --cut;
+    return cut;
+  });
 }
 
 }  // namespace lyrd::cif2orsdb

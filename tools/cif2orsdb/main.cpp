@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "entry_builder.h"
+#include "supplement.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
 

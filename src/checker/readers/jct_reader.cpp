@@ -2,14 +2,15 @@
 
 #include "checker/readers/reader_support.h"
 #include "shared/conventions/number_text.h"
+#include "shared/conventions/record_layout.h"
 #include "shared/conventions/text.h"
 
 namespace lyrd {
 
 namespace {
 
-float numberAt(std::string_view line, std::size_t first, std::size_t last) {
-  return static_cast<float>(leadingNumber(columns(line, first, last)));
+float numberAt(std::string_view line, record::Columns field) {
+  return static_cast<float>(leadingNumber(columns(line, field)));
 }
 
 // The record's space-group symbol as the checker forms it. This is not the
@@ -18,9 +19,10 @@ float numberAt(std::string_view line, std::size_t first, std::size_t last) {
 // key C counts only above group 15.
 void readSpaceGroup(CheckRun& run, std::string_view Record) {
   CrystalModel& m = run.m;
-  m.spaceGroupNo = clampToInt16(wholePart(leadingNumber(columns(Record, 14, 23))));
-  std::string sg = trim(columns(Record, 24, 33));
-  m.keySG = std::string(columns(Record, 39, 39));
+  using record::SpaceGroup;
+  m.spaceGroupNo = clampToInt16(wholePart(leadingNumber(columns(Record, SpaceGroup::number))));
+  std::string sg = trim(columns(Record, SpaceGroup::symbol));
+  m.keySG = std::string(columns(Record, SpaceGroup::settingKey, SpaceGroup::settingKey));
 
   // The walk runs over the length taken before it; the text shrinks as
   // blanks are cut out, so every position is checked against its length.
@@ -43,7 +45,7 @@ void readSpaceGroup(CheckRun& run, std::string_view Record) {
 
 void readAtom(CheckRun& run, std::string_view Record) {
   CrystalModel& m = run.m;
-  std::string el(columns(Record, 14, 15));
+  std::string el(columns(Record, record::kAtomElement));
   if (el.empty() || el == "  ") return;  // no element: the record is dropped
   const int n = nextInputAtom(run);
   if (n == 0) return;
@@ -52,9 +54,10 @@ void readAtom(CheckRun& run, std::string_view Record) {
   if (el.size() >= 2 && el[1] == ' ') el.resize(1);
   else if (el.size() >= 2) el[1] = toLowerLetter(el[1]);
   a.labelEl = el;
-  a.labelNum = trimRight(columns(Record, 16, 18));
-  a.fractIn = {numberAt(Record, 22, 29), numberAt(Record, 30, 37), numberAt(Record, 38, 45)};
-  a.occ = numberAt(Record, 54, 61);
+  a.labelNum = trimRight(columns(Record, record::kAtomNumber));
+  a.fractIn = {numberAt(Record, record::kAtomXyz[0]), numberAt(Record, record::kAtomXyz[1]),
+               numberAt(Record, record::kAtomXyz[2])};
+  a.occ = numberAt(Record, record::Atom::occupancy);
   if (a.occ == 0) a.occ = 1;
   markInputAtom(run, a, n);
 }
@@ -65,67 +68,70 @@ void readRadii(CheckRun& run, std::string_view Record) {
   // no stored atom.
   if (m.noAtomIn < 1 || m.overflowShown) return;
   Atom& a = m.atom(m.noAtomIn);
-  a.radIn0 = numberAt(Record, 16, 18);
-  a.radIn2 = numberAt(Record, 19, 21);
-  a.radIn34 = numberAt(Record, 62, 64);
-  a.radIn1 = numberAt(Record, 65, 67);
+  using record::AtomUncertainties;
+  a.radIn0 = numberAt(Record, AtomUncertainties::radius0);
+  a.radIn2 = numberAt(Record, AtomUncertainties::radius2);
+  a.radIn34 = numberAt(Record, AtomUncertainties::radius34);
+  a.radIn1 = numberAt(Record, AtomUncertainties::radius1);
 }
 
 }  // namespace
 
 void RdJCT(CheckRun& run, std::string_view Record) {
+  namespace r = record;
   CrystalModel& m = run.m;
-  const std::string_view code = columns(Record, 9, 13);
-  const std::string_view data = columnsFrom(Record, 14);
+  const std::string_view code = columns(Record, r::kCode);
+  const std::string_view data = columnsFrom(Record, r::kData);
 
-  if (code == "A0111") {
-    m.journalName = std::string(columnsFrom(Record, 31));
+  if (code == r::JournalName::code) {
+    m.journalName = std::string(columnsFrom(Record, r::JournalName::name));
     run.list1("JNL Name = " + m.journalName);
-  } else if (code == "B0111") {
+  } else if (code == r::CompoundName::codes[0]) {
     m.compoundName = trim(data);
     run.list1("Name = " + m.compoundName);
-  } else if (code == "B0211") {
+  } else if (code == r::CommonName::codes[0]) {
     m.phaseName = trim(data);
     run.list1("Phase = " + m.phaseName);
-  } else if (code == "C0111") {
-    m.chemFormula = trim(columnsFrom(Record, 15));
+  } else if (code == r::Formula::codes[0]) {
+    m.chemFormula = trim(columnsFrom(Record, r::Formula::formula));
     run.list1("Chem. Formula = " + m.chemFormula);
-  } else if (code == "C0112") {
+  } else if (code == r::Formula::codes[1]) {
     m.chemFormula = trim(m.chemFormula + std::string(data));
     run.list1("Chem. Formula = " + m.chemFormula);
-  } else if (code == "C0113") {
+  } else if (code == r::Formula::codes[2]) {
     m.chemFormula = trim(m.chemFormula + std::string(data));
-  } else if (code == "D0110") {
-    m.cellA = numberAt(Record, 14, 23);
-    m.cellB = numberAt(Record, 24, 33);
-    m.cellC = numberAt(Record, 34, 43);
-    m.zValue = numberAt(Record, 44, 49);
-  } else if (code == "D0130") {
-    m.cellAlpha = numberAt(Record, 15, 23);
-    m.cellBeta = numberAt(Record, 25, 33);
-    m.cellGamma = numberAt(Record, 35, 43);
-  } else if (code == "D0150") {
-    m.dmAuthor = numberAt(Record, 14, 23);
-    m.dcAuthor = numberAt(Record, 62, 72);
+  } else if (code == r::CellLengths::code) {
+    m.cellA = numberAt(Record, r::CellLengths::abc[0]);
+    m.cellB = numberAt(Record, r::CellLengths::abc[1]);
+    m.cellC = numberAt(Record, r::CellLengths::abc[2]);
+    m.zValue = numberAt(Record, r::CellLengths::zChecker);
+  } else if (code == r::CellAngles::code) {
+    m.cellAlpha = numberAt(Record, r::CellAngles::angles[0]);
+    m.cellBeta = numberAt(Record, r::CellAngles::angles[1]);
+    m.cellGamma = numberAt(Record, r::CellAngles::angles[2]);
+  } else if (code == r::Densities::code) {
+    m.dmAuthor = numberAt(Record, r::Densities::measured);
+    m.dcAuthor = numberAt(Record, r::Densities::calculated);
     run.list1("Density(meas) = " + plainNumberText(m.dmAuthor));
     run.list1("Density(Auth) = " + plainNumberText(m.dcAuthor));
-  } else if (code == "D0210") {
-    m.volAuth = numberAt(Record, 14, 33);
+  } else if (code == r::CellVolume::code) {
+    m.volAuth = numberAt(Record, r::CellVolume::volume);
     run.list1("Cell Volume(Auth) = " + plainNumberText(m.volAuth));
-  } else if (code == "E0110") {
+  } else if (code == r::SpaceGroup::code) {
     readSpaceGroup(run, Record);
-  } else if (code == "E0121") {
+  } else if (code == r::SymmetryOperations::codes[0]) {
     m.equivCardText = trim(data);
     if (!m.equivCardText.empty()) m.noEquivCards = 1;
-  } else if (code == "E0122" || code == "E0123") {
+  } else if (r::continues(code, r::SymmetryOperations::codes)) {
     m.equivCardText = trim(m.equivCardText + std::string(data));
     if (!m.equivCardText.empty()) m.noEquivCards = 1;
-  } else if (code == "E0130") {
+  } else if (code == r::SymmetryComment::code) {
     m.symComment = trim(data);
     if (!m.symComment.empty()) run.list2("Comment on Symmetry: " + m.symComment);
-  } else if (columnChar(Record, 9) == 'G' && code.size() == 5) {
-    if (code[4] == '1') readAtom(run, Record);
-    else if (code[4] == '2') readRadii(run, Record);
+  } else if (columnChar(Record, r::kGroup) == 'G' && code.size() == r::kCode.width()) {
+    const char kind = columnChar(Record, r::kAtomKind);
+    if (kind == '1') readAtom(run, Record);
+    else if (kind == '2') readRadii(run, Record);
   }
 }
 
