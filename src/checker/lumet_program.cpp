@@ -5,10 +5,10 @@
 #include <unordered_set>
 
 #include "checker/contacts/distance.h"
-#include "checker/contacts/distance_report.h"
 #include "checker/contacts/molecules.h"
 #include "checker/lumet_window.h"
 #include "checker/readers/input_file.h"
+#include "checker/report/distance_report.h"
 #include "checker/structure/prepare.h"
 #include "checker/structure/unit_cell.h"
 #include "shared/conventions/number_text.h"

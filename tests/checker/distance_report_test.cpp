@@ -1,6 +1,6 @@
 // The distance sections of the report (coordinates, radii table, neighbour
 // blocks) in each output mode, and List1's neighbour items.
-#include "checker/contacts/distance_report.h"
+#include "checker/report/distance_report.h"
 
 #include <gtest/gtest.h>
 

@@ -19,6 +19,7 @@
 #endif
 #include <future>
 
+#include "checker/report/cell_listings.h"
 #include "checker/structure/symmetry.h"
 #include "checker/structure/unit_cell.h"
 #include "shared/conventions/text.h"
