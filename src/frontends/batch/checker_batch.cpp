@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "checker/lumet_program.h"
+#include "checker/lumet_window.h"
 #include "frontends/batch/batch_arguments.h"
 #include "frontends/batch/progress.h"
 #include "shared/conventions/number_text.h"
@@ -140,7 +141,7 @@ Verdict verdictOfRun(LumetProgram& program, std::string name) {
   v.warnings = static_cast<int>(m.warnContacts.size());
   v.molecules = m.nMol;
   v.errors = m.noErr;
-  v.warningsShown = form.listItems("List2");
+  v.warningsShown = form.listItems(lumet::kWarnings);
   return v;
 }
 
@@ -150,10 +151,10 @@ bool runFile(LumetProgram& program, BatchPlatform& platform, const std::string& 
              const std::string& blockAnswer) {
   Form& form = program.form();
   platform.setBlockAnswer(blockAnswer);
-  form.setText("txtBondSearch", range);
-  form.refreshFolder("File1");
-  const auto& listed = form.listItems("File1");
-  return std::find(listed.begin(), listed.end(), file) != listed.end() && form.itemClick("File1", file);
+  form.setText(lumet::kBondSearchBox, range);
+  form.refreshFolder(lumet::kFileList);
+  const auto& listed = form.listItems(lumet::kFileList);
+  return std::find(listed.begin(), listed.end(), file) != listed.end() && form.itemClick(lumet::kFileList, file);
 }
 
 // The rows of one file: one, or one per data block of a CIF of several
@@ -252,12 +253,12 @@ int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std
   LumetProgram program(platform);
   Form& form = program.form();
   form.open();
-  const char* button = mode == "none" ? "optNoOutput" : mode == "standard" ? "optStandard"
-                       : mode == "maximum"                  ? "optMaximum"
-                                                            : "optMinimum";
+  const char* button = mode == "none" ? lumet::kNoOutputOption : mode == "standard" ? lumet::kStandardOption
+                       : mode == "maximum"                  ? lumet::kMaximumOption
+                                                            : lumet::kMinimumOption;
   form.click(button);
-  form.click("Command11");
-  for (const std::string& s : form.listItems("List2")) err << "lumet9: " << s << "\n";
+  form.click(lumet::kStartButton);
+  for (const std::string& s : form.listItems(lumet::kWarnings)) err << "lumet9: " << s << "\n";
 
   std::vector<Verdict> rows;
   Progress progress;
