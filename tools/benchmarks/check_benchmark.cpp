@@ -110,9 +110,9 @@ CheckResult checkOnce(const std::string& name) {
   platform.answerWithDefaults(true);
   lyrd::LumetProgram program(platform);
   program.form().open();
-  program.form().click(lumet::kStartButton);
+  program.form().click(lyrd::lumet::kStartButton);
   auto t0 = Clock::now();
-  program.form().itemClick(lumet::kFileList, name);
+  program.form().itemClick(lyrd::lumet::kFileList, name);
   CheckResult r;
   r.seconds = seconds(t0, Clock::now());
   r.cellAtoms = program.model().noAtomCell;
