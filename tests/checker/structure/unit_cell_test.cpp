@@ -743,7 +743,7 @@ const std::map<std::string, KnownDifference>& knownDifferences() {
 }
 
 TEST_F(SampleCellTest, UnitCellsOfThePublishedSamplesMatchCifFillcell) {
-  const fs::path folder = fs::path(LYRD_SOURCE_DIR) / "tools" / "sample-db" / "cif";
+  const fs::path folder = sampleCifFolder();
   if (!fs::is_directory(folder)) GTEST_SKIP() << "no sample folder";
   if (std::system("command -v cif_fillcell > /dev/null 2>&1") != 0) GTEST_SKIP() << "cif_fillcell not installed";
   std::vector<fs::path> files;

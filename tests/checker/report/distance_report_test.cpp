@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "checker/contacts/distance.h"
-#include "contacts_fixture.h"
+#include "contacts/contacts_fixture.h"
 
 namespace lyrd::checkertest {
 
