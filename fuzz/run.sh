@@ -16,7 +16,7 @@ build="$top/build/fuzz"
 timeout=${FUZZ_TIMEOUT:-10}
 
 all=(store_mf formula_parser chem_q space_group_question space_group_table journal_codes
-     equivalent_positions element_data rd_out rd_cif rd_jct xyz_to_mv)
+     equivalent_positions element_data rd_out rd_cif rd_jct xyz_to_mv session)
 if [ $# -gt 0 ]; then targets=("$@"); else targets=("${all[@]}"); fi
 
 cmake -S "$top" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DLYRD_FUZZ=ON -DLYRD_WITH_QT=OFF \

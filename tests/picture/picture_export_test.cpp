@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -211,6 +212,76 @@ TEST(Raster, DrawingBeyondTheEdgesIsClipped) {
   EXPECT_TRUE(img.at(0, 5) == paletteColour(1));
   EXPECT_TRUE(img.at(59, 5) == paletteColour(1));
   EXPECT_TRUE(img.at(30, 0) == paletteColour(2));
+}
+
+// Shapes whose coordinates lie far outside the picture: each is clipped to the
+// picture before it is rasterised, so the pixels drawn are those of the shape
+// inside it, and the work does not grow with the shape.
+TEST(Raster, ShapesFarBeyondThePictureDrawOnlyTheirPartInside) {
+  struct Case {
+    const char* what;
+    DrawOp::Kind kind;
+    double x1, y1, x2, y2, radius;
+    int px, py;  // a pixel the shape must colour (-1: none)
+  };
+  const Case cases[] = {
+      {"a line across from far ends", DrawOp::Kind::Line, -1e30, 20, 1e30, 20, 0, 33, 20},
+      {"a steep line from far ends", DrawOp::Kind::Line, 10, -1e15, 10, 1e15, 0, 10, 40},
+      {"a line wholly outside", DrawOp::Kind::Line, -1e12, -5, 1e12, -5, 0, -1, -1},
+      {"a huge circle whose outline crosses the picture", DrawOp::Kind::Circle, 30, 1e11 + 25, 0, 0, 1e11, 30, 25},
+      {"a huge circle holding the picture inside", DrawOp::Kind::Circle, 30, 25, 0, 0, 1e11, -1, -1},
+      {"a circle of a radius beyond any pixel", DrawOp::Kind::Circle, 0, 0, 0, 0, 1e300, -1, -1},
+      {"a circle centred far away", DrawOp::Kind::Circle, 1e300, 1e300, 0, 0, 5, -1, -1},
+      {"a mid-size circle around the picture's corner", DrawOp::Kind::Circle, 0, 0, 0, 0, 40, 40, 0},
+  };
+  for (const Case& c : cases) {
+    DisplayList d;
+    if (c.kind == DrawOp::Kind::Line) d.line(c.x1, c.y1, c.x2, c.y2, 4);
+    else d.circle(c.x1, c.y1, c.radius, 4);
+    RgbImage img = rasterizePicture(d, 60, 50);
+    ASSERT_EQ(img.width, 60) << c.what;
+    ASSERT_EQ(img.height, 50) << c.what;
+    std::size_t coloured = 0;
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 60; ++x) coloured += img.at(x, y) == paletteColour(4) ? 1 : 0;
+    if (c.px < 0) {
+      EXPECT_EQ(coloured, 0u) << c.what;
+    } else {
+      EXPECT_TRUE(img.at(c.px, c.py) == paletteColour(4)) << c.what;
+      EXPECT_LE(coloured, 2u * (60 + 50)) << c.what << ": an outline, not a filled area";
+    }
+  }
+}
+
+TEST(Raster, TextFarAwayOrWithAnEnormousLeftEdgeDrawsNothing) {
+  DisplayList d;
+  d.setTextPosition(-1e300, 10);
+  d.print(std::string(200000, 'W'));
+  d.setTextPosition(1e20, 10);
+  d.print("far right");
+  d.setTextPosition(5, 1e20);
+  d.print("far down");
+  RgbImage img = rasterizePicture(d, 40, 30);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) ASSERT_TRUE(img.at(x, y) == kWhite) << x << " " << y;
+}
+
+TEST(DisplayListTest, ShapesWithANonFiniteCoordinateAreLeftOut) {
+  const double inf = HUGE_VAL, nan = std::nan("");
+  DisplayList d;
+  d.line(inf, 0, 1, 1);
+  d.line(0, 0, 1, nan);
+  d.circle(nan, 1, 2, 0);
+  d.circle(1, 1, inf, 0);
+  d.setTextPosition(-inf, 3);
+  d.print("gone");
+  EXPECT_TRUE(d.ops().empty());
+  d.print("next line");  // the position moved on to the start of the next line
+  ASSERT_EQ(d.ops().size(), 1u);
+  EXPECT_EQ(d.ops()[0].x1, 0.0);
+  EXPECT_EQ(d.ops()[0].y1, 3 + DisplayList::kTextLineHeight);
+  d.line(0, 0, 1e300, -1e300);
+  EXPECT_EQ(d.ops().size(), 2u) << "large finite coordinates are kept";
 }
 
 TEST(Raster, TextIsDrawnBelowAndRightOfItsPositionInItsColour) {

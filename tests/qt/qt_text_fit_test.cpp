@@ -186,7 +186,7 @@ TEST_F(SessionTexts, EveryTextOfAQuerySessionFits) {
   for (const Message& m : texts("answer D:\\LYRD\nanswer 1\nclipboard XX999999\nclick Command1\n", factory,
                                 textBoxes(kavroWindowSpec())))
     all.push_back(m);
-  for (const Message& m : texts("answer D:\\LYRD\nanswer 7\n", factory, textBoxes(kavroWindowSpec())))
+  for (const Message& m : texts("answer D:\\LYRD\nanswer 7\nanswer 1\n", factory, textBoxes(kavroWindowSpec())))
     all.push_back(m);
   EXPECT_GT(all.size(), 5u);
   expectAllFit(kavroWindowSpec, all);

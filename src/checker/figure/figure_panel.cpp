@@ -84,6 +84,16 @@ std::optional<std::string> FigurePanel::ask(const PromptRequest& request, bool e
   return answer.text;
 }
 
+std::optional<float> FigurePanel::figureNumber(std::string_view answer, const char* what, double limit) {
+  const double v = leadingNumber(answer);
+  if (std::isfinite(v) && std::fabs(v) <= limit) return static_cast<float>(v);
+  const std::string bound = wholeNumberText(static_cast<long long>(limit));
+  form_.show("Text5");
+  form_.setText("Text5", std::string(" ") + what + " must be a number from -" + bound + " to " + bound +
+                             ", Please Retry ");
+  return std::nullopt;
+}
+
 void FigurePanel::clear() {
   form_.picture(kPicture).clear();
   form_.pictureChanged(kPicture);
@@ -121,8 +131,8 @@ void FigurePanel::onFig() {
 }
 
 void FigurePanel::onChoose(const std::string& t) {
-  form_.hide("Text6");
   if (t == "CRYSTAL") {
+    form_.hide("Text6");
     chooseCrystal();
     return;
   }
@@ -131,6 +141,7 @@ void FigurePanel::onChoose(const std::string& t) {
   std::size_t b = t.rfind(' ');
   std::string u = b == std::string::npos ? t : t.substr(b + 1);
   if (u.size() > 1 && u[0] == 'M') {
+    form_.hide("Text6");
     chooseMolecule(wholeNumberOf(std::string_view(u).substr(1)));
   } else {
     chooseCentralAtom(wholeNumberOf(u));
@@ -225,14 +236,20 @@ void FigurePanel::chooseMolecule(int M) {
 void FigurePanel::chooseCentralAtom(int c) {
   const CrystalModel& m = *m_;
   if (c < 1 || c > m.noAtom || at(c) >= m.atoms.size()) return;
+  // The range is asked first, so that a cancelled or refused answer leaves
+  // the view shown before it.
+  std::optional<std::string> answer =
+      ask(request("Put in Range of Search ", "Range of Search", " 4.0", 300, 7000), true);
+  if (!answer) return;
+  if (answer->empty()) *answer = " 4.0";
+  const std::optional<float> range = figureNumber(*answer, "Range of Search");
+  if (!range) return;
+  const float R = *range;
+  form_.hide("Text6");
   s_.selItem = static_cast<int16>(c);
   s_.viewMode = 0;
   form_.setText("Text2", " Central Atom = " + m.atom(c).label());
   form_.hide("Command12");
-  std::string answer =
-      *ask(request("Put in Range of Search ", "Range of Search", " 4.0", 300, 7000), true);
-  if (answer.empty()) answer = " 4.0";
-  const float R = static_cast<float>(leadingNumber(answer));
   s_.dmax = R;
   form_.setText("Text5", " Range of Search = " + plainNumberText(R) + " A");
 
@@ -285,16 +302,20 @@ void FigurePanel::turn(Axis axis, float degrees) {
   rotatePoints(s_, axis, 1, movedPoints(s_));
 }
 
-void FigurePanel::SetAngle() {
-  std::string answer = *ask(request("Put in Rotation Angle", "Rotation Angle", "5", 2000, 300), true);
-  if (answer.empty()) answer = "5";
-  const float theta = piValue * static_cast<float>(leadingNumber(answer)) / 180;
+bool FigurePanel::SetAngle() {
+  std::optional<std::string> answer = ask(request("Put in Rotation Angle", "Rotation Angle", "5", 2000, 300), true);
+  if (!answer) return false;
+  if (answer->empty()) *answer = "5";
+  const std::optional<float> angle = figureNumber(*answer, "Rotation Angle");
+  if (!angle) return false;
+  const float theta = piValue * *angle / 180;
   s_.cosRot = std::cos(theta);
   s_.sinRot = std::sin(theta);
+  return true;
 }
 
 void FigurePanel::onRotate(Axis axis) {
-  SetAngle();
+  if (!SetAngle()) return;
   rotatePoints(s_, axis, 1, movedPoints(s_));
   clear();
   redraw();
@@ -322,16 +343,26 @@ void FigurePanel::onRestore() {
 }
 
 void FigurePanel::onScale() {
-  std::string answer = *ask(request("Put in New Scale Value", "New Scale", "1.", 2000, 300), true);
-  if (answer.empty()) answer = "1";
-  s_.scale = static_cast<float>(leadingNumber(answer));
+  std::optional<std::string> answer = ask(request("Put in New Scale Value", "New Scale", "1.", 2000, 300), true);
+  if (!answer) return;
+  if (answer->empty()) *answer = "1";
+  const std::optional<float> scale = figureNumber(*answer, "Scale");
+  if (!scale) return;
+  s_.scale = *scale;
   clear();
   redraw();
 }
 
 void FigurePanel::onWheel(int steps) {
   if (steps == 0) return;
-  for (int i = 0; i < std::abs(steps); ++i) s_.scale = steps > 0 ? s_.scale * kWheelScaleStep : s_.scale / kWheelScaleStep;
+  // Steps that would take the scale beyond the figure's bound are not taken.
+  const long long count = steps < 0 ? -static_cast<long long>(steps) : steps;
+  for (long long i = 0; i < count; ++i) {
+    const float next = steps > 0 ? s_.scale * kWheelScaleStep : s_.scale / kWheelScaleStep;
+    if (!(std::fabs(next) <= kMaxFigureNumber)) break;
+    if (next == s_.scale) break;  // zero, or too small to change
+    s_.scale = next;
+  }
   clear();
   redraw();
 }
@@ -341,7 +372,7 @@ void FigurePanel::onWheel(int steps) {
 void FigurePanel::onColour() {
   int elem = 0;
   for (;;) {
-    std::optional<std::string> name = ask(request("Put in Element Name", "Name of Element", "", 2000, 300), false);
+    std::optional<std::string> name = ask(request("Put in Element Name", "Name of Element", "", 2000, 300), true);
     if (!name) return;  // cancelled: nothing changes
     for (int z = 1; z <= std::min(104, elements_.size()); ++z) {
       if (elements_.entry(z)->elemSymbol == *name) {
@@ -371,10 +402,28 @@ void FigurePanel::onColour() {
 void FigurePanel::onShift() {
   form_.show("Text5");
   form_.setText("Text5", "Present Value of XCNT, YCNT = " + wholeNumberText(s_.XCNT) + " " + wholeNumberText(s_.YCNT));
-  std::string x = *ask(request("Put in New XCNT", "", "", 2000, 300), true);
-  s_.XCNT = x.empty() ? s_.xCntDef : wholeNumberOf(x);
-  std::string y = *ask(request("Put in New YCNT", "", "", 2000, 300), true);
-  s_.YCNT = y.empty() ? s_.yCntDef : wholeNumberOf(y);
+  // Both answers are taken before either is used: a cancel at the second
+  // leaves the first unused. A position must fit the picture's 16-bit origin.
+  auto position = [this](const char* message, const char* what, int16 def) -> std::optional<int16> {
+    std::optional<std::string> a = ask(request(message, "", "", 2000, 300), true);
+    if (!a) {
+      form_.hide("Text5");
+      return std::nullopt;
+    }
+    if (a->empty()) return def;
+    const double v = leadingNumber(*a);
+    if (!std::isfinite(v) || v < -32768 || v >= 32768) {
+      form_.setText("Text5", std::string(" ") + what + " must be a number from -32768 to 32767, Please Retry ");
+      return std::nullopt;
+    }
+    return wholeNumberOf(*a);
+  };
+  const std::optional<int16> x = position("Put in New XCNT", "XCNT", s_.xCntDef);
+  if (!x) return;
+  const std::optional<int16> y = position("Put in New YCNT", "YCNT", s_.yCntDef);
+  if (!y) return;
+  s_.XCNT = *x;
+  s_.YCNT = *y;
   clear();
   redraw();
   form_.hide("Text5");
@@ -384,12 +433,16 @@ void FigurePanel::onLimitView() {
   std::optional<std::string> answer =
       ask(request(std::string("Put in Lower Limit and Higher Limit of Display in A ") + "\r\n" + " -1.5, 3.5 ",
                   "ZMin, ZMax = ", "-4.0, 4.0", 2000, 300),
-          false);
-  if (!answer) return;
+          true);
+  if (!answer) return;  // cancelled: nothing changes
   std::size_t comma = answer->find(',');
   if (comma != std::string::npos) {
-    s_.ZMin = static_cast<float>(leadingNumber(std::string_view(*answer).substr(0, comma)));
-    s_.ZMax = static_cast<float>(leadingNumber(std::string_view(*answer).substr(comma + 1)));
+    const std::optional<float> low = figureNumber(std::string_view(*answer).substr(0, comma), "ZMin");
+    if (!low) return;
+    const std::optional<float> high = figureNumber(std::string_view(*answer).substr(comma + 1), "ZMax");
+    if (!high) return;
+    s_.ZMin = *low;
+    s_.ZMax = *high;
   }
   form_.show("Text6");
   form_.setText("Text6", "Range of Display:  ZMin = " + plainNumberText(s_.ZMin) + "   ZMax = " +
@@ -434,7 +487,7 @@ void FigurePanel::onMeasure() {
   }
   std::optional<std::string> answer =
       ask(request("Put in Set of Atom Series No., like 2-3 for Distance, 2-1-4 for Angle", "", "2-3", 300, 8000),
-          false);
+          true);
   if (!answer) return;  // cancelled: nothing changes
   s_.measureOn = 1;
   form_.setText("Text5", "");
@@ -519,6 +572,7 @@ void FigurePanel::onContinuousRotation() {
     form_.setText("Text5", " Step Angle must be a number ");
     return;
   }
+  if (!figureNumber(*answer, "Step Angle")) return;
   s_.stepAngle = static_cast<float>(*step);
   s_.rotAngle = 0;
   form_.setTimer("Timer1", form_.control("Timer1").timerInterval, true);

@@ -43,6 +43,10 @@ class FigurePanel {
   // Degrees of turn per pixel of a drag, and the scale factor of one wheel step.
   static constexpr float kDragDegreesPerPixel = 0.5f;
   static constexpr float kWheelScaleStep = 1.25f;
+  // The largest magnitude of a scale, an angle, a range or a depth limit the
+  // figure takes: beyond it a drawing leaves every pixel it can show (and
+  // the single values of the projection would overflow).
+  static constexpr double kMaxFigureNumber = 1e6;
 
   // The handlers, also reachable directly.
   void onFig();
@@ -66,8 +70,13 @@ class FigurePanel {
   // box); an empty answer given with OK counts as cancelled too where it is
   // no answer of its own (`emptyIsAnswer` false).
   std::optional<std::string> ask(const PromptRequest& request, bool emptyIsAnswer);
-  // The angle of the three rotation buttons, prompted: sets cosRot and sinRot.
-  void SetAngle();
+  // The leading number of an answer as a figure number: nullopt, with
+  // " WHAT must be a number from -LIMIT to LIMIT, Please Retry " in Text5,
+  // when it is not finite or beyond `limit`.
+  std::optional<float> figureNumber(std::string_view answer, const char* what, double limit = kMaxFigureNumber);
+  // The angle of the three rotation buttons, prompted: sets cosRot and sinRot;
+  // false (nothing set) when the prompt was cancelled or the angle refused.
+  bool SetAngle();
   void clear();
   void redraw();
   void turn(Axis axis, float degrees);

@@ -424,7 +424,7 @@ void CFAtom(CheckRun& run, const std::vector<std::string>& headers, InputLines& 
     const std::string element = valueAt(r, type);
     a.typeSymbol = isNoValue(element) ? std::string() : element;
     if (!a.typeSymbol.empty()) state.typeSymbols = true;
-    markInputAtom(a, n);
+    markInputAtom(run, a, n);
   });
 }
 

@@ -56,7 +56,7 @@ void readAtom(CheckRun& run, std::string_view Record) {
   a.fractIn = {numberAt(Record, 22, 29), numberAt(Record, 30, 37), numberAt(Record, 38, 45)};
   a.occ = numberAt(Record, 54, 61);
   if (a.occ == 0) a.occ = 1;
-  markInputAtom(a, n);
+  markInputAtom(run, a, n);
 }
 
 void readRadii(CheckRun& run, std::string_view Record) {

@@ -1,5 +1,7 @@
 #include "checker/readers/reader_support.h"
 
+#include "shared/conventions/number_text.h"
+
 namespace lyrd {
 
 int nextInputAtom(CheckRun& run) {
@@ -28,7 +30,32 @@ bool addEquivPos(CheckRun& run, std::string position) {
   return true;
 }
 
-void markInputAtom(Atom& a, int n) {
+namespace {
+
+// The longest prefix of `s` of at most `size` bytes that ends on a character boundary.
+std::size_t characterCut(const std::string& s, std::size_t size) {
+  if (size >= s.size()) return s.size();
+  while (size > 0 && (static_cast<unsigned char>(s[size]) & 0xC0) == 0x80) --size;
+  return size;
+}
+
+}  // namespace
+
+bool boundAtomLabel(CheckRun& run, Atom& a, int n) {
+  if (a.labelEl.size() + a.labelNum.size() <= kMaxLabelLength) return false;
+  if (a.labelEl.size() >= kMaxLabelLength) {
+    a.labelEl.resize(characterCut(a.labelEl, kMaxLabelLength));
+    a.labelNum.clear();
+  } else {
+    a.labelNum.resize(characterCut(a.labelNum, kMaxLabelLength - a.labelEl.size()));
+  }
+  run.SbErr("Label of atom " + wholeNumberText(n) + " cut to " + wholeNumberText(static_cast<long long>(kMaxLabelLength)) +
+            " characters : " + a.label());
+  return true;
+}
+
+void markInputAtom(CheckRun& run, Atom& a, int n) {
+  boundAtomLabel(run, a, n);
   a.iAsym = static_cast<int16>(n);
   a.iCrys = static_cast<int16>(n);
   a.symc = 1;

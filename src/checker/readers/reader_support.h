@@ -21,7 +21,18 @@ int nextInputAtom(CheckRun& run);
 // message, once per run) when all 192 entries are taken.
 bool addEquivPos(CheckRun& run, std::string position);
 
-// Sets the atom fields every reader sets alike for input atom n.
-void markInputAtom(Atom& a, int n);
+// The longest atom label kept (element part and number together); no real
+// label comes near it, and each label is repeated on every neighbour line of
+// the report, so an unbounded one would make the report grow without bound.
+inline constexpr std::size_t kMaxLabelLength = 64;
+
+// Cuts the label of input atom n to kMaxLabelLength characters (never inside
+// a UTF-8 sequence), with one message naming the atom; false when it was
+// short enough already.
+bool boundAtomLabel(CheckRun& run, Atom& a, int n);
+
+// Completes input atom n once a reader has set its label, coordinates and
+// occupancy: the label bound, and the fields every reader sets alike.
+void markInputAtom(CheckRun& run, Atom& a, int n);
 
 }  // namespace lyrd

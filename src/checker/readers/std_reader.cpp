@@ -94,7 +94,7 @@ void readAtom(CheckRun& run, std::string_view Record, std::string_view value) {
   }
   for (std::size_t k = 0; k < 3 && k + 1 < items.size(); ++k) a.fractIn[k] = valueOf(items[k + 1]);
   a.occ = occupancyOf(value, items);
-  markInputAtom(a, n);
+  markInputAtom(run, a, n);
   if (items.size() < 4) shortLine(run, Record);
 }
 

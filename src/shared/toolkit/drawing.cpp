@@ -1,6 +1,18 @@
 #include "shared/toolkit/drawing.h"
 
+#include <cmath>
+
 namespace lyrd {
+
+namespace {
+
+// A shape with a coordinate that is not finite has no place on any picture:
+// it is left out, so that no painter or export meets one.
+bool finite(double a, double b, double c = 0, double d = 0) {
+  return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
+}
+
+}  // namespace
 
 Rgb paletteColour(int index) {
   static constexpr std::array<Rgb, 16> kPalette = {{
@@ -23,6 +35,7 @@ void DisplayList::clear() {
 void DisplayList::line(double x1, double y1, double x2, double y2) { line(x1, y1, x2, y2, foreColour_); }
 
 void DisplayList::line(double x1, double y1, double x2, double y2, int colour) {
+  if (!finite(x1, y1, x2, y2)) return;
   DrawOp op;
   op.kind = DrawOp::Kind::Line;
   op.x1 = x1; op.y1 = y1; op.x2 = x2; op.y2 = y2;
@@ -32,6 +45,7 @@ void DisplayList::line(double x1, double y1, double x2, double y2, int colour) {
 }
 
 void DisplayList::circle(double cx, double cy, double radius, int colour) {
+  if (!finite(cx, cy, radius)) return;
   DrawOp op;
   op.kind = DrawOp::Kind::Circle;
   op.x1 = cx; op.y1 = cy; op.radius = radius;
@@ -42,6 +56,12 @@ void DisplayList::circle(double cx, double cy, double radius, int colour) {
 }
 
 void DisplayList::print(const std::string& text) {
+  if (!finite(textX_, textY_)) {
+    textX_ = 0;
+    textY_ += kTextLineHeight;
+    if (!std::isfinite(textY_)) textY_ = 0;
+    return;
+  }
   DrawOp op;
   op.kind = DrawOp::Kind::Text;
   op.x1 = textX_; op.y1 = textY_;

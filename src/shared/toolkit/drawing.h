@@ -29,6 +29,7 @@ struct DrawOp {
   std::string text;     // Text: the text, drawn with its top left at x1, y1
 };
 
+// Shapes and texts whose coordinates are not all finite are left out.
 class DisplayList {
  public:
   static constexpr double kTextLineHeight = 16.0;

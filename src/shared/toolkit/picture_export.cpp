@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -121,9 +122,17 @@ constexpr std::array<Glyph, 95> kFont = {{
 // Drawn for a character the font does not have.
 constexpr Glyph kMissingGlyph = {0x1F, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1F};
 
+// Whole pixels of a coordinate known to lie near the picture.
+long pixel(double v) { return std::lround(v); }
+
+// Paints on the image. Every shape is clipped to the picture before it is
+// rasterised, so the work of a shape is bounded by the picture's size
+// whatever its coordinates (a figure scaled far up draws circles of millions
+// of pixels, almost all of them outside).
 class Canvas {
  public:
-  explicit Canvas(RgbImage& image) : image_(image) {}
+  explicit Canvas(RgbImage& image)
+      : image_(image), width_(static_cast<double>(image.width)), height_(static_cast<double>(image.height)) {}
 
   void plot(long x, long y, Rgb c) {
     if (x < 0 || y < 0 || x >= image_.width || y >= image_.height) return;
@@ -134,8 +143,118 @@ class Canvas {
     image_.pixels[i + 2] = c.b;
   }
 
+  // The part of the line inside the picture (one pixel of margin), then
   // Bresenham's line, both end points included.
-  void line(long x0, long y0, long x1, long y1, Rgb c) {
+  void line(double x0, double y0, double x1, double y1, Rgb c) {
+    if (!clipLine(x0, y0, x1, y1)) return;
+    bresenham(pixel(x0), pixel(y0), pixel(x1), pixel(y1), c);
+  }
+
+  // A circle outline: the midpoint circle for a radius within the picture's
+  // size, otherwise the outline's crossings of every column and row of the
+  // picture. A circle wholly outside the picture, or holding the whole
+  // picture inside it, draws nothing.
+  void circle(double cx, double cy, double radius, Rgb c) {
+    const long r = std::isfinite(radius) && std::fabs(radius) < kFar ? pixel(radius) : (radius > 0 ? kFarPixels : 0);
+    const double rd = static_cast<double>(r);
+    if (r <= 0) {
+      if (near(cx) && near(cy)) plot(pixel(cx), pixel(cy), c);
+      return;
+    }
+    if (cx + rd < -1 || cx - rd > width_ || cy + rd < -1 || cy - rd > height_) return;
+    const double fx = std::max(std::fabs(cx + 1), std::fabs(width_ - cx));
+    const double fy = std::max(std::fabs(cy + 1), std::fabs(height_ - cy));
+    if (fx * fx + fy * fy < (rd - 1) * (rd - 1)) return;
+    if (rd <= width_ + height_) {
+      midpointCircle(pixel(cx), pixel(cy), r, c);
+      return;
+    }
+    for (long px = 0; px < image_.width; ++px) {
+      const double dx = static_cast<double>(px) - cx;
+      if (std::fabs(dx) > rd) continue;
+      const double dy = std::sqrt(rd * rd - dx * dx);
+      plotNear(static_cast<double>(px), cy - dy, c);
+      plotNear(static_cast<double>(px), cy + dy, c);
+    }
+    for (long py = 0; py < image_.height; ++py) {
+      const double dy = static_cast<double>(py) - cy;
+      if (std::fabs(dy) > rd) continue;
+      const double dx = std::sqrt(rd * rd - dy * dy);
+      plotNear(cx - dx, static_cast<double>(py), c);
+      plotNear(cx + dx, static_cast<double>(py), c);
+    }
+  }
+
+  // One glyph per character; a UTF-8 sequence counts as one character.
+  // Characters beyond the picture's right edge are not looked at.
+  void text(double left, double top, const std::string& s, Rgb c) {
+    if (!near(left) || !near(top)) return;
+    const long y = pixel(top);
+    if (y + kGlyphTop + kGlyphHeight < 0 || y >= image_.height) return;
+    long x = pixel(left);
+    for (std::size_t i = 0; i < s.size() && x < image_.width;) {
+      unsigned char ch = static_cast<unsigned char>(s[i]);
+      std::size_t len = ch < 0x80 ? 1 : ch >= 0xF0 ? 4 : ch >= 0xE0 ? 3 : ch >= 0xC0 ? 2 : 1;
+      if (x + kGlyphWidth >= 0) glyph(x, y + kGlyphTop, ch >= 32 && ch < 127 ? kFont[ch - 32] : kMissingGlyph, c);
+      x += kGlyphAdvance;
+      i += len;
+    }
+  }
+
+ private:
+  // Coordinates beyond kFar pixels are never converted to whole pixels.
+  static constexpr double kFar = 1e15;
+  static constexpr long kFarPixels = 1000000000000000L;
+
+  static bool near(double v) { return std::isfinite(v) && std::fabs(v) < kFar; }
+
+  void plotNear(double x, double y, Rgb c) {
+    if (x > -1 && y > -1 && x < width_ + 1 && y < height_ + 1) plot(pixel(x), pixel(y), c);
+  }
+
+  // Cohen-Sutherland: cuts the line to the picture widened by one pixel,
+  // each cut end placed exactly on the edge it crosses (no loss of precision
+  // for ends far away); false when no part of it is inside.
+  bool clipLine(double& x0, double& y0, double& x1, double& y1) const {
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return false;
+    const double left = -1, top = -1, right = width_, bottom = height_;
+    auto code = [&](double x, double y) {
+      return (x < left ? 1 : x > right ? 2 : 0) | (y < top ? 4 : y > bottom ? 8 : 0);
+    };
+    int c0 = code(x0, y0), c1 = code(x1, y1);
+    for (int step = 0; step < 8; ++step) {
+      if ((c0 | c1) == 0) return true;
+      if (c0 & c1) return false;
+      const int out = c0 ? c0 : c1;
+      double x = 0, y = 0;
+      if (out & 1) {
+        x = left;
+        y = y0 + (y1 - y0) * ((left - x0) / (x1 - x0));
+      } else if (out & 2) {
+        x = right;
+        y = y0 + (y1 - y0) * ((right - x0) / (x1 - x0));
+      } else if (out & 4) {
+        y = top;
+        x = x0 + (x1 - x0) * ((top - y0) / (y1 - y0));
+      } else {
+        y = bottom;
+        x = x0 + (x1 - x0) * ((bottom - y0) / (y1 - y0));
+      }
+      if (!std::isfinite(x) || !std::isfinite(y)) return false;
+      if (out == c0) {
+        x0 = x;
+        y0 = y;
+        c0 = code(x0, y0);
+      } else {
+        x1 = x;
+        y1 = y;
+        c1 = code(x1, y1);
+      }
+    }
+    return (c0 | c1) == 0;
+  }
+
+  void bresenham(long x0, long y0, long x1, long y1, Rgb c) {
     long dx = std::labs(x1 - x0), dy = -std::labs(y1 - y0);
     long sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     long err = dx + dy;
@@ -148,9 +267,7 @@ class Canvas {
     }
   }
 
-  // Midpoint circle outline.
-  void circle(long cx, long cy, long r, Rgb c) {
-    if (r <= 0) { plot(cx, cy, c); return; }
+  void midpointCircle(long cx, long cy, long r, Rgb c) {
     long x = r, y = 0, err = 1 - r;
     while (x >= y) {
       plot(cx + x, cy + y, c); plot(cx + y, cy + x, c);
@@ -173,26 +290,9 @@ class Canvas {
         if (g[static_cast<std::size_t>(row)] & (0x10 >> col)) plot(left + col, top + row, c);
   }
 
-  // One glyph per character; a UTF-8 sequence counts as one character.
-  void text(long left, long top, const std::string& s, Rgb c) {
-    long x = left;
-    for (std::size_t i = 0; i < s.size();) {
-      unsigned char ch = static_cast<unsigned char>(s[i]);
-      std::size_t len = ch < 0x80 ? 1 : ch >= 0xF0 ? 4 : ch >= 0xE0 ? 3 : ch >= 0xC0 ? 2 : 1;
-      if (ch >= 32 && ch < 127)
-        glyph(x, top + kGlyphTop, kFont[ch - 32], c);
-      else
-        glyph(x, top + kGlyphTop, kMissingGlyph, c);
-      x += kGlyphAdvance;
-      i += len;
-    }
-  }
-
- private:
   RgbImage& image_;
+  double width_, height_;
 };
-
-long pixel(double v) { return std::lround(v); }
 
 std::string hexColour(int index) {
   Rgb c = paletteColour(index);
@@ -283,13 +383,13 @@ RgbImage rasterizePicture(const DisplayList& picture, int width, int height) {
     Rgb c = paletteColour(op.colour);
     switch (op.kind) {
       case DrawOp::Kind::Line:
-        canvas.line(pixel(op.x1), pixel(op.y1), pixel(op.x2), pixel(op.y2), c);
+        canvas.line(op.x1, op.y1, op.x2, op.y2, c);
         break;
       case DrawOp::Kind::Circle:
-        canvas.circle(pixel(op.x1), pixel(op.y1), pixel(op.radius), c);
+        canvas.circle(op.x1, op.y1, op.radius, c);
         break;
       case DrawOp::Kind::Text:
-        canvas.text(pixel(op.x1), pixel(op.y1), op.text, c);
+        canvas.text(op.x1, op.y1, op.text, c);
         break;
     }
   }

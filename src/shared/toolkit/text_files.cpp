@@ -62,7 +62,7 @@ int TextFiles::open(std::string_view path, OpenMode mode, std::string& error) {
   }
   f->reading = mode == OpenMode::Read;
   if (f->reading) {
-    f->buf.resize(1 << 20);
+    f->buf.resize(1 << 16);  // longer lines are read in pieces
   } else {
     std::setvbuf(f->fp, nullptr, _IOFBF, 1 << 16);
   }

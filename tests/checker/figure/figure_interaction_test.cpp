@@ -147,12 +147,22 @@ TEST_F(FigureTest, AColourAnswerThatIsNoColourNumberChangesNothing) {
 TEST_F(FigureTest, ACancelledColourPromptChangesNothing) {
   choose("P1O3  M1");
   std::size_t drawn = picture().ops().size();
-  clickWith("Command10", {""});  // the element name cancelled: no asking again
+  clickWith("Command10", {});  // the element name cancelled: no asking again
   EXPECT_EQ(platform.asked.size(), 1u);
-  clickWith("Command10", {"O", ""});  // the colour code cancelled
+  clickWith("Command10", {"O"});  // the colour code cancelled
   EXPECT_EQ(s().elemColour, defaultElementColours());
   EXPECT_EQ(picture().ops().size(), drawn);
   EXPECT_EQ(form.text("Text5"), "");
+}
+
+TEST_F(FigureTest, AnEmptyElementNameIsANameNotInTheTable) {
+  choose("P1O3  M1");
+  platform.asked.clear();
+  clickWith("Command10", {"", "O", "4"});
+  EXPECT_EQ(form.text("Text2"), " Error in Element Name, Retry ");
+  ASSERT_EQ(platform.asked.size(), 3u) << "asked again after the empty name";
+  EXPECT_EQ(platform.asked[1].message, "Put in Element Name");
+  EXPECT_EQ(s().elemColour[8], 4);
 }
 
 TEST_F(FigureTest, ShiftMovesTheOriginAndEmptyAnswersTakeTheDefaults) {
@@ -210,6 +220,7 @@ TEST_F(FigureTest, BadMeasuringAnswersGiveAMessageAndMeasureNothing) {
   };
   const Case cases[] = {
       {"5", "Input Request Error,  Please Retry "},
+      {"", "Input Request Error,  Please Retry "},  // an empty answer given with OK
       {"1-2-3-4", "Input Request Error,  Please Retry "},
       {"2-6", " Atom No. must be from 1 to 5, Please Retry "},  // corners only in the crystal view
       {"0-1", " Atom No. must be from 1 to 5, Please Retry "},
@@ -222,7 +233,7 @@ TEST_F(FigureTest, BadMeasuringAnswersGiveAMessageAndMeasureNothing) {
     clickWith("Command13", {});
     EXPECT_FALSE(form.isShown("Text5"));
   }
-  clickWith("Command13", {""});  // cancelled
+  clickWith("Command13", {});  // cancelled
   EXPECT_EQ(s().measureOn, 0);
   EXPECT_TRUE(reportLines().empty());
 }

@@ -209,9 +209,14 @@ TEST_F(FigureTest, LimitViewWithoutACommaKeepsTheLimitsAndACancelChangesNothing)
   EXPECT_EQ(form.text("Text6"), "Range of Display:  ZMin = -9   ZMax = 9 A");
   ASSERT_TRUE(form.itemClick("List4", "CRYSTAL"));
   std::size_t before = picture().ops().size();
-  clickWith("Command12", {""});
+  clickWith("Command12", {});  // cancelled
   EXPECT_FALSE(form.isShown("Text6"));
   EXPECT_EQ(picture().ops().size(), before);
+  clickWith("Command12", {""});  // an empty answer with OK: no comma, the limits kept and shown
+  EXPECT_TRUE(form.isShown("Text6"));
+  EXPECT_EQ(form.text("Text6"), "Range of Display:  ZMin = -9   ZMax = 9 A");
+  EXPECT_EQ(s().ZMin, -9.0f);
+  EXPECT_EQ(s().ZMax, 9.0f);
 }
 
 TEST_F(FigureTest, ACrystalOfMoreAtomsThanThePointsHoldShowsTheFirstOnes) {

@@ -28,7 +28,9 @@ const std::string kCubicCell =
 const std::string kHexagonalCell =
     "_cell_length_a 6.0\n_cell_length_b 6.0\n_cell_length_c 15.0\n"
     "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 120\n";
-const std::string kGeneralC = "C1 0.1123 0.2234 0.3345\n";
+// A general position far from every special one (0.1123 0.2234 lies 0.01 Å
+// from the mirror x,2x,z of R -3 m, where its two images are one site).
+const std::string kGeneralC = "C1 0.1123 0.3012 0.3345\n";
 
 bool hasMessage(const CrystalModel& m, const std::string& text) {
   return std::find(m.errList.begin(), m.errList.end(), text) != m.errList.end();

@@ -1,0 +1,244 @@
+// A session of either window, as a user could click it, on a scratch copy of
+// the sample data folder: the published sample CIFs and entries of the sample
+// database in the working folder. The input is a session script read
+// leniently, so that a mutated line still does something:
+//
+//   # kavro4         (first line) the query program; otherwise the checker
+//   answer TEXT      queue an answer (TEXT may be empty)
+//   cancel           queue a cancelled prompt
+//   value K          queue the K-th of a table of extreme numbers (0, negative,
+//                    1e38, 1e999, inf, nan, long digit strings, ...)
+//   clipboard TEXT   set the clipboard
+//   click NAME       click a control of the window's own list, shown or not;
+//                    a name the window lacks picks a control by its hash
+//   select NAME TEXT click the item TEXT of a list, or an item picked by hash
+//   tick, drag, wheel, picture (PNG or SVG by the line's last letter)
+//
+// A prompt with no answer queued ends the session, as in the session runner.
+// The scratch folder, the copied files and the reference tables are set up
+// once per process; each input gets a new program.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "checker/lumet_program.h"
+#include "frontends/script/session_runner.h"
+#include "fuzz_support.h"
+#include "query/kavro_program.h"
+#include "shared/toolkit/picture_export.h"
+
+namespace lyrd::fuzz {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SessionEnded {};
+
+// An answer that could name a folder outside the scratch folder (a root
+// path, a step up) loses the characters that take it there: the session
+// writes files into the folder it names.
+std::string insideScratch(std::string a) {
+  for (std::size_t p; (p = a.find("..")) != std::string::npos;) a.erase(p, 1);
+  while (!a.empty() && (a[0] == '/' || a[0] == '\\')) a.erase(0, 1);
+  return a;
+}
+
+// Prompts take queued answers; with none queued the session ends.
+class FuzzPlatform : public Platform {
+ public:
+  std::deque<std::optional<std::string>> answers;
+  std::string clipboard;
+  int prompts = 0;
+
+  PromptResult promptResult(const PromptRequest&) override {
+    // A session that keeps prompting (a retry loop fed from the queue) is
+    // bounded by the queue; this bound only guards against a loop that
+    // answers itself.
+    if (answers.empty() || ++prompts > 10000) throw SessionEnded{};
+    std::optional<std::string> a = std::move(answers.front());
+    answers.pop_front();
+    if (!a) return PromptResult{{}, true};
+    return PromptResult{insideScratch(*a), false};
+  }
+  std::string clipboardText() override { return clipboard; }
+  void clearClipboard() override { clipboard.clear(); }
+  std::string dateText() override { return "2026/12/20"; }
+  std::string timeText() override { return "10:00:00"; }
+};
+
+const char* const kExtremeValues[] = {
+    "0", "-0", "-1", "-5", "1e38", "-1e38", "1e999", "-1e999", "inf", "-inf", "nan", "NaN", "1e-45", "1e-999",
+    "99999999999", "-99999999999", "3.4028235e38", "32767", "32768", "-32769", "65536", "2147483648",
+    "123456789012345678901234567890123456789012345678901234567890",
+    "0.000000000000000000000000000000000000000000000001", "1e38, 1e38", "1e999, -1e999", "-1e38, 1e38", "nan, inf",
+    "0, 0", "5, -5", "1e5", "2", "0.5", "360", "1-2", "2-1-3", "1-1", "99999-1", "1-99999", "1-2-3-4", "-", "--", ",",
+    "1e38-2", "", " "};
+
+std::size_t hashOf(std::string_view s) { return std::hash<std::string_view>{}(s); }
+
+// The scratch data folder, made once per process; the current folder is its top.
+const fs::path& scratch() {
+  static const fs::path dir = [] {
+    fs::path d = fs::temp_directory_path() / ("lyrd_session_fuzz_" + std::to_string(::getpid()));
+    fs::remove_all(d);
+    const fs::path working = d / "LYRD" / "Working";
+    fs::create_directories(working);
+    const fs::path data = LYRD_DATA_DIR;
+    for (const char* t : {"ATMDAT2.txt", "SPGR.txt", "hmskr.txt", "Code-N.txt"}) fs::copy_file(data / t, d / t);
+    for (const char* db : {"ORSA.txt", "ORSB.txt"}) fs::copy_file(data / "LYRD" / db, d / "LYRD" / db);
+    for (const auto& e : fs::directory_iterator(LYRD_SAMPLE_CIF_DIR))
+      if (e.path().extension() == ".cif") fs::copy_file(e.path(), working / e.path().filename());
+    fs::current_path(d);
+    ::setenv("LYRD_DRIVE_D", d.c_str(), 1);
+    std::atexit([] {
+      std::error_code ec;
+      fs::current_path(fs::temp_directory_path(), ec);
+      fs::remove_all(fs::temp_directory_path() / ("lyrd_session_fuzz_" + std::to_string(::getpid())), ec);
+    });
+    // Every entry of the sample database in the three formats, as the query
+    // program writes them.
+    std::string script = "answer D:\\LYRD\nanswer 1\n";
+    std::vector<std::string> accessions;
+    for (const char* db : {"ORSA.txt", "ORSB.txt"}) {
+      for (const std::string& line : shippedLines((std::string("LYRD/") + db).c_str())) {
+        if (line.size() < 8 || line[0] == '*') continue;
+        std::string acc = line.substr(0, 8);
+        if (accessions.empty() || accessions.back() != acc) accessions.push_back(acc);
+      }
+    }
+    for (const char* format : {"1", "2", "3"}) {
+      std::string s = std::string("answer D:\\LYRD\nanswer ") + format + "\n";
+      for (const std::string& acc : accessions) s += "clipboard " + acc + "\nclick Command1\n";
+      std::ostringstream out;
+      runSessionScript(s, [](Platform& p) { return std::make_unique<KavroProgram>(p); }, out);
+    }
+    return d;
+  }();
+  return dir;
+}
+
+// The control named, or one picked by the name's hash among those of `kinds`.
+const Control* pick(const Form& form, std::string_view name, std::initializer_list<ControlKind> kinds) {
+  std::vector<const Control*> fit;
+  for (const Control& c : form.controls()) {
+    for (ControlKind k : kinds)
+      if (c.decl.kind == k) {
+        if (c.decl.name == name) return &c;
+        fit.push_back(&c);
+      }
+  }
+  if (fit.empty()) return nullptr;
+  return fit[hashOf(name) % fit.size()];
+}
+
+int smallNumber(std::string_view s, int bound) {
+  long long v = std::strtoll(std::string(s.substr(0, 12)).c_str(), nullptr, 10);
+  if (v > bound) v = bound;
+  if (v < -bound) v = -bound;
+  return static_cast<int>(v);
+}
+
+void runSession(std::string_view text) {
+  const fs::path& dir = scratch();
+  FuzzPlatform platform;
+  const bool query = text.substr(0, text.find('\n')).find("kavro") != std::string_view::npos;
+  std::unique_ptr<Program> program;
+  if (query) {
+    program = std::make_unique<KavroProgram>(platform);
+  } else {
+    program = std::make_unique<LumetProgram>(platform);
+  }
+  Form& form = program->form();
+  bool opened = false;
+  int events = 0;
+  // A check run is the dearest event; a few per session reach every state
+  // the figure and a second run can be in.
+  int runs = 0;
+  try {
+    for (const std::string& line : linesOf(text)) {
+      if (line.empty() || line[0] == '#') continue;
+      const std::size_t sp = line.find(' ');
+      const std::string cmd = line.substr(0, sp);
+      const std::string arg = sp == std::string::npos ? std::string() : line.substr(sp + 1);
+      if (cmd == "answer") { platform.answers.push_back(arg); continue; }
+      if (cmd == "cancel") { platform.answers.push_back(std::nullopt); continue; }
+      if (cmd == "value") {
+        constexpr std::size_t n = sizeof kExtremeValues / sizeof kExtremeValues[0];
+        platform.answers.push_back(std::string(kExtremeValues[hashOf(arg) % n]));
+        continue;
+      }
+      if (cmd == "clipboard") { platform.clipboard = arg; continue; }
+      if (cmd == "date" || cmd == "time" || cmd == "dump") continue;
+      if (form.closed() || ++events > 100) break;
+      if (!opened) {
+        opened = true;
+        form.open();
+        if (form.closed()) break;
+      }
+      const std::size_t s2 = arg.find(' ');
+      const std::string name = arg.substr(0, s2);
+      const std::string rest = s2 == std::string::npos ? std::string() : arg.substr(s2 + 1);
+      if (cmd == "select") {
+        const Control* c = pick(form, name, {ControlKind::ListBox, ControlKind::FileListBox});
+        if (!c) continue;
+        const std::string key = c->decl.name;
+        if (c->decl.kind == ControlKind::FileListBox) {
+          if (++runs > 3) continue;
+          form.refreshFolder(key);
+        }
+        const std::vector<std::string>& items = form.listItems(key);
+        if (items.empty()) continue;
+        std::string item = rest;
+        if (std::find(items.begin(), items.end(), item) == items.end()) item = items[hashOf(rest) % items.size()];
+        form.itemClick(key, item);
+      } else if (cmd == "tick") {
+        if (const Control* c = pick(form, name, {ControlKind::Timer})) form.tick(c->decl.name);
+      } else if (cmd == "drag" || cmd == "wheel") {
+        const Control* c = pick(form, name, {ControlKind::Picture});
+        if (!c) continue;
+        std::istringstream numbers(rest);
+        std::string a, b;
+        numbers >> a >> b;
+        if (cmd == "drag") form.drag(c->decl.name, smallNumber(a, 100000), smallNumber(b, 100000));
+        else form.wheel(c->decl.name, smallNumber(a, 1000));
+      } else if (cmd == "picture") {
+        const Control* c = pick(form, "Picture1", {ControlKind::Picture});
+        if (!c) continue;
+        const bool svg = !arg.empty() && (arg.back() == 'g' || arg.back() == 'G') && arg.find(".svg") != std::string::npos;
+        const fs::path out = dir / (svg ? "picture.svg" : "picture.png");
+        std::string error;
+        savePicture(c->picture, c->decl.geometry.width / kTwipsPerPixel, c->decl.geometry.height / kTwipsPerPixel,
+                    out.string(), error);
+      } else {
+        // "click", and any other word: a click on a control of the window's list.
+        const Control* c = pick(form, name,
+                                {ControlKind::Button, ControlKind::OptionButton, ControlKind::CheckBox,
+                                 ControlKind::TextBox, ControlKind::ListBox, ControlKind::FileListBox,
+                                 ControlKind::Frame, ControlKind::Label, ControlKind::Picture, ControlKind::Timer,
+                                 ControlKind::MultiLineTextBox});
+        if (c) form.click(c->decl.name);
+      }
+    }
+  } catch (const SessionEnded&) {
+  }
+}
+
+}  // namespace
+}  // namespace lyrd::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > 4096) return 0;  // sessions, not files: long inputs add nothing but time
+  lyrd::fuzz::runSession(lyrd::fuzz::bytesOf(data, size));
+  return 0;
+}
