@@ -29,8 +29,8 @@ inline void readCheckerFile(std::string_view name, std::string_view text) {
   static CrystalModel model;
 
   transcript.str("");
-  form.listClear("List1");
-  form.listClear("List2");
+  form.listClear(lumet::kInfoList);
+  form.listClear(lumet::kWarnings);
   CleaMem(model);
   CheckRun run(model, shippedElements(), shippedPositions(), form, platform, report, OutputMode::Standard,
                "D:\\LYRD\\Working");

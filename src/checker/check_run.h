@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "checker/crystal_model.h"
+#include "checker/lumet_window.h"
 #include "shared/conventions/report_line.h"
 #include "shared/tables/element_data.h"
 #include "shared/tables/equivalent_positions.h"
@@ -74,8 +75,8 @@ class CheckRun {
   // The error reporter: counts the message, keeps it in the error list (at
   // most kMaxErrors; later ones are still shown) and adds it to List2.
   void SbErr(std::string_view ErrTxt);
-  void list1(std::string_view line) { form.listAdd("List1", line); }
-  void list2(std::string_view line) { form.listAdd("List2", line); }
+  void list1(std::string_view line) { form.listAdd(lumet::kInfoList, line); }
+  void list2(std::string_view line) { form.listAdd(lumet::kWarnings, line); }
 
   // Opens the report for appending, reporting a failure once per run.
   bool openReport();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/conventions/pi.h"
 #include "shared/formula/formula_parser.h"
 
 namespace lyrd {
@@ -33,10 +34,6 @@ inline constexpr int kMaxMolecules = 30;
 inline constexpr int kMaxMoleculeAtoms = 900;
 inline constexpr int kMaxSpElements = 200;
 inline constexpr int kElementSlots = 109;       // element numbers 0..108
-
-// Single-precision constants of every angle conversion.
-inline constexpr float piValue = 3.14159f;
-inline constexpr float degToRad = piValue / 180.0f;
 
 enum class OutputMode : std::uint8_t { NoOutput, Minimum, Standard, Maximum };
 
@@ -155,6 +152,14 @@ struct CrystalModel {
   int16 noAtomIn = 0, noAtomAsy = 0, noAtomCell = 0, noAtom = 0;
   std::vector<int16> spElem;  // spElem[1..noAtomSp]: distinct elements of the input atoms
   int16 noAtomSp = 0;
+  // The search range of the surroundings and the neighbour rows, in
+  // ångström. The run driver sets it from the bond-search text box after
+  // Prepare; ExtCell replaces it (5 or 5.5) whenever it runs, so the box's
+  // value lasts only for a cell whose surroundings were declined or that
+  // gives no real volume, and there a box value that is no positive number
+  // gives 5.0. The figure copies it after the run into its own range
+  // (FigureState::dmax), which its range prompt changes; the figure never
+  // writes it back here.
   float dmax = 0;
 
   // The formula checks.

@@ -5,10 +5,10 @@
 #include <unordered_set>
 
 #include "checker/contacts/distance.h"
-#include "checker/contacts/distance_report.h"
 #include "checker/contacts/molecules.h"
 #include "checker/lumet_window.h"
 #include "checker/readers/input_file.h"
+#include "checker/report/distance_report.h"
 #include "checker/structure/prepare.h"
 #include "checker/structure/unit_cell.h"
 #include "shared/conventions/number_text.h"
@@ -25,29 +25,29 @@ std::string plainInt(int v) { return plainNumberText(static_cast<float>(v)); }
 
 LumetProgram::LumetProgram(Platform& platform) : form_(lumetWindowSpec()), platform_(platform) {
   form_.onOpen([this] { startUp(); });
-  form_.onClick("Command11", [this] { onStart(); });
-  form_.onClick("Command1", [this] { onExit(); });
-  form_.onItemClick("File1", [this](const std::string& name) { onFileClick(name); });
-  form_.onClick("Command15", [this] { onBackToFiles(); });
+  form_.onClick(lumet::kStartButton, [this] { onStart(); });
+  form_.onClick(lumet::kExitButton, [this] { onExit(); });
+  form_.onItemClick(lumet::kFileList, [this](const std::string& name) { onFileClick(name); });
+  form_.onClick(lumet::kBackToFilesButton, [this] { onBackToFiles(); });
   figure_.attach();
   // FIG as the figure panel has it, with the way back to File 1 beside it.
-  form_.onClick("Command9", [this] {
+  form_.onClick(lumet::kFigButton, [this] {
     figure_.onFig();
-    form_.show("Command15");
+    form_.show(lumet::kBackToFilesButton);
   });
 }
 
 LumetProgram::~LumetProgram() = default;
 
 void LumetProgram::startUp() {
-  form_.hide("List1");
-  form_.hide("Label15");
+  form_.hide(lumet::kInfoList);
+  form_.hide(lumet::kWarningTitle);
   PromptResult folder = askDataFolder();
 
   // Problems of the start-up go to the warnings list, shown at once.
   auto startUpProblem = [this](const std::string& text) {
-    form_.show("List2");
-    form_.listAdd("List2", text);
+    form_.show(lumet::kWarnings);
+    form_.listAdd(lumet::kWarnings, text);
   };
 
   std::vector<std::string> lines;
@@ -56,14 +56,14 @@ void LumetProgram::startUp() {
     startUpProblem(error + "; without element data no atom can be checked");
   } else {
     elements_.parse(lines);
-    for (const std::string& v : elements_.versions()) form_.listAdd("List1", "Version of ATMDAT2.txt = " + v);
+    for (const std::string& v : elements_.versions()) form_.listAdd(lumet::kInfoList, "Version of ATMDAT2.txt = " + v);
     for (const std::string& problem : elements_.problems()) startUpProblem(problem);
   }
   loadPositions();
 
-  form_.show("Command1");
-  form_.show("Text1");
-  form_.setText("Text1", std::string("Define Output Mode, if wished,") + "\r\n" + " and Press 'START' Button");
+  form_.show(lumet::kExitButton);
+  form_.show(lumet::kGuidance);
+  form_.setText(lumet::kGuidance, std::string("Define Output Mode, if wished,") + "\r\n" + " and Press 'START' Button");
   listWorkingFolder(folder);
 }
 
@@ -80,8 +80,8 @@ PromptResult LumetProgram::askDataFolder() {
 
 bool LumetProgram::listWorkingFolder(const PromptResult& folder) {
   auto problem = [this](const std::string& text) {
-    form_.show("List2");
-    form_.listAdd("List2", text);
+    form_.show(lumet::kWarnings);
+    form_.listAdd(lumet::kWarnings, text);
   };
   workingFolder_ = DataFolder + "\\" + "Working";
   if (folder.cancelled || trim(DataFolder).empty())
@@ -93,15 +93,16 @@ bool LumetProgram::listWorkingFolder(const PromptResult& folder) {
   if (!folderUsable_)
     problem("The working folder " + workingFolder_ + " (" + native.string() + ") does not exist" +
             (ec ? ": " + ec.message() : std::string()) + "; File 1 stays empty");
-  form_.setFolder("File1", workingFolder_);
+  form_.setFolder(lumet::kFileList, workingFolder_);
   return folderUsable_;
 }
 
 void LumetProgram::loadPositions() {
   std::string error;
   if (positions_.refresh("SPGR.txt", error) == EquivalentPositionTable::Refresh::Failed) {
-    form_.show("List2");
-    form_.listAdd("List2", error + "; space groups without positions in the file are expanded by their centring only");
+    form_.show(lumet::kWarnings);
+    form_.listAdd(lumet::kWarnings,
+                  error + "; space groups without positions in the file are expanded by their centring only");
   }
 }
 
@@ -109,38 +110,43 @@ void LumetProgram::onStart() {
   // Without a working folder File 1 would offer nothing: the data folder is
   // asked for again, and the start view stays until one is usable.
   if (!folderUsable_ && !listWorkingFolder(askDataFolder())) {
-    form_.listAdd("List2", "Press START to name the data folder again");
+    form_.listAdd(lumet::kWarnings, "Press START to name the data folder again");
     return;
   }
-  if (form_.isChecked("optNoOutput")) mode_ = OutputMode::NoOutput;
-  else if (form_.isChecked("optStandard")) mode_ = OutputMode::Standard;
-  else if (form_.isChecked("optMaximum")) mode_ = OutputMode::Maximum;
+  if (form_.isChecked(lumet::kNoOutputOption)) mode_ = OutputMode::NoOutput;
+  else if (form_.isChecked(lumet::kStandardOption)) mode_ = OutputMode::Standard;
+  else if (form_.isChecked(lumet::kMaximumOption)) mode_ = OutputMode::Maximum;
   else mode_ = OutputMode::Minimum;
-  form_.hide("Frame1");
-  form_.hide("Frame2");
-  form_.setText("Text1", "");
-  form_.hide("Text1");
-  form_.setText("Text5", "");
-  form_.hide("Text5");
-  form_.hide("Command11");
-  form_.show("List1");
-  form_.listAdd("List1", "LUMET9 Version 9.4 (2010.04.08)");
-  for (const char* c : {"List2", "Label15", "Label11", "Label8", "File1"}) form_.show(c);
-  form_.hide("Label6");
-  form_.show("Text1");
-  form_.setText("Text1", "Click one entry from File 1");
+  form_.hide(lumet::kModeFrame);
+  form_.hide(lumet::kFormatFrame);
+  form_.setText(lumet::kGuidance, "");
+  form_.hide(lumet::kGuidance);
+  form_.setText(lumet::kNoteBox, "");
+  form_.hide(lumet::kNoteBox);
+  form_.hide(lumet::kStartButton);
+  form_.show(lumet::kInfoList);
+  form_.listAdd(lumet::kInfoList, "LUMET9 Version 9.4 (2010.04.08)");
+  for (const char* c :
+       {lumet::kWarnings, lumet::kWarningTitle, lumet::kOutputTitle, lumet::kFileListTitle, lumet::kFileList})
+    form_.show(c);
+  form_.hide(lumet::kNotice);
+  form_.show(lumet::kGuidance);
+  form_.setText(lumet::kGuidance, "Click one entry from File 1");
 }
 
 void LumetProgram::onBackToFiles() {
   // The figure's controls give way to the file list and List1 of the last
   // run; a continuous rotation stops with them.
-  form_.setTimer("Timer1", form_.control("Timer1").timerInterval, false);
-  for (const char* c : {"Picture1", "Frame3", "Label9", "List4", "Command12", "Command13", "Text5", "Text6",
-                        "Label20", "Command15"})
+  form_.setTimer(lumet::kTimer, form_.control(lumet::kTimer).timerInterval, false);
+  for (const char* c : {lumet::kPicture, lumet::kToolFrame, lumet::kTableTitle, lumet::kTable, lumet::kLimitViewButton,
+                        lumet::kMeasureButton, lumet::kNoteBox, lumet::kDepthBox, lumet::kHeaderLabel,
+                        lumet::kBackToFilesButton})
     form_.hide(c);
-  for (const char* c : {"List1", "File1", "Label8", "Label11", "Label15", "List2"}) form_.show(c);
-  form_.show("Text1");
-  form_.setText("Text1", "Click one entry from File 1");
+  for (const char* c : {lumet::kInfoList, lumet::kFileList, lumet::kFileListTitle, lumet::kOutputTitle,
+                        lumet::kWarningTitle, lumet::kWarnings})
+    form_.show(c);
+  form_.show(lumet::kGuidance);
+  form_.setText(lumet::kGuidance, "Click one entry from File 1");
 }
 
 void LumetProgram::onExit() {
@@ -158,20 +164,20 @@ void LumetProgram::checkLines(const std::string& name, std::vector<std::string> 
 }
 
 void LumetProgram::runOn(const std::string& name, std::vector<std::string>* given) {
-  form_.listClear("List1");
-  form_.listClear("List2");
-  form_.setText("Text1", "");
-  form_.hide("Text1");
+  form_.listClear(lumet::kInfoList);
+  form_.listClear(lumet::kWarnings);
+  form_.setText(lumet::kGuidance, "");
+  form_.hide(lumet::kGuidance);
   report_.close();
   report_.setPath("");
   CleaMem(model_);
-  form_.show("List2");
+  form_.show(lumet::kWarnings);
   loadPositions();
 
   CheckRun run(model_, elements_, positions_, form_, platform_, report_, mode_, workingFolder_);
   run.inputFileName = name;
   run.list1("Name of Input File = " + workingFolder_ + "\\" + name);
-  form_.setText("Text4", name);
+  form_.setText(lumet::kInputFileBox, name);
   std::size_t dot = name.rfind('.');
   run.inputExt = dot == std::string::npos ? std::string() : name.substr(dot + 1);
 
@@ -185,9 +191,9 @@ void LumetProgram::runOn(const std::string& name, std::vector<std::string>* give
     // Stopped at the input-type or first-line check: nothing was computed,
     // so no report is written (an existing one stays as it is) and there is
     // no figure to offer.
-    form_.hide("Command9");
-    form_.show("Text1");
-    form_.setText("Text1", "Click one entry from File 1");
+    form_.hide(lumet::kFigButton);
+    form_.show(lumet::kGuidance);
+    form_.setText(lumet::kGuidance, "Click one entry from File 1");
     return;
   }
 
@@ -202,19 +208,19 @@ void LumetProgram::runOn(const std::string& name, std::vector<std::string>* give
 
   ChkForm(run);
   Prepare(run);
-  m.dmax = static_cast<float>(leadingNumber(form_.text("txtBondSearch")));
+  m.dmax = static_cast<float>(leadingNumber(form_.text(lumet::kBondSearchBox)));
   AllStr(run);
   // Without the surroundings the range stays the box's; one that is no
   // positive number would find no neighbour at all.
   if (!(m.dmax > 0)) {
-    run.SbErr("Bond search range '" + form_.text("txtBondSearch") + "' is not a positive number; 5.0 is used");
+    run.SbErr("Bond search range '" + form_.text(lumet::kBondSearchBox) + "' is not a positive number; 5.0 is used");
     m.dmax = 5.0f;
-    form_.setText("txtBondSearch", "5.0");
+    form_.setText(lumet::kBondSearchBox, "5.0");
   }
   Distance(run);
   OutP(run);
   summary(run);
-  if (!given) form_.refreshFolder("File1");
+  if (!given) form_.refreshFolder(lumet::kFileList);
 }
 
 bool LumetProgram::readInput(CheckRun& run) {
@@ -268,17 +274,17 @@ void LumetProgram::summary(CheckRun& run) {
   }
 
   StoMol(run);
-  form_.hide("Command11");
-  form_.show("Text1");
+  form_.hide(lumet::kStartButton);
+  form_.show(lumet::kGuidance);
   // A run that read no atoms has nothing to draw: FIG is not offered.
   if (m.noAtom > 0) {
-    form_.show("Command9");
-    form_.setText("Text1", " To Show Figures,   Click Button 'FIG' ");
+    form_.show(lumet::kFigButton);
+    form_.setText(lumet::kGuidance, " To Show Figures,   Click Button 'FIG' ");
   } else {
-    form_.hide("Command9");
-    form_.setText("Text1", std::string("No atoms read: no figure.") + "\r\n" + "Click one entry from File 1");
+    form_.hide(lumet::kFigButton);
+    form_.setText(lumet::kGuidance, std::string("No atoms read: no figure.") + "\r\n" + "Click one entry from File 1");
   }
-  form_.hide("Text2");
+  form_.hide(lumet::kCaseBox);
   for (int mol = 1; mol <= m.nMol && mol < static_cast<int>(m.molecules.size()); ++mol)
     run.write("    Molecular Structure Found: No." + plainInt(mol) + ":   " +
               m.molecules[static_cast<std::size_t>(mol)].formula);

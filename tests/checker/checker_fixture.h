@@ -15,28 +15,16 @@
 #include "checker/lumet_window.h"
 #include "frontends/script/session_runner.h"
 #include "shared/toolkit/paths.h"
+#include "test_folders.h"
 
 namespace lyrd::checkertest {
-
-namespace fs = std::filesystem;
-
-// Lines of a file without their CR LF.
-inline std::vector<std::string> fileLines(const fs::path& p) {
-  std::vector<std::string> lines;
-  std::ifstream in(p, std::ios::binary);
-  for (std::string s; std::getline(in, s);) {
-    if (!s.empty() && s.back() == '\r') s.pop_back();
-    lines.push_back(s);
-  }
-  return lines;
-}
 
 // The shipped reference tables, read once for all tests.
 inline const ElementDataTable& shippedElements() {
   static const ElementDataTable table = [] {
     ElementDataTable t;
     std::string error;
-    if (!t.load(std::string(LYRD_DATA_DIR) + "/ATMDAT2.txt", error)) ADD_FAILURE() << error;
+    if (!t.load((dataFolder() / "ATMDAT2.txt").string(), error)) ADD_FAILURE() << error;
     return t;
   }();
   return table;
@@ -45,7 +33,7 @@ inline const EquivalentPositionTable& shippedPositions() {
   static const EquivalentPositionTable table = [] {
     EquivalentPositionTable t;
     std::string error;
-    if (!t.load(std::string(LYRD_DATA_DIR) + "/SPGR.txt", error)) ADD_FAILURE() << error;
+    if (!t.load((dataFolder() / "SPGR.txt").string(), error)) ADD_FAILURE() << error;
     return t;
   }();
   return table;
@@ -54,19 +42,11 @@ inline const EquivalentPositionTable& shippedPositions() {
 class CheckRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("lyrd_check_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     form_.show("List1");
     form_.show("List2");
     platform_.fixDate("2026/12/20");
     platform_.fixTime("10:00:00");
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // A run in `mode`, its working folder the scratch folder.
   CheckRun& run(OutputMode mode = OutputMode::Minimum) {
     if (!run_) {
@@ -106,17 +86,12 @@ class CheckRunTest : public ::testing::Test {
   // The report's lines (CR LF removed); the file is closed first.
   std::vector<std::string> reportLines() {
     report_.close();
-    std::vector<std::string> lines;
-    std::ifstream in(nativePath(report_.path()));
-    for (std::string s; std::getline(in, s);) {
-      if (!s.empty() && s.back() == '\r') s.pop_back();
-      lines.push_back(s);
-    }
-    return lines;
+    return fileLines(nativePath(report_.path()));
   }
   void setReportPath(const std::string& name) { report_.setPath((dir_ / name).string()); }
 
-  fs::path dir_;
+  ScratchFolder scratch_{"lyrd_check_"};
+  fs::path dir_ = scratch_.path();
   std::ostringstream transcript_;
   ScriptPlatform platform_{transcript_};
   Form form_{lumetWindowSpec()};

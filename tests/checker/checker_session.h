@@ -36,15 +36,8 @@ class CheckerSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("lyrd_lumet_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
     fs::create_directories(working());
-    const fs::path data = LYRD_DATA_DIR;
-    for (const char* t : {"ATMDAT2.txt", "SPGR.txt", "hmskr.txt", "Code-N.txt"})
-      fs::copy_file(data / t, dir_ / t, fs::copy_options::overwrite_existing);
+    copyTables(dir_, {"ATMDAT2.txt", "SPGR.txt", "hmskr.txt", "Code-N.txt"});
     fs::current_path(dir_);
     ::setenv("LYRD_DRIVE_D", dir_.c_str(), 1);
   }
@@ -53,7 +46,6 @@ class CheckerSessionTest : public ::testing::Test {
     platform_.reset();
     fs::current_path(previous_);
     ::unsetenv("LYRD_DRIVE_D");
-    fs::remove_all(dir_);
   }
 
   fs::path working() const { return dir_ / "LYRD" / "Working"; }
@@ -65,9 +57,8 @@ class CheckerSessionTest : public ::testing::Test {
   // Copies the sample database into the data folder and lists its entries.
   std::vector<std::string> useSampleDatabase() {
     std::vector<std::string> order;
-    for (const char* db : {"ORSA.txt", "ORSB.txt"}) {
-      fs::copy_file(fs::path(LYRD_DATA_DIR) / "LYRD" / db, dir_ / "LYRD" / db, fs::copy_options::overwrite_existing);
-      for (const std::string& line : fileLines(dir_ / "LYRD" / db)) {
+    for (const fs::path& db : copySampleDatabase(dir_ / "LYRD")) {
+      for (const std::string& line : fileLines(db)) {
         if (line.size() < 8 || line[0] == '*') continue;
         std::string acc = line.substr(0, 8);
         if (order.empty() || order.back() != acc) order.push_back(acc);
@@ -127,7 +118,8 @@ class CheckerSessionTest : public ::testing::Test {
     return {};
   }
 
-  fs::path previous_, dir_;
+  ScratchFolder scratch_{"lyrd_lumet_"};
+  fs::path previous_, dir_ = scratch_.path();
   std::ostringstream transcript_;
   std::unique_ptr<ScriptPlatform> platform_;
   std::unique_ptr<LumetProgram> program_;

@@ -10,6 +10,7 @@
 
 #include "checker/lumet_program.h"
 #include "frontends/script/session_runner.h"
+#include "test_folders.h"
 
 namespace lyrd {
 namespace {
@@ -19,8 +20,8 @@ namespace fs = std::filesystem;
 // File1 lists what a person sees in the working folder: its files, sorted,
 // without folders and without hidden files (names beginning with ".").
 TEST(LumetSession, File1ListsTheWorkingFilesButNotHiddenOnes) {
-  const fs::path dir = fs::temp_directory_path() / ("lyrd_lumet_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  const checkertest::ScratchFolder scratch("lyrd_lumet_");
+  const fs::path& dir = scratch.path();
   fs::create_directories(dir / "LYRD" / "Working" / "old");
   for (const char* n : {"CR903235.out", "AB000001.cif", ".gitkeep", ".AB000001.cif.swp", "CR000001.jst"})
     std::ofstream(dir / "LYRD" / "Working" / n) << "x\r\n";
@@ -31,7 +32,6 @@ TEST(LumetSession, File1ListsTheWorkingFilesButNotHiddenOnes) {
   ScriptResult r = runSessionScript("answer D:\\LYRD\nclick Command11\ndump File1\n",
                                     [](Platform& p) { return std::make_unique<LumetProgram>(p); }, out, &session);
   ::unsetenv("LYRD_DRIVE_D");
-  fs::remove_all(dir);
   ASSERT_EQ(r.exitStatus, 0) << r.error;
   EXPECT_EQ(session.program->form().listItems("File1"),
             (std::vector<std::string>{"AB000001.cif", "CR000001.jst", "CR903235.out"}));

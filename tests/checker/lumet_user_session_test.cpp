@@ -35,7 +35,7 @@ class UserSessionTest : public CheckerSessionTest {
     return false;
   }
   void copySample(const std::string& name) {
-    fs::copy_file(fs::path(LYRD_SOURCE_DIR) / "tools" / "sample-db" / "cif" / name, working() / name,
+    fs::copy_file(sampleCifFolder() / name, working() / name,
                   fs::copy_options::overwrite_existing);
   }
   // The neighbours of atom i whose input atom is j, at distances within 0.0005 of d.

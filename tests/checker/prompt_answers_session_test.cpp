@@ -21,7 +21,7 @@ class PromptAnswersTest : public CheckerSessionTest {
  protected:
   void SetUp() override {
     CheckerSessionTest::SetUp();
-    const fs::path samples = fs::path(LYRD_SOURCE_DIR) / "tools" / "sample-db" / "cif";
+    const fs::path samples = sampleCifFolder();
     for (const char* f : {"2000135.cif", "2000334.cif"}) fs::copy_file(samples / f, working() / f);
   }
 

@@ -129,7 +129,7 @@ TEST_F(SampleAlarmsTest, PublishedStructuresRaiseOnlyTheExplainedAlarms) {
   std::vector<std::string> entries = useSampleDatabase();
   ASSERT_FALSE(entries.empty());
   extract(entries, "2");
-  for (const auto& f : std::filesystem::directory_iterator(std::string(LYRD_SOURCE_DIR) + "/tools/sample-db/cif"))
+  for (const auto& f : std::filesystem::directory_iterator(sampleCifFolder()))
     std::filesystem::copy_file(f.path(), working() / f.path().filename(),
                                std::filesystem::copy_options::overwrite_existing);
   open();

@@ -36,6 +36,7 @@
 
 #include "checker/contacts/distance.h"
 #include "checker/lumet_program.h"
+#include "checker/lumet_window.h"
 #include "frontends/script/session_runner.h"
 
 namespace fs = std::filesystem;
@@ -120,9 +121,9 @@ CheckResult checkOnce(const std::string& name) {
   platform.answerWithDefaults(true);
   lyrd::LumetProgram program(platform);
   program.form().open();
-  program.form().click("Command11");
+  program.form().click(lyrd::lumet::kStartButton);
   auto t0 = Clock::now();
-  program.form().itemClick("File1", name);
+  program.form().itemClick(lyrd::lumet::kFileList, name);
   CheckResult r;
   r.seconds = seconds(t0, Clock::now());
   r.cellAtoms = program.model().noAtomCell;

@@ -4,13 +4,12 @@
 #include <algorithm>
 #include <string>
 
+#include "checker/lumet_window.h"
 #include "shared/conventions/number_text.h"
 
 namespace lyrd {
 
 namespace {
-
-constexpr const char* kPicture = "Picture1";
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
@@ -134,8 +133,8 @@ void drawAtom(const FigureState& s, const CrystalModel& m, DisplayList& d, int j
 }
 
 void Figure(FigureState& s, const CrystalModel& m, Form& form) {
-  form.show(kPicture);
-  DisplayList& d = form.picture(kPicture);
+  form.show(lumet::kPicture);
+  DisplayList& d = form.picture(lumet::kPicture);
   s.pixPerA = s.scale * s.pixPerABase;
   project(s, s.nAtW);
   for (int j = 1; j <= s.nAtW; ++j) {
@@ -144,11 +143,11 @@ void Figure(FigureState& s, const CrystalModel& m, Form& form) {
   }
   for (int j = 2; j <= s.nAtW; ++j)
     if (s.codeW[at(j)] == 'B' || s.codeW[at(j)] == 'C') line(d, s, 1, j);
-  form.pictureChanged(kPicture);
+  form.pictureChanged(lumet::kPicture);
 }
 
 void FigureM(FigureState& s, const CrystalModel& m, Form& form) {
-  DisplayList& d = form.picture(kPicture);
+  DisplayList& d = form.picture(lumet::kPicture);
   s.pixPerA = s.scale * s.pixPerABase;
   project(s, s.nAtW);
   for (int j = 1; j <= s.nAtW; ++j) {
@@ -156,14 +155,14 @@ void FigureM(FigureState& s, const CrystalModel& m, Form& form) {
     drawAtom(s, m, d, j, a, static_cast<double>(s.pixPerA * radiusOf(m, a) / 4), false);
   }
   drawMoleculeBonds(s, m, d);
-  form.pictureChanged(kPicture);
+  form.pictureChanged(lumet::kPicture);
 }
 
 void FigureC(FigureState& s, const CrystalModel& m, Form& form) {
-  form.show(kPicture);
-  DisplayList& d = form.picture(kPicture);
+  form.show(lumet::kPicture);
+  DisplayList& d = form.picture(lumet::kPicture);
   s.pixPerA = s.scale * 40 * 0.6f;
-  form.setText("Text2", "Crystal Structure : Scale = " + plainNumberText(s.scale));
+  form.setText(lumet::kCaseBox, "Crystal Structure : Scale = " + plainNumberText(s.scale));
   project(s, s.nAtW + s.nCornerW);
   // The depth window is used as entered: the limits shown are the limits applied.
   auto inWindow = [&s](int j) { return s.ZMin < s.zW[at(j)] && s.zW[at(j)] < s.ZMax; };
@@ -196,7 +195,7 @@ void FigureC(FigureState& s, const CrystalModel& m, Form& form) {
       if (n.code == 'B' && n.atom >= 1 && n.atom <= s.nAtW) line(d, s, j, n.atom);
     }
   }
-  form.pictureChanged(kPicture);
+  form.pictureChanged(lumet::kPicture);
 }
 
 void redrawView(FigureState& s, const CrystalModel& m, Form& form) {
@@ -208,7 +207,7 @@ void redrawView(FigureState& s, const CrystalModel& m, Form& form) {
 }
 
 void drawRotationFrame(FigureState& s, const CrystalModel& m, Form& form) {
-  DisplayList& d = form.picture(kPicture);
+  DisplayList& d = form.picture(lumet::kPicture);
   if (s.viewMode == 0) {
     project(s, s.nAtW);
     for (int j = 1; j <= s.nAtW; ++j) {
@@ -249,7 +248,7 @@ void drawRotationFrame(FigureState& s, const CrystalModel& m, Form& form) {
       }
     }
   }
-  form.pictureChanged(kPicture);
+  form.pictureChanged(lumet::kPicture);
 }
 
 }  // namespace lyrd

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "checker/check_run.h"
+#include "checker/lumet_window.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
 
@@ -13,7 +14,6 @@ namespace lyrd {
 
 namespace {
 
-constexpr const char* kPicture = "Picture1";
 constexpr int kTickIntervalMs = 200;
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
@@ -52,24 +52,24 @@ FigurePanel::FigurePanel(Form& form, Platform& platform, TextFiles& files, const
     : form_(form), platform_(platform), files_(files), elements_(elements), m_(&emptyModel()) {}
 
 void FigurePanel::attach() {
-  form_.onClick("Command9", [this] { onFig(); });
-  form_.onItemClick("List4", [this](const std::string& item) { onChoose(item); });
-  form_.onClick("Command3", [this] { onRotate(Axis::X); });
-  form_.onClick("Command4", [this] { onRotate(Axis::Y); });
-  form_.onClick("Command5", [this] { onRotate(Axis::Z); });
-  form_.onClick("Command6", [this] { onContinuousRotation(); });
-  form_.onClick("Command7", [this] { onPauseRestart(); });
-  form_.onTick("Timer1", [this] { onTick(); });
-  form_.onClick("Command8", [this] { onRestore(); });
-  form_.onClick("Command2", [this] { onScale(); });
-  form_.onClick("Command10", [this] { onColour(); });
-  form_.onClick("Command14", [this] { onShift(); });
-  form_.onClick("Command12", [this] { onLimitView(); });
-  form_.onClick("Command13", [this] { onMeasure(); });
-  form_.onClick("Check1", [this] { onCheckBoxes(); });
-  form_.onClick("Check2", [this] { onCheckBoxes(); });
-  form_.onDrag(kPicture, [this](int dx, int dy) { onDrag(dx, dy); });
-  form_.onWheel(kPicture, [this](int steps) { onWheel(steps); });
+  form_.onClick(lumet::kFigButton, [this] { onFig(); });
+  form_.onItemClick(lumet::kTable, [this](const std::string& item) { onChoose(item); });
+  form_.onClick(lumet::kRotateXButton, [this] { onRotate(Axis::X); });
+  form_.onClick(lumet::kRotateYButton, [this] { onRotate(Axis::Y); });
+  form_.onClick(lumet::kRotateZButton, [this] { onRotate(Axis::Z); });
+  form_.onClick(lumet::kSpinButton, [this] { onContinuousRotation(); });
+  form_.onClick(lumet::kPauseButton, [this] { onPauseRestart(); });
+  form_.onTick(lumet::kTimer, [this] { onTick(); });
+  form_.onClick(lumet::kRestoreButton, [this] { onRestore(); });
+  form_.onClick(lumet::kScaleButton, [this] { onScale(); });
+  form_.onClick(lumet::kColourButton, [this] { onColour(); });
+  form_.onClick(lumet::kShiftButton, [this] { onShift(); });
+  form_.onClick(lumet::kLimitViewButton, [this] { onLimitView(); });
+  form_.onClick(lumet::kMeasureButton, [this] { onMeasure(); });
+  form_.onClick(lumet::kAtomNumberCheck, [this] { onCheckBoxes(); });
+  form_.onClick(lumet::kAtomLabelCheck, [this] { onCheckBoxes(); });
+  form_.onDrag(lumet::kPicture, [this](int dx, int dy) { onDrag(dx, dy); });
+  form_.onWheel(lumet::kPicture, [this](int steps) { onWheel(steps); });
 }
 
 void FigurePanel::runFinished(const CrystalModel& m, std::string reportPath) {
@@ -88,15 +88,15 @@ std::optional<float> FigurePanel::figureNumber(std::string_view answer, const ch
   const double v = leadingNumber(answer);
   if (std::isfinite(v) && std::fabs(v) <= limit) return static_cast<float>(v);
   const std::string bound = wholeNumberText(static_cast<long long>(limit));
-  form_.show("Text5");
-  form_.setText("Text5", std::string(" ") + what + " must be a number from -" + bound + " to " + bound +
+  form_.show(lumet::kNoteBox);
+  form_.setText(lumet::kNoteBox, std::string(" ") + what + " must be a number from -" + bound + " to " + bound +
                              ", Please Retry ");
   return std::nullopt;
 }
 
 void FigurePanel::clear() {
-  form_.picture(kPicture).clear();
-  form_.pictureChanged(kPicture);
+  form_.picture(lumet::kPicture).clear();
+  form_.pictureChanged(lumet::kPicture);
 }
 
 void FigurePanel::redraw() { redrawView(s_, *m_, form_); }
@@ -105,34 +105,36 @@ void FigurePanel::redraw() { redrawView(s_, *m_, form_); }
 
 void FigurePanel::onFig() {
   const CrystalModel& m = *m_;
-  for (const char* c : {"List1", "Frame1", "Frame2", "File1", "Text2", "Label8", "Label11", "Label15"})
+  for (const char* c : {lumet::kInfoList, lumet::kModeFrame, lumet::kFormatFrame, lumet::kFileList, lumet::kCaseBox,
+                        lumet::kFileListTitle, lumet::kOutputTitle, lumet::kWarningTitle})
     form_.hide(c);
-  for (const char* c : {"Label9", "Command12", "Command13", "Text5", "Picture1", "Frame3", "Text1", "txtBondSearch",
-                        "Label20"})
+  for (const char* c : {lumet::kTableTitle, lumet::kLimitViewButton, lumet::kMeasureButton, lumet::kNoteBox,
+                        lumet::kPicture, lumet::kToolFrame, lumet::kGuidance, lumet::kBondSearchBox,
+                        lumet::kHeaderLabel})
     form_.show(c);
   s_.pixPerABase = 40;
   s_.scale = 1;
   s_.xCntDef = s_.XCNT = 240;
   s_.yCntDef = s_.YCNT = 200;
-  form_.setText("txtBondSearch", " " + plainNumberText(s_.dmax) + " A");
+  form_.setText(lumet::kBondSearchBox, " " + plainNumberText(s_.dmax) + " A");
 
-  form_.listClear("List4");
-  form_.show("List4");
-  form_.listAdd("List4", "CRYSTAL");
+  form_.listClear(lumet::kTable);
+  form_.show(lumet::kTable);
+  form_.listAdd(lumet::kTable, "CRYSTAL");
   for (int i = 1; i <= m.noAtomAsy && at(i) < m.atoms.size(); ++i) {
     const Atom& a = m.atom(i);
     int p = a.repFlag != "N" ? i : a.repAtom;
     if (p < 0 || at(p) >= m.atoms.size()) p = i;
-    form_.listAdd("List4", m.atom(p).label() + "  " + wholeNumberText(p));
+    form_.listAdd(lumet::kTable, m.atom(p).label() + "  " + wholeNumberText(p));
   }
   for (int k = 1; k <= m.nMol && at(k) < m.molecules.size(); ++k)
-    form_.listAdd("List4", m.molecules[at(k)].formula + "  M" + wholeNumberText(k));
-  form_.setText("Text1", "Select One of CRYSTAL/Atom/Molecule from Table 2 and Click");
+    form_.listAdd(lumet::kTable, m.molecules[at(k)].formula + "  M" + wholeNumberText(k));
+  form_.setText(lumet::kGuidance, "Select One of CRYSTAL/Atom/Molecule from Table 2 and Click");
 }
 
 void FigurePanel::onChoose(const std::string& t) {
   if (t == "CRYSTAL") {
-    form_.hide("Text6");
+    form_.hide(lumet::kDepthBox);
     chooseCrystal();
     return;
   }
@@ -141,7 +143,7 @@ void FigurePanel::onChoose(const std::string& t) {
   std::size_t b = t.rfind(' ');
   std::string u = b == std::string::npos ? t : t.substr(b + 1);
   if (u.size() > 1 && u[0] == 'M') {
-    form_.hide("Text6");
+    form_.hide(lumet::kDepthBox);
     chooseMolecule(wholeNumberOf(std::string_view(u).substr(1)));
   } else {
     chooseCentralAtom(wholeNumberOf(u));
@@ -151,9 +153,9 @@ void FigurePanel::onChoose(const std::string& t) {
 void FigurePanel::chooseCrystal() {
   const CrystalModel& m = *m_;
   s_.viewMode = 2;
-  form_.setText("Text5", "");
-  form_.setText("Text2", " Case of Crystal Structure");
-  form_.show("Command12");
+  form_.setText(lumet::kNoteBox, "");
+  form_.setText(lumet::kCaseBox, " Case of Crystal Structure");
+  form_.show(lumet::kLimitViewButton);
   s_.ZMin = -9;
   s_.ZMax = 9;
   int n = std::min<int>(m.noAtom, kMaxCrystalAtoms);
@@ -183,13 +185,13 @@ void FigurePanel::chooseCrystal() {
     s_.zW[at(j)] = s_.z0W[at(j)];
   }
   if (m.noAtom > n) {
-    form_.show("Text5");
-    form_.setText("Text5", " Only the first " + wholeNumberText(n) + " of " + wholeNumberText(m.noAtom) +
+    form_.show(lumet::kNoteBox);
+    form_.setText(lumet::kNoteBox, " Only the first " + wholeNumberText(n) + " of " + wholeNumberText(m.noAtom) +
                                " atoms are shown ");
   }
   clear();
   FigureC(s_, m, form_);
-  form_.setFocus("Text1");
+  form_.setFocus(lumet::kGuidance);
 }
 
 void FigurePanel::chooseMolecule(int M) {
@@ -198,9 +200,9 @@ void FigurePanel::chooseMolecule(int M) {
   const Molecule& mol = m.molecules[at(M)];
   s_.selItem = static_cast<int16>(M);
   s_.viewMode = 1;
-  form_.setText("Text5", "");
-  form_.setText("Text2", " Molecule = " + mol.formula + "  M" + wholeNumberText(M));
-  form_.hide("Command12");
+  form_.setText(lumet::kNoteBox, "");
+  form_.setText(lumet::kCaseBox, " Molecule = " + mol.formula + "  M" + wholeNumberText(M));
+  form_.hide(lumet::kLimitViewButton);
   int n = std::min<int>(static_cast<int>(mol.atoms.size()), kMaxWorkPoints);
   float sx = 0, sy = 0, sz = 0;
   for (int i = 1; i <= n; ++i) {
@@ -245,13 +247,13 @@ void FigurePanel::chooseCentralAtom(int c) {
   const std::optional<float> range = figureNumber(*answer, "Range of Search");
   if (!range) return;
   const float R = *range;
-  form_.hide("Text6");
+  form_.hide(lumet::kDepthBox);
   s_.selItem = static_cast<int16>(c);
   s_.viewMode = 0;
-  form_.setText("Text2", " Central Atom = " + m.atom(c).label());
-  form_.hide("Command12");
+  form_.setText(lumet::kCaseBox, " Central Atom = " + m.atom(c).label());
+  form_.hide(lumet::kLimitViewButton);
   s_.dmax = R;
-  form_.setText("Text5", " Range of Search = " + plainNumberText(R) + " A");
+  form_.setText(lumet::kNoteBox, " Range of Search = " + plainNumberText(R) + " A");
 
   s_.atW.fill(0);
   s_.distW.fill(0);
@@ -290,7 +292,7 @@ void FigurePanel::chooseCentralAtom(int c) {
   }
   clear();
   Figure(s_, m, form_);
-  form_.setFocus("Text1");
+  form_.setFocus(lumet::kGuidance);
 }
 
 // ---- Turning, Restore, scale ----
@@ -331,7 +333,7 @@ void FigurePanel::onDrag(int dx, int dy) {
 }
 
 void FigurePanel::onRestore() {
-  form_.hide("Text6");
+  form_.hide(lumet::kDepthBox);
   const int last = std::min(s_.nAtW + kCornerPoints, kMaxWorkPoints);
   for (int j = 1; j <= last; ++j) {
     s_.xW[at(j)] = s_.x0W[at(j)];
@@ -381,7 +383,7 @@ void FigurePanel::onColour() {
       }
     }
     if (elem != 0) break;
-    form_.setText("Text2", " Error in Element Name, Retry ");
+    form_.setText(lumet::kCaseBox, " Error in Element Name, Retry ");
   }
   const std::string message = std::string("Put in Colour Code desired") + "\r\n" + "\r\n" + "Colour Code" + "\r\n" +
                               "0: black   1: blue   2: green   3: cyan   4: red   6: yellow " + "\r\n" +
@@ -390,8 +392,8 @@ void FigurePanel::onColour() {
   if (!code) return;
   std::optional<double> n = wholeAnswerNumber(*code);
   if (!n || *n != std::floor(*n) || *n < 0 || *n > 15) {
-    form_.show("Text5");
-    form_.setText("Text5", " Colour Code must be a whole number from 0 to 15 ");
+    form_.show(lumet::kNoteBox);
+    form_.setText(lumet::kNoteBox, " Colour Code must be a whole number from 0 to 15 ");
     return;
   }
   s_.elemColour[at(elem)] = static_cast<int>(*n);
@@ -400,20 +402,21 @@ void FigurePanel::onColour() {
 }
 
 void FigurePanel::onShift() {
-  form_.show("Text5");
-  form_.setText("Text5", "Present Value of XCNT, YCNT = " + wholeNumberText(s_.XCNT) + " " + wholeNumberText(s_.YCNT));
+  form_.show(lumet::kNoteBox);
+  form_.setText(lumet::kNoteBox,
+                "Present Value of XCNT, YCNT = " + wholeNumberText(s_.XCNT) + " " + wholeNumberText(s_.YCNT));
   // Both answers are taken before either is used: a cancel at the second
   // leaves the first unused. A position must fit the picture's 16-bit origin.
   auto position = [this](const char* message, const char* what, int16 def) -> std::optional<int16> {
     std::optional<std::string> a = ask(request(message, "", "", 2000, 300), true);
     if (!a) {
-      form_.hide("Text5");
+      form_.hide(lumet::kNoteBox);
       return std::nullopt;
     }
     if (a->empty()) return def;
     const double v = leadingNumber(*a);
     if (!std::isfinite(v) || v < -32768 || v >= 32768) {
-      form_.setText("Text5", std::string(" ") + what + " must be a number from -32768 to 32767, Please Retry ");
+      form_.setText(lumet::kNoteBox, std::string(" ") + what + " must be a number from -32768 to 32767, Please Retry ");
       return std::nullopt;
     }
     return wholeNumberOf(*a);
@@ -426,7 +429,7 @@ void FigurePanel::onShift() {
   s_.YCNT = *y;
   clear();
   redraw();
-  form_.hide("Text5");
+  form_.hide(lumet::kNoteBox);
 }
 
 void FigurePanel::onLimitView() {
@@ -444,8 +447,8 @@ void FigurePanel::onLimitView() {
     s_.ZMin = *low;
     s_.ZMax = *high;
   }
-  form_.show("Text6");
-  form_.setText("Text6", "Range of Display:  ZMin = " + plainNumberText(s_.ZMin) + "   ZMax = " +
+  form_.show(lumet::kDepthBox);
+  form_.setText(lumet::kDepthBox, "Range of Display:  ZMin = " + plainNumberText(s_.ZMin) + "   ZMax = " +
                              plainNumberText(s_.ZMax) + " A");
   clear();
   FigureC(s_, *m_, form_);
@@ -481,8 +484,8 @@ bool FigurePanel::measuredPoint(int n, float& x, float& y, float& z, std::string
 void FigurePanel::onMeasure() {
   if (s_.measureOn) {
     s_.measureOn = 0;
-    form_.setText("Text5", "");
-    form_.hide("Text5");
+    form_.setText(lumet::kNoteBox, "");
+    form_.hide(lumet::kNoteBox);
     return;
   }
   std::optional<std::string> answer =
@@ -490,8 +493,8 @@ void FigurePanel::onMeasure() {
           true);
   if (!answer) return;  // cancelled: nothing changes
   s_.measureOn = 1;
-  form_.setText("Text5", "");
-  form_.show("Text5");
+  form_.setText(lumet::kNoteBox, "");
+  form_.show(lumet::kNoteBox);
 
   std::vector<std::string_view> parts;
   std::string_view rest(*answer);
@@ -499,7 +502,7 @@ void FigurePanel::onMeasure() {
     parts.push_back(rest.substr(0, h));
   parts.push_back(rest);
   if (parts.size() != 2 && parts.size() != 3) {
-    form_.setText("Text5", "Input Request Error,  Please Retry ");
+    form_.setText(lumet::kNoteBox, "Input Request Error,  Please Retry ");
     return;
   }
   struct Point {
@@ -511,7 +514,8 @@ void FigurePanel::onMeasure() {
   for (std::size_t i = 0; i < parts.size(); ++i) {
     p[i].n = wholeNumberOf(parts[i]);
     if (!measuredPoint(p[i].n, p[i].x, p[i].y, p[i].z, p[i].label)) {
-      form_.setText("Text5", " Atom No. must be from 1 to " + wholeNumberText(lastMeasurable()) + ", Please Retry ");
+      form_.setText(lumet::kNoteBox,
+                    " Atom No. must be from 1 to " + wholeNumberText(lastMeasurable()) + ", Please Retry ");
       return;
     }
   }
@@ -525,7 +529,7 @@ void FigurePanel::onMeasure() {
   } else {
     const float t = sq(p[0], p[1]), v = sq(p[1], p[2]), r = sq(p[0], p[2]);
     if (t == 0 || v == 0) {
-      form_.setText("Text5", " Two atoms of the angle coincide, Please Retry ");
+      form_.setText(lumet::kNoteBox, " Two atoms of the angle coincide, Please Retry ");
       return;
     }
     const float c = (t + v - r) / 2 / std::sqrt(t) / std::sqrt(v);
@@ -540,7 +544,7 @@ void FigurePanel::onMeasure() {
     result = "Angle " + name(p[0]) + "-" + name(p[1]) + "-" + name(p[2]) + " = " +
              plainNumberText(static_cast<float>(roundDecimals(angle, 2))) + " Deg";
   }
-  form_.setText("Text5", result);
+  form_.setText(lumet::kNoteBox, result);
   appendToReport(result);
 }
 
@@ -557,8 +561,8 @@ void FigurePanel::appendToReport(const std::string& line) {
 // ---- Check boxes and the continuous rotation ----
 
 void FigurePanel::onCheckBoxes() {
-  s_.showId = form_.isChecked("Check1") ? 1 : 0;
-  s_.showLabel = form_.isChecked("Check2") ? 1 : 0;
+  s_.showId = form_.isChecked(lumet::kAtomNumberCheck) ? 1 : 0;
+  s_.showLabel = form_.isChecked(lumet::kAtomLabelCheck) ? 1 : 0;
   redraw();  // without clearing: texts drawn before stay until a clearing redraw
 }
 
@@ -568,26 +572,26 @@ void FigurePanel::onContinuousRotation() {
   if (!answer) return;
   std::optional<double> step = wholeAnswerNumber(*answer);
   if (!step) {
-    form_.show("Text5");
-    form_.setText("Text5", " Step Angle must be a number ");
+    form_.show(lumet::kNoteBox);
+    form_.setText(lumet::kNoteBox, " Step Angle must be a number ");
     return;
   }
   if (!figureNumber(*answer, "Step Angle")) return;
   s_.stepAngle = static_cast<float>(*step);
   s_.rotAngle = 0;
-  form_.setTimer("Timer1", form_.control("Timer1").timerInterval, true);
+  form_.setTimer(lumet::kTimer, form_.control(lumet::kTimer).timerInterval, true);
   clear();
-  DisplayList& d = form_.picture(kPicture);
+  DisplayList& d = form_.picture(lumet::kPicture);
   d.setTextPosition(20, 20);
   d.print("Rotation Angle : " + reportNumberText(s_.rotAngle));
-  form_.pictureChanged(kPicture);
+  form_.pictureChanged(lumet::kPicture);
 }
 
 void FigurePanel::onTick() {
-  form_.setTimer("Timer1", kTickIntervalMs, form_.control("Timer1").timerEnabled);
+  form_.setTimer(lumet::kTimer, kTickIntervalMs, form_.control(lumet::kTimer).timerEnabled);
   clear();
   s_.rotAngle = s_.rotAngle + s_.stepAngle;
-  DisplayList& d = form_.picture(kPicture);
+  DisplayList& d = form_.picture(lumet::kPicture);
   d.setTextPosition(20, 20);
   d.print("Rotation Angle : " + reportNumberText(s_.rotAngle));
   const float theta = piValue * s_.stepAngle / 180;
@@ -598,7 +602,7 @@ void FigurePanel::onTick() {
 }
 
 void FigurePanel::onPauseRestart() {
-  form_.setTimer("Timer1", form_.control("Timer1").timerInterval, s_.pauseFlag != 0);
+  form_.setTimer(lumet::kTimer, form_.control(lumet::kTimer).timerInterval, s_.pauseFlag != 0);
   s_.pauseFlag = s_.pauseFlag ? 0 : 1;
 }
 

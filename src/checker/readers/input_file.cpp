@@ -1,5 +1,6 @@
 #include "checker/readers/input_file.h"
 
+#include "checker/lumet_window.h"
 #include "checker/readers/cif_reader.h"
 #include "checker/readers/jct_reader.h"
 #include "checker/readers/real_cif_reader.h"
@@ -42,7 +43,7 @@ bool readInputFile(CheckRun& run, InputLines& input) {
 
   CrystalModel& m = run.m;
   if (ext == "cif" && !isOwnCifLayout(input.all())) {
-    run.form.setChecked("optCIF", true);
+    run.form.setChecked(lumet::kCifOption, true);
     switch (readRealCif(run, input.all())) {
       case RealCifRead::Read: return true;
       case RealCifRead::Stopped: return false;
@@ -57,10 +58,10 @@ bool readInputFile(CheckRun& run, InputLines& input) {
   while (input.next(line)) {
     if (passedOver(line)) continue;
     if (ext == "cif") {
-      run.form.setChecked("optCIF", true);
+      run.form.setChecked(lumet::kCifOption, true);
       RdCIF(run, line, input, cif);
     } else if (ext == "jst" || ext == "txt") {
-      run.form.setChecked("optJCT", true);
+      run.form.setChecked(lumet::kJctOption, true);
       RdJCT(run, line);
     } else if (ext == "out") {
       RdOUT(run, line);
@@ -68,8 +69,8 @@ bool readInputFile(CheckRun& run, InputLines& input) {
       run.SbErr("Input Data Type Error : " + line);
       return false;
     }
-    run.form.setText("Text3", m.chemFormula + "  " + m.phaseName);
-    run.form.setText("Text7", m.spaceGroup);
+    run.form.setText(lumet::kFormulaBox, m.chemFormula + "  " + m.phaseName);
+    run.form.setText(lumet::kSpaceGroupBox, m.spaceGroup);
   }
   if (ext == "cif") finishCif(run, cif);
   return true;

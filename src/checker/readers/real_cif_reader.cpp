@@ -6,6 +6,7 @@
 #include <numeric>
 #include <set>
 
+#include "checker/lumet_window.h"
 #include "checker/readers/cif_reader.h"
 #include "checker/readers/input_lines.h"
 #include "checker/readers/reader_support.h"
@@ -480,8 +481,8 @@ RealCifRead readRealCif(CheckRun& run, const std::vector<std::string>& lines) {
   cif::Block& b = *blocks[static_cast<std::size_t>(chosen - 1)];
   run.list1("Data Block = " + b.name);
   readBlock(run, b);
-  run.form.setText("Text3", m.chemFormula + "  " + m.phaseName);
-  run.form.setText("Text7", m.spaceGroup);
+  run.form.setText(lumet::kFormulaBox, m.chemFormula + "  " + m.phaseName);
+  run.form.setText(lumet::kSpaceGroupBox, m.spaceGroup);
   return RealCifRead::Read;
 }
 

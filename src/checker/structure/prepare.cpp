@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "checker/report/heading.h"
 #include "checker/structure/symmetry.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
@@ -12,7 +13,6 @@ namespace {
 
 std::string plain(float v) { return plainNumberText(v); }
 std::string plainInt(int v) { return plainNumberText(static_cast<float>(v)); }
-std::string report(float v) { return reportNumberText(v); }
 float rounded(float v, int n) { return static_cast<float>(roundDecimals(v, n)); }
 
 // An amount of the formula texts: the signed number text without its sign
@@ -124,14 +124,6 @@ float intoCell(float v) {
   if (!std::isfinite(v)) return 0;
   float r = v - std::floor(v);
   return r >= 1 ? 0 : r;
-}
-
-const char* modeLine(OutputMode mode) {
-  switch (mode) {
-    case OutputMode::Standard: return " Standard Output is selected ";
-    case OutputMode::Maximum: return " Maximum Output is selected ";
-    default: return " Minimum Output is selected ";
-  }
 }
 
 }  // namespace
@@ -266,41 +258,6 @@ int AtomSymbol(CheckRun& run, std::string_view atomSym) {
   run.list2("Error in Atom Label: " + symbol);
   run.SbErr("Error in Atom Label: " + symbol);
   return 0;
-}
-
-void Print0(CheckRun& run) {
-  run.write("LUMET Version 9.4 (2010.04.08)");
-  run.write(" Date: " + run.platform.dateText() + "    Time: " + run.platform.timeText());
-  run.write(modeLine(run.mode));
-  run.write(" Input File = " + run.workingFolder + "\\" + run.inputFileName);
-  run.write(" Output File = " + run.report.path());
-  run.write("");
-  run.write(" Substance = " + run.m.chemFormula + ", " + run.m.compoundName);
-}
-
-void Print1(CheckRun& run, int NATM) {
-  CrystalModel& m = run.m;
-  if (!run.openReport()) return;
-  run.write(ReportLine().text(" Space Group = " + m.spaceGroup).zone().text("Space Group Number = " +
-                                                                            report(m.spaceGroupNo)));
-  run.write(" Cell Constants = " + report(m.cellA) + report(m.cellB) + report(m.cellC) + report(m.cellAlpha) +
-            report(m.cellBeta) + report(m.cellGamma));
-  run.write(" Z-Value = " + report(m.zValue));
-  run.write(" ");
-  run.write(" List of Input Atoms  ( Number of Atoms =" + report(static_cast<float>(NATM)) + ")");
-  run.write("     atom  ICrys   x         y         z       Occp     IAsym Symc ");
-  for (int i = 1; i <= NATM; ++i) {
-    const Atom& a = m.atom(i);
-    run.write(ReportLine()
-                  .at(6, a.label())
-                  .at(12, report(a.iCrys))
-                  .at(18, report(rounded(a.fractIn[0], 5)))
-                  .at(28, report(rounded(a.fractIn[1], 5)))
-                  .at(38, report(rounded(a.fractIn[2], 5)))
-                  .at(48, report(rounded(a.occ, 4)))
-                  .at(57, report(a.iAsym))
-                  .at(63, report(a.symc)));
-  }
 }
 
 void CompForm(CheckRun& run) {

@@ -90,12 +90,6 @@ void buildOperations(CheckRun& run) {
   m.noEquivPos = static_cast<int16>(kept);
 }
 
-void PrintS(CheckRun& run, int ms) {
-  run.write(" Number of symmetry operations = " + reportNumberText(static_cast<float>(ms)));
-  for (int i = 1; i <= ms; ++i)
-    run.write("     " + wholeNumberText(i) + "  " + run.m.equivPos[static_cast<std::size_t>(i)]);
-}
-
 float TrmX(float xw) {
   if (xw >= 0.9999f) {
     // As many whole steps of 1 as a loop of subtractions would take, counted

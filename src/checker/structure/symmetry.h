@@ -1,8 +1,8 @@
 // Symmetry operations: equivalent positions "x,y,z" turned into matrices and
-// translations (XYZtoMV), their list in the report (PrintS), and the
-// expansion of the input atoms to the unit cell by the operations and the
-// lattice centring (SymOperation with its LaTyp passes). Also the site index
-// that the expansion and the surroundings use to find duplicate atoms.
+// translations (XYZtoMV), and the expansion of the input atoms to the unit
+// cell by the operations and the lattice centring (SymOperation with its
+// LaTyp passes). Also the site index that the expansion and the surroundings
+// use to find duplicate atoms.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -28,8 +28,6 @@ bool XYZtoMV(std::string_view SMW, SymMatrix& smwMat, SymVector& smwVec, std::st
 // ones closing up so that equivPos and the operations stay parallel.
 void buildOperations(CheckRun& run);
 
-// The list of the ms positions in the report.
-void PrintS(CheckRun& run, int ms);
 // Expands the input atoms to the unit cell; on return noAtom is its count.
 void SymOperation(CheckRun& run);
 

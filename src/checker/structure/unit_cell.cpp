@@ -1,13 +1,12 @@
-// The unit cell and its surroundings, their orthogonal coordinates and the
-// report sections on them.
+// The unit cell and its surroundings and their orthogonal coordinates.
 #include "checker/structure/unit_cell.h"
 
 #include <cmath>
 
+#include "checker/report/cell_listings.h"
 #include "checker/structure/prepare.h"
 #include "checker/structure/symmetry.h"
 #include "shared/conventions/number_text.h"
-#include "shared/conventions/report_line.h"
 #include "shared/conventions/text.h"
 
 namespace lyrd {
@@ -23,7 +22,6 @@ std::array<float, 3> orthogonal(const CrystalModel& m, float xt, float yt, float
 
 // A value rounded to n decimals, in the report number style.
 std::string rounded(float v, int n) { return reportNumberText(static_cast<float>(roundDecimals(v, n))); }
-std::string whole(int v) { return reportNumberText(static_cast<float>(v)); }
 
 // The surroundings' margins along a, b, c as fractions of the edges: the
 // search range times the reciprocal-cell lengths, so that every point within
@@ -156,63 +154,6 @@ void ExtCell(CheckRun& run) {
     }
   }
   run.list1("NoAtomTotal = " + wholeNumberText(m.noAtom));
-}
-
-void PrintC(CheckRun& run) {
-  const CrystalModel& m = run.m;
-  run.openReport();
-  run.write(" Orthogonal Coordinates of Unit Cell Corners ");
-  for (std::size_t i = 0; i < 8; ++i)
-    run.write(ReportLine()
-                  .at(6, m.cornerLabel[i])
-                  .at(20, rounded(m.cornerX[i], 3))
-                  .at(30, rounded(m.cornerY[i], 3))
-                  .at(40, rounded(m.cornerZ[i], 3)));
-  run.report.close();
-}
-
-void Print2(CheckRun& run, int NATM) {
-  const CrystalModel& m = run.m;
-  run.write("Number of Atoms = " + wholeNumberText(NATM));
-  run.write("     atom  ICrys   x         y         z       IAsm Symc  LT1 LT2 LT3 NAT OCC");
-  for (int i = 1; i <= NATM; ++i) {
-    const Atom& a = m.atom(i);
-    run.write(ReportLine()
-                  .at(4, a.label())
-                  .at(12, whole(a.iCrys))
-                  .at(18, rounded(a.fract[0], 4))
-                  .at(28, rounded(a.fract[1], 4))
-                  .at(38, rounded(a.fract[2], 4))
-                  .at(48, whole(a.iAsym))
-                  .at(53, whole(a.symc))
-                  .at(58, whole(a.lt1))
-                  .at(62, whole(a.lt2))
-                  .at(66, whole(a.lt3))
-                  .at(70, whole(a.bondClass))
-                  .at(74, rounded(a.occ, 2)));
-  }
-}
-
-void Print3(CheckRun& run, int NATM) {
-  const CrystalModel& m = run.m;
-  run.write(" Number of Atoms = " + whole(NATM));
-  run.write("     atom  ICrys   x       y       z      DistC  IAsym Repr Symc LT1  LT2  LT3 ");
-  for (int i = 1; i <= NATM; ++i) {
-    const Atom& a = m.atom(i);
-    run.write(ReportLine()
-                  .at(6, a.label())
-                  .at(12, whole(a.iCrys))
-                  .at(18, rounded(a.orthX, 3))
-                  .at(26, rounded(a.orthY, 3))
-                  .at(34, rounded(a.orthZ, 3))
-                  .at(42, rounded(a.distC, 3))
-                  .at(50, whole(a.iAsym))
-                  .at(55, " " + a.repFlag)
-                  .at(60, whole(a.symc))
-                  .at(65, whole(a.lt1))
-                  .at(70, whole(a.lt2))
-                  .at(75, whole(a.lt3)));
-  }
 }
 
 void AllStr(CheckRun& run) {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "checker/lumet_program.h"
+#include "checker/lumet_window.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
 
@@ -67,12 +68,12 @@ BatchChecker::BatchChecker(const CheckerSettings& settings)
   Form& form = program_->form();
   form.open();
   const std::string& mode = settings.mode;
-  const char* button = mode == "none" ? "optNoOutput" : mode == "standard" ? "optStandard"
-                       : mode == "maximum"                  ? "optMaximum"
-                                                            : "optMinimum";
+  const char* button = mode == "none" ? lumet::kNoOutputOption : mode == "standard" ? lumet::kStandardOption
+                       : mode == "maximum"                  ? lumet::kMaximumOption
+                                                            : lumet::kMinimumOption;
   form.click(button);
-  form.click("Command11");
-  startUp_ = form.listItems("List2");
+  form.click(lumet::kStartButton);
+  startUp_ = form.listItems(lumet::kWarnings);
 }
 
 BatchChecker::~BatchChecker() = default;
@@ -82,10 +83,10 @@ const std::string& BatchChecker::workingFolder() const { return program_->workin
 bool BatchChecker::runFile(const std::string& file, const std::string& blockAnswer) {
   Form& form = program_->form();
   desktop_->setBlockAnswer(blockAnswer);
-  form.setText("txtBondSearch", range_);
-  form.refreshFolder("File1");
-  const auto& listed = form.listItems("File1");
-  return std::find(listed.begin(), listed.end(), file) != listed.end() && form.itemClick("File1", file);
+  form.setText(lumet::kBondSearchBox, range_);
+  form.refreshFolder(lumet::kFileList);
+  const auto& listed = form.listItems(lumet::kFileList);
+  return std::find(listed.begin(), listed.end(), file) != listed.end() && form.itemClick(lumet::kFileList, file);
 }
 
 std::vector<Verdict> BatchChecker::checkFile(const std::string& file, const std::string& block) {
@@ -126,7 +127,7 @@ std::vector<Verdict> BatchChecker::checkFile(const std::string& file, const std:
 }
 
 Verdict BatchChecker::checkLines(const std::string& name, std::vector<std::string> lines, bool writeReport) {
-  program_->form().setText("txtBondSearch", range_);
+  program_->form().setText(lumet::kBondSearchBox, range_);
   program_->checkLines(name, std::move(lines), writeReport);
   return verdictOfRun(name);
 }
@@ -147,7 +148,7 @@ Verdict BatchChecker::verdictOfRun(const std::string& name) {
   v.errors = m.noErr;
   for (const std::string& e : m.errList)
     if (startsWith(e, "Z-Value assumed as = ")) v.zReplaced = true;
-  v.warningsShown = program_->form().listItems("List2");
+  v.warningsShown = program_->form().listItems(lumet::kWarnings);
   for (const std::string& s : v.warningsShown)
     if (s.find("Error") != std::string::npos || startsWith(s, "Overflow")) v.hasErrors = true;
   return v;

@@ -2,7 +2,7 @@
 // file of the sample set gives the atom sites gemmi reads (labels,
 // coordinates, occupancies, type symbols), the equivalent positions of its
 // loop and a space group that the equivalent-position table knows.
-// gemmi's reading is kept in fixtures/readers/cif_samples_gemmi.txt, made by
+// gemmi's reading is kept in fixtures/cif_samples_gemmi.txt, made by
 // gemmi_cif_samples.py beside it.
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ struct GemmiFile {
 
 std::map<std::string, GemmiFile> gemmiTable() {
   std::map<std::string, GemmiFile> files;
-  std::ifstream in(std::string(LYRD_SOURCE_DIR) + "/tests/checker/fixtures/readers/cif_samples_gemmi.txt");
+  std::ifstream in(std::string(LYRD_SOURCE_DIR) + "/tests/checker/readers/fixtures/cif_samples_gemmi.txt");
   GemmiFile* f = nullptr;
   for (std::string line; std::getline(in, line);) {
     std::istringstream s(line);
@@ -87,7 +87,7 @@ class CifSamplesTest : public CheckRunTest {
 
 TEST_F(CifSamplesTest, EveryFileGivesGemmisSites) {
   const std::map<std::string, GemmiFile> table = gemmiTable();
-  const fs::path folder = fs::path(LYRD_SOURCE_DIR) / "tools" / "sample-db" / "cif";
+  const fs::path folder = sampleCifFolder();
   int files = 0;
   for (const auto& entry : fs::directory_iterator(folder)) {
     if (entry.path().extension() != ".cif") continue;

@@ -1,10 +1,10 @@
 // Coordinates, radii and neighbour sections of the report; List1's
 // neighbour items.
-#include "checker/contacts/distance_report.h"
+#include "checker/report/distance_report.h"
 
 #include <algorithm>
 
-#include "checker/structure/unit_cell.h"
+#include "checker/report/cell_listings.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/report_line.h"
 

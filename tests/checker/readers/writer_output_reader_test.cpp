@@ -42,13 +42,10 @@ class WriterOutputTest : public CheckRunTest {
   // Extracts every entry of the sample database in the three formats into
   // <scratch>/LYRD/Working, running the query program as a session does.
   void extractAll() {
-    const fs::path data = LYRD_DATA_DIR;
     fs::create_directories(dir_ / "LYRD" / "Working");
-    for (const char* t : {"hmskr.txt", "Code-N.txt", "SPGR.txt"})
-      fs::copy_file(data / t, dir_ / t, fs::copy_options::overwrite_existing);
-    for (const char* db : {"ORSA.txt", "ORSB.txt"}) {
-      fs::copy_file(data / "LYRD" / db, dir_ / "LYRD" / db, fs::copy_options::overwrite_existing);
-      for (const std::string& line : fileLines(dir_ / "LYRD" / db)) {
+    copyTables(dir_, {"hmskr.txt", "Code-N.txt", "SPGR.txt"});
+    for (const fs::path& db : copySampleDatabase(dir_ / "LYRD")) {
+      for (const std::string& line : fileLines(db)) {
         if (line.size() < 8 || line[0] == '*') continue;
         std::string acc = line.substr(0, 8);
         if (std::find(entries_.begin(), entries_.end(), acc) == entries_.end()) entries_.push_back(acc);

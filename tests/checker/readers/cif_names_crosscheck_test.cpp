@@ -32,13 +32,10 @@ class CifNamesCrosscheck : public CheckRunTest {
   // Writes every entry of the sample database as CIF into
   // <scratch>/LYRD/Working, as START does, and collects the atom records.
   void extractAll() {
-    const fs::path data = LYRD_DATA_DIR;
     fs::create_directories(dir_ / "LYRD" / "Working");
-    for (const char* t : {"hmskr.txt", "Code-N.txt", "SPGR.txt"})
-      fs::copy_file(data / t, dir_ / t, fs::copy_options::overwrite_existing);
-    for (const char* db : {"ORSA.txt", "ORSB.txt"}) {
-      fs::copy_file(data / "LYRD" / db, dir_ / "LYRD" / db, fs::copy_options::overwrite_existing);
-      for (const std::string& line : fileLines(dir_ / "LYRD" / db)) {
+    copyTables(dir_, {"hmskr.txt", "Code-N.txt", "SPGR.txt"});
+    for (const fs::path& db : copySampleDatabase(dir_ / "LYRD")) {
+      for (const std::string& line : fileLines(db)) {
         if (line.size() < 13 || line[0] == '*') continue;
         const std::string acc = line.substr(0, 8), code = line.substr(8, 5);
         if (!atoms_.count(acc)) order_.push_back(acc);

@@ -17,7 +17,6 @@
 namespace lyrd::checkertest {
 namespace {
 
-fs::path samplesFolder() { return fs::path(LYRD_SOURCE_DIR) / "tools" / "sample-db" / "cif"; }
 
 // Z as the file states it.
 float fileZ(const fs::path& file) {
@@ -46,7 +45,7 @@ class UnitCellCrossCheck : public CheckerSessionTest {};
 
 TEST_F(UnitCellCrossCheck, EverySampleCifGivesTheCellOfCifFillcell) {
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(samplesFolder()))
+  for (const auto& e : fs::directory_iterator(sampleCifFolder()))
     if (e.path().extension() == ".cif") {
       fs::copy_file(e.path(), working() / e.path().filename());
       names.push_back(e.path().filename().string());
@@ -58,7 +57,7 @@ TEST_F(UnitCellCrossCheck, EverySampleCifGivesTheCellOfCifFillcell) {
   std::size_t started = 0;
   auto startMore = [&](std::size_t upTo) {
     for (; started < std::min(upTo, names.size()); ++started)
-      counts[started] = std::async(std::launch::async, fillcellCount, (samplesFolder() / names[started]).string());
+      counts[started] = std::async(std::launch::async, fillcellCount, (sampleCifFolder() / names[started]).string());
   };
   startMore(4);
   open();
@@ -88,7 +87,7 @@ TEST_F(UnitCellCrossCheck, EverySampleCifGivesTheCellOfCifFillcell) {
     // Z from the atom list, where the file's formula matches its atoms.
     bool formulaOk = std::find(model().errList.begin(), model().errList.end(), "Check of Formula/Coordinates OK ") !=
                      model().errList.end();
-    float z = fileZ(samplesFolder() / n);
+    float z = fileZ(sampleCifFolder() / n);
     if (formulaOk && z > 0) {
       EXPECT_FLOAT_EQ(model().zValue, z) << n;
     }

@@ -30,7 +30,6 @@ namespace {
 
 namespace cif = gemmi::cif;
 
-fs::path samplesFolder() { return fs::path(LYRD_SOURCE_DIR) / "tools" / "sample-db" / "cif"; }
 
 // The element of a type symbol or label by gemmi's table: two letters when
 // they name one, else the first.
@@ -127,7 +126,7 @@ class RealCifCrossCheck : public CheckerSessionTest {};
 TEST_F(RealCifCrossCheck, VolumeDensityAndCellAgreeWithIndependentFigures) {
   if (std::system("command -v cif_fillcell > /dev/null 2>&1") != 0) GTEST_SKIP() << "cif_fillcell not installed";
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(samplesFolder()))
+  for (const auto& e : fs::directory_iterator(sampleCifFolder()))
     if (e.path().extension() == ".cif") {
       fs::copy_file(e.path(), working() / e.path().filename());
       names.push_back(e.path().filename().string());
@@ -139,7 +138,7 @@ TEST_F(RealCifCrossCheck, VolumeDensityAndCellAgreeWithIndependentFigures) {
   std::size_t started = 0;
   auto startMore = [&](std::size_t upTo) {
     for (; started < std::min(upTo, names.size()); ++started) {
-      const std::string path = (samplesFolder() / names[started]).string();
+      const std::string path = (sampleCifFolder() / names[started]).string();
       counts[started] = std::async(std::launch::async, fillcellCount, path);
       weights[started] = std::async(std::launch::async, fillcellWeight, path);
     }
@@ -153,7 +152,7 @@ TEST_F(RealCifCrossCheck, VolumeDensityAndCellAgreeWithIndependentFigures) {
     const int fillcell = counts[f].get();
     const std::optional<double> weight = weights[f].get();
     startMore(f + 4);
-    GemmiFigures g = gemmiFigures(samplesFolder() / n);
+    GemmiFigures g = gemmiFigures(sampleCifFolder() / n);
     check(n);
     const CrystalModel& m = model();
 

@@ -142,28 +142,13 @@ inline fs::path reviewFolder() {
 class FigureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("lyrd_figure_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     buildSmallStructure(m);
     panel.attach();
     panel.runFinished(m, reportPath().string());
     form.show("Command9");
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
   fs::path reportPath() const { return dir_ / "small.tlr"; }
-  std::vector<std::string> reportLines() const {
-    std::vector<std::string> lines;
-    std::ifstream in(reportPath());
-    for (std::string s; std::getline(in, s);) {
-      if (!s.empty() && s.back() == '\r') s.pop_back();
-      lines.push_back(s);
-    }
-    return lines;
-  }
+  std::vector<std::string> reportLines() const { return checkertest::fileLines(reportPath()); }
 
   // FIG, then the item of Table 2, answering the prompts given.
   void choose(const std::string& item, std::vector<std::string> answers = {}) {
@@ -190,7 +175,8 @@ class FigureTest : public ::testing::Test {
         << error;
   }
 
-  fs::path dir_;
+  checkertest::ScratchFolder scratch_{"lyrd_figure_"};
+  fs::path dir_ = scratch_.path();
   CrystalModel m;
   Form form{lumetWindowSpec()};
   PromptQueue platform;

@@ -224,7 +224,7 @@ class DistanceCrossCheck : public CheckerSessionTest {
 
 TEST_F(DistanceCrossCheck, EveryPairOfCifDistancesIsInTheRowsOfThePublishedStructures) {
   if (!haveTool()) GTEST_SKIP() << "cif_distances is not installed";
-  const fs::path samples = fs::path(LYRD_SOURCE_DIR) / "tools" / "sample-db" / "cif";
+  const fs::path samples = sampleCifFolder();
   std::vector<fs::path> files;
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(samples, ec))

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 
+#include "checker/report/cell_listings.h"
 #include "checker/structure/symmetry.h"
 #include "checker_fixture.h"
 

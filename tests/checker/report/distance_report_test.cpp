@@ -1,13 +1,13 @@
 // The distance sections of the report (coordinates, radii table, neighbour
 // blocks) in each output mode, and List1's neighbour items.
-#include "checker/contacts/distance_report.h"
+#include "checker/report/distance_report.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "checker/contacts/distance.h"
-#include "contacts_fixture.h"
+#include "contacts/contacts_fixture.h"
 
 namespace lyrd::checkertest {
 

@@ -40,12 +40,7 @@ inline std::string elementRowText(const std::string& symbol, int number, int nat
 
 inline const ElementDataTable& exactElements() {
   static const ElementDataTable table = [] {
-    std::vector<std::string> lines;
-    std::ifstream in(std::string(LYRD_DATA_DIR) + "/ATMDAT2.txt");
-    for (std::string s; std::getline(in, s);) {
-      if (!s.empty() && s.back() == '\r') s.pop_back();
-      lines.push_back(s);
-    }
+    std::vector<std::string> lines = fileLines(dataFolder() / "ATMDAT2.txt");
     // symbol, number, class, rbd, rme, rvw, rct, rng, elNeg, weight, tolerances
     const std::vector<std::string> rows = {
         elementRowText("H", 1, 1, "0.25", "0.25", "1.25", "0.25", "1.25", "2.2", "1.0079", ".5", ".5", ".5", ".5"),
