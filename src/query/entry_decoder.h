@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "query/query_sink.h"
+#include "shared/conventions/pi.h"
 #include "query/structure_entry.h"
 
 namespace lyrd {
@@ -35,7 +36,7 @@ void lookUpEquivalentPositions(StructureEntry& entry, const EquivalentPositionTa
 void ModOrg(std::string& OgW);
 
 // pi squared in single precision (9.869588): U = B / 8 / PiSquared.
-inline constexpr float PiSquared = static_cast<float>(3.14159 * 3.14159);
+inline constexpr float PiSquared = static_cast<float>(kProgramPi * kProgramPi);
 
 // A displacement parameter B as U, with four decimals ("1.000" gives "0.0127").
 std::string thermalBToU(std::string_view B);

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <set>
 
 #include "builder.h"
 #include "shared/conventions/number_text.h"
+#include "shared/conventions/pi.h"
 #include "shared/conventions/text.h"
 #include "shared/tables/element_symbols.h"
 
@@ -19,7 +21,9 @@ namespace cif = gemmi::cif;
 
 namespace {
 
-constexpr double kEightPiSquared = 8 * 3.14159 * 3.14159;  // the query program's B = 8 pi^2 U
+constexpr double kEightPiSquared = 8 * kProgramPi * kProgramPi;  // the query program's B = 8 pi^2 U
+// Degrees to radians for the importer's own geometry, in full precision.
+constexpr double kDegree = std::numbers::pi / 180.0;
 
 // The element symbol at the start of a text ("Fe2+", "CL1", "O"), or "".
 std::string elementAtStart(const std::string& s) {
@@ -34,7 +38,7 @@ std::string elementAtStart(const std::string& s) {
 }
 
 double reciprocalLength(const std::array<double, 6>& c, int axis) {
-  const double d = 3.14159265358979 / 180.0;
+  const double d = kDegree;
   double ca = std::cos(c[3] * d), cb = std::cos(c[4] * d), cg = std::cos(c[5] * d);
   double v = c[0] * c[1] * c[2] * std::sqrt(1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg);
   double s[3] = {std::sin(c[3] * d), std::sin(c[4] * d), std::sin(c[5] * d)};
@@ -44,7 +48,7 @@ double reciprocalLength(const std::array<double, 6>& c, int axis) {
 
 // Ueq = 1/3 sum Uij a*_i a*_j a_i.a_j
 double equivalentU(const std::array<double, 6>& u, const std::array<double, 6>& c) {
-  const double d = 3.14159265358979 / 180.0;
+  const double d = kDegree;
   double a[3] = {c[0], c[1], c[2]};
   double cosines[3] = {std::cos(c[3] * d), std::cos(c[4] * d), std::cos(c[5] * d)};  // (b,c), (a,c), (a,b)
   double U[3][3] = {{u[0], u[3], u[4]}, {u[3], u[1], u[5]}, {u[4], u[5], u[2]}};
