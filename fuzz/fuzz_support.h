@@ -39,16 +39,10 @@ inline std::vector<std::string> linesOf(std::string_view text) {
   return lines;
 }
 
-class NullQuerySink : public QuerySink {
+// Drops every line; a fixed date and time keep the headings alike from run to run.
+class NullQuerySink : public SilentSink {
  public:
-  void fileLine(std::string_view) override {}
-  void listLine(std::string_view) override {}
-  void error(std::string_view) override {}
-  void warning(std::string_view) override {}
-  void traceLine(std::string_view) override {}
-  void questionLine(std::string_view) override {}
-  std::string dateText() override { return "2026/12/20"; }
-  std::string timeText() override { return "10:00:00"; }
+  NullQuerySink() : SilentSink("2026/12/20", "10:00:00") {}
 };
 
 inline std::string dataPath(const char* name) { return std::string(LYRD_DATA_DIR) + "/" + name; }

@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace lyrd {
 
@@ -26,6 +27,26 @@ class QuerySink {
   // The current date and time texts for report headings.
   virtual std::string dateText() = 0;
   virtual std::string timeText() = 0;
+};
+
+// A sink that drops every line: for runs wanted for their verdict only. The
+// date and time texts are the ones it is given ("" unless told).
+class SilentSink : public QuerySink {
+ public:
+  SilentSink() = default;
+  SilentSink(std::string date, std::string time) : date_(std::move(date)), time_(std::move(time)) {}
+  void fileLine(std::string_view) override {}
+  void listLine(std::string_view) override {}
+  void error(std::string_view) override {}
+  void warning(std::string_view) override {}
+  void traceLine(std::string_view) override {}
+  void questionLine(std::string_view) override {}
+  std::string dateText() override { return date_; }
+  std::string timeText() override { return time_; }
+
+ private:
+  std::string date_;
+  std::string time_;
 };
 
 }  // namespace lyrd

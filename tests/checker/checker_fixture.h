@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +15,7 @@
 
 #include "checker/check_run.h"
 #include "checker/lumet_window.h"
+#include "shared/conventions/pi.h"
 #include "frontends/script/session_runner.h"
 #include "shared/toolkit/paths.h"
 #include "test_folders.h"
@@ -37,6 +40,20 @@ inline const EquivalentPositionTable& shippedPositions() {
     return t;
   }();
   return table;
+}
+
+// The cell lengths of `m` and the sines and cosines of its angles (in
+// degrees), in single precision as the preparation leaves them.
+inline void setCellMetric(CrystalModel& m, float a, float b, float c, float alpha, float beta, float gamma) {
+  m.cellA = a;
+  m.cellB = b;
+  m.cellC = c;
+  m.sinAlpha = std::sin(alpha * degToRad);
+  m.cosAlpha = std::cos(alpha * degToRad);
+  m.sinBeta = std::sin(beta * degToRad);
+  m.cosBeta = std::cos(beta * degToRad);
+  m.sinGamma = std::sin(gamma * degToRad);
+  m.cosGamma = std::cos(gamma * degToRad);
 }
 
 class CheckRunTest : public ::testing::Test {
@@ -72,6 +89,23 @@ class CheckRunTest : public ::testing::Test {
     a.iCrys = m.noAtomAsy;
     a.iAsym = m.noAtomAsy;
     a.symc = 1;
+  }
+  // A reader's one atom read into an empty model: its label parts,
+  // coordinates and occupancy, its own asymmetric-unit and crystal atom.
+  // `line` names the input in the messages.
+  void expectOnlyAtom(const std::string& line, const std::string& labelEl, const std::string& labelNum,
+                      const std::array<float, 3>& fract, float occ) {
+    ASSERT_EQ(model().noAtomIn, 1) << line;
+    const Atom& a = model().atom(1);
+    EXPECT_EQ(a.labelEl, labelEl) << line;
+    EXPECT_EQ(a.labelNum, labelNum) << line;
+    EXPECT_FLOAT_EQ(a.fractIn[0], fract[0]) << line;
+    EXPECT_FLOAT_EQ(a.fractIn[1], fract[1]) << line;
+    EXPECT_FLOAT_EQ(a.fractIn[2], fract[2]) << line;
+    EXPECT_FLOAT_EQ(a.occ, occ) << line;
+    EXPECT_EQ(a.iAsym, 1);
+    EXPECT_EQ(a.iCrys, 1);
+    EXPECT_EQ(a.symc, 1);
   }
   ScriptPlatform& platform() { return platform_; }
   const std::vector<std::string>& list1() const { return form_.listItems("List1"); }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -65,6 +66,19 @@ class CheckerSessionTest : public ::testing::Test {
       }
     }
     return order;
+  }
+
+  // Copies the published structures into the working folder; their file
+  // names, sorted.
+  std::vector<std::string> useSampleCifs() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(sampleCifFolder()))
+      if (e.path().extension() == ".cif") {
+        fs::copy_file(e.path(), working() / e.path().filename());
+        names.push_back(e.path().filename().string());
+      }
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   // Extracts the entries with KAVRO4 in one format: "1" STD, "2" CIF, "3" record lines.

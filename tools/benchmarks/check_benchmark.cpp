@@ -10,9 +10,6 @@
 //     CIF-FOLDER  real CIFs (default: the published structures of tools/sample-db/cif)
 //     REPEATS     runs of each program per file, the best one counts (default 3)
 //   check_benchmark [CIF-FOLDER] [REPEATS] distance   the distance stage only
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -39,35 +36,20 @@
 #include "checker/lumet_window.h"
 #include "frontends/script/session_runner.h"
 
+#include "child_run.h"
+
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using lyrd::bench::Clock;
+using lyrd::bench::seconds;
 
 namespace {
-
-double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 // Wall time of one external command, its output thrown away; negative when
 // it could not be run.
 double timeCommand(const std::vector<std::string>& args) {
-  auto t0 = Clock::now();
-  std::fflush(stdout);
-  pid_t pid = ::fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    std::FILE* null = std::freopen("/dev/null", "w", stdout);
-    std::FILE* nullErr = std::freopen("/dev/null", "w", stderr);
-    (void)null;
-    (void)nullErr;
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) == 127) return -1;
-  return seconds(t0, Clock::now());
+  lyrd::bench::ChildRun r = lyrd::bench::runChild(args);
+  if (!r.exited || r.exitCode == 127 || r.exitCode == 126) return -1;
+  return r.seconds;
 }
 
 // A P1 cell holding `atoms` carbon atoms at random places at least 1.3 A apart.
@@ -106,6 +88,22 @@ void writeSyntheticCif(const fs::path& path, int atoms) {
   out << "\r\n";
 }
 
+// The checker on the script platform, started in the working folder with the
+// prompts' defaults, its file list showing.
+struct StartedChecker {
+  std::ostringstream transcript;
+  lyrd::ScriptPlatform platform{transcript};
+  lyrd::LumetProgram program{platform};
+
+  StartedChecker() {
+    platform.queueAnswer(std::string("D:\\LYRD"));
+    platform.queueAnswer(std::string("Y"));
+    platform.answerWithDefaults(true);
+    program.form().open();
+    program.form().click(lyrd::lumet::kStartButton);
+  }
+};
+
 struct CheckResult {
   double seconds = 0;
   int cellAtoms = 0, allAtoms = 0;
@@ -114,20 +112,13 @@ struct CheckResult {
 // One whole run of the checker on `name` in the working folder, surroundings
 // built whatever the cell's size.
 CheckResult checkOnce(const std::string& name) {
-  std::ostringstream transcript;
-  lyrd::ScriptPlatform platform(transcript);
-  platform.queueAnswer(std::string("D:\\LYRD"));
-  platform.queueAnswer(std::string("Y"));
-  platform.answerWithDefaults(true);
-  lyrd::LumetProgram program(platform);
-  program.form().open();
-  program.form().click(lyrd::lumet::kStartButton);
+  StartedChecker checker;
   auto t0 = Clock::now();
-  program.form().itemClick(lyrd::lumet::kFileList, name);
+  checker.program.form().itemClick(lyrd::lumet::kFileList, name);
   CheckResult r;
   r.seconds = seconds(t0, Clock::now());
-  r.cellAtoms = program.model().noAtomCell;
-  r.allAtoms = program.model().noAtom;
+  r.cellAtoms = checker.program.model().noAtomCell;
+  r.allAtoms = checker.program.model().noAtom;
   return r;
 }
 
@@ -139,19 +130,13 @@ struct StageResult {
 };
 
 StageResult checkerDistanceStage(const std::string& name, int repeats) {
-  std::ostringstream transcript;
-  lyrd::ScriptPlatform platform(transcript);
-  platform.queueAnswer(std::string("D:\\LYRD"));
-  platform.queueAnswer(std::string("Y"));
-  platform.answerWithDefaults(true);
-  lyrd::LumetProgram program(platform);
-  program.form().open();
-  program.form().click("Command11");
-  program.form().itemClick("File1", name);
+  StartedChecker checker;
+  lyrd::LumetProgram& program = checker.program;
+  program.form().itemClick(lyrd::lumet::kFileList, name);
   lyrd::TextFiles files;
   lyrd::ReportFile report(files);
   lyrd::EquivalentPositionTable positions;
-  lyrd::CheckRun run(program.model(), program.elements(), positions, program.form(), platform, report,
+  lyrd::CheckRun run(program.model(), program.elements(), positions, program.form(), checker.platform, report,
                      lyrd::OutputMode::NoOutput, program.workingFolder());
   StageResult r;
   for (int k = 0; k < repeats; ++k) {

@@ -7,11 +7,8 @@
 //   database_benchmark [ENTRIES [JOBS [ENTRIES-FOR-ONE-JOB]]]
 //     default 100000 entries, JOBS the number of cores, and one job over
 //     10000 entries of the same mix (a whole run on one core takes minutes)
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,10 +17,10 @@
 #include <thread>
 #include <vector>
 
+#include "child_run.h"
 #include "sample_database.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -44,24 +41,10 @@ std::string loadNow() {
 Run runChecker(const std::vector<std::string>& args, const fs::path& out) {
   Run r;
   r.load = loadNow();
-  std::fflush(stdout);
-  auto t0 = Clock::now();
-  pid_t pid = ::fork();
-  if (pid < 0) return r;
-  if (pid == 0) {
-    if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen("/dev/null", "w", stderr)) ::_exit(126);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  ::wait4(pid, &status, 0, &usage);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) return r;
-  r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-  r.peakKiB = usage.ru_maxrss;
+  lyrd::bench::ChildRun c = lyrd::bench::runChild(args, out.c_str());
+  if (!c.exited || c.exitCode > 1) return r;
+  r.seconds = c.seconds;
+  r.peakKiB = c.peakKiB;
   return r;
 }
 

@@ -6,39 +6,25 @@
 // of both programs, and a lumet9 --batch on one small CIF.
 //
 //   startup_benchmark [REPEATS]   (default 5; the best run counts)
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "child_run.h"
+
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
+// Wall time of one run, its output thrown away; negative unless it ended well.
 double run(const std::vector<std::string>& args) {
-  auto t0 = Clock::now();
-  std::fflush(stdout);
-  pid_t pid = ::fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr)) ::_exit(126);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return std::chrono::duration<double>(Clock::now() - t0).count();
+  lyrd::bench::ChildRun r = lyrd::bench::runChild(args);
+  return r.exited && r.exitCode == 0 ? r.seconds : -1;
 }
 
 double best(const std::vector<std::string>& args, int repeats) {

@@ -1,6 +1,6 @@
 // Group D: the cell constants with their uncertainties and Z, the densities
 // and the volume.
-#include "block_values.h"
+#include "shared/cif/block_values.h"
 #include "builder.h"
 
 namespace lyrd::cif2orsdb {

@@ -3,7 +3,7 @@
 // solution, the specimen and further conditions.
 #include <gemmi/cif.hpp>
 
-#include "block_values.h"
+#include "shared/cif/block_values.h"
 #include "builder.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "block_values.h"
+#include "shared/cif/block_values.h"
 #include "builder.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"

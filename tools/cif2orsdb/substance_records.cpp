@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "block_values.h"
+#include "shared/cif/block_values.h"
 #include "builder.h"
 #include "formula_text.h"
 #include "shared/conventions/text.h"

@@ -10,6 +10,7 @@
 #include "checker/readers/cif_reader.h"
 #include "checker/readers/input_lines.h"
 #include "checker/readers/reader_support.h"
+#include "shared/cif/block_values.h"
 #include "shared/cif/cif_symmetry.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
@@ -38,9 +39,7 @@ std::string_view trimBlanksAndTabs(std::string_view s) {
 // trimmed; "" for ?, . and absent items. Tags are given in small letters.
 std::string textOf(cif::Block& b, std::initializer_list<const char*> tags) {
   for (const char* t : tags) {
-    cif::Column c = b.find_values(t);
-    if (!c || c.length() == 0 || cif::is_null(c[0])) continue;
-    std::string v = cif::as_string(c[0]);
+    std::string v = value(b, t);
     for (char& ch : v)
       if (ch == '\n' || ch == '\r' || ch == '\t') ch = ' ';
     v = trim(v);

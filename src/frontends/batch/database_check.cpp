@@ -7,6 +7,7 @@
 #include "frontends/batch/ordered_pool.h"
 #include "frontends/batch/progress.h"
 #include "query/entry_decoder.h"
+#include "query/query_sink.h"
 #include "query/search/database_scan.h"
 #include "query/search/query_criteria.h"
 #include "query/structure_entry.h"
@@ -34,20 +35,6 @@ const char* databaseFileOf(std::string_view accession) {
 struct EntryJob {
   std::string accession;
   std::vector<std::string> lines;
-};
-
-// The query program's outputs, unused: the questions and the hit tests run
-// for their verdict only.
-class SilentSink : public QuerySink {
- public:
-  void fileLine(std::string_view) override {}
-  void listLine(std::string_view) override {}
-  void error(std::string_view) override {}
-  void warning(std::string_view) override {}
-  void traceLine(std::string_view) override {}
-  void questionLine(std::string_view) override {}
-  std::string dateText() override { return {}; }
-  std::string timeText() override { return {}; }
 };
 
 struct Summary {
@@ -175,7 +162,7 @@ template <class F>
 bool forEachQuestionHit(const std::string& dataFolder, const DatabaseSelection& s, bool& fileProblem,
                         std::ostream& err, F&& f) {
   QueryTables tables;
-  SilentSink sink;
+  SilentSink sink;  // the questions and the hit tests run for their verdict only
   // The question prompts: the name is trimmed, the others taken as typed.
   QueryCriteria criteria = analyseQuestions(trim(s.name), s.formula, s.spaceGroup, tables.spaceGroups, sink);
   if (criteria.refused()) {

@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "shared/cif/block_values.h"
 #include "shared/cif/operation_text.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
@@ -15,28 +16,6 @@ namespace lyrd {
 namespace cif = gemmi::cif;
 
 namespace {
-
-// Tags are given in small letters, as gemmi compares them.
-std::string firstValue(cif::Block& b, std::initializer_list<const char*> tags) {
-  for (const char* t : tags) {
-    cif::Column c = b.find_values(t);
-    if (!c || c.length() == 0 || cif::is_null(c[0])) continue;
-    std::string v = cif::as_string(c[0]);
-    if (!v.empty()) return v;
-  }
-  return {};
-}
-
-std::vector<std::string> values(cif::Block& b, std::initializer_list<const char*> tags) {
-  for (const char* t : tags) {
-    cif::Column c = b.find_values(t);
-    if (!c || c.length() == 0) continue;
-    std::vector<std::string> out;
-    for (int i = 0; i < c.length(); ++i) out.push_back(cif::is_null(c[i]) ? std::string() : cif::as_string(c[i]));
-    return out;
-  }
-  return {};
-}
 
 double angleOf(cif::Block& b, const char* tag) {
   std::string v = firstValue(b, {tag});

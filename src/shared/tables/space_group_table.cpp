@@ -1,19 +1,14 @@
 #include "shared/tables/space_group_table.h"
 
 #include "shared/conventions/text.h"
+#include "shared/tables/table_lines.h"
 
 namespace lyrd {
 
 void SpaceGroupTable::parse(const std::vector<std::string>& lines) {
   rows.clear();
   badRows = 0;
-  truncated = false;
-  for (const std::string& line : lines) {
-    if (!line.empty() && line[0] == '*') continue;
-    if (rows.size() >= kMaxRows) {
-      truncated = true;
-      break;
-    }
+  truncated = !forEachTableLine(lines, kMaxRows, [this](const std::string& line) {
     std::string_view used = trimView(std::string_view(line).substr(0, 14));
     SpaceGroupRow row;
     std::size_t blank = used.find(' ');
@@ -24,7 +19,7 @@ void SpaceGroupTable::parse(const std::vector<std::string>& lines) {
       row.SpaceGroupSymbol = trim(used.substr(blank + 1));
     }
     rows.push_back(std::move(row));
-  }
+  });
 }
 
 const SpaceGroupRow* SpaceGroupTable::find(std::string_view symbol) const {

@@ -14,7 +14,7 @@
 
 #include "checker_fixture.h"
 #include "cod_tools.h"
-#include "query/kavro_program.h"
+#include "readers/query_extraction.h"
 #include "shared/conventions/text.h"
 
 namespace lyrd::checkertest {
@@ -32,9 +32,7 @@ class CifNamesCrosscheck : public CheckRunTest {
   // Writes every entry of the sample database as CIF into
   // <scratch>/LYRD/Working, as START does, and collects the atom records.
   void extractAll() {
-    fs::create_directories(dir_ / "LYRD" / "Working");
-    copyTables(dir_, {"hmskr.txt", "Code-N.txt", "SPGR.txt"});
-    for (const fs::path& db : copySampleDatabase(dir_ / "LYRD")) {
+    for (const fs::path& db : prepareExtraction(dir_)) {
       for (const std::string& line : fileLines(db)) {
         if (line.size() < 13 || line[0] == '*') continue;
         const std::string acc = line.substr(0, 8), code = line.substr(8, 5);
@@ -51,16 +49,7 @@ class CifNamesCrosscheck : public CheckRunTest {
         }
       }
     }
-    const fs::path previous = fs::current_path();
-    fs::current_path(dir_);
-    ::setenv("LYRD_DRIVE_D", dir_.c_str(), 1);
-    std::string script = "answer D:\\LYRD\nanswer 2\n";
-    for (const std::string& acc : order_) script += "clipboard " + acc + "\nclick Command1\n";
-    std::ostringstream out;
-    ScriptResult r = runSessionScript(script, [](Platform& p) { return std::make_unique<KavroProgram>(p); }, out);
-    EXPECT_EQ(r.exitStatus, 0) << r.error;
-    ::unsetenv("LYRD_DRIVE_D");
-    fs::current_path(previous);
+    extractEntries(dir_, order_, "2");
   }
 
   std::vector<std::string> order_;

@@ -51,17 +51,8 @@ TEST_F(JctReaderTest, AtomLabelsCoordinatesAndOccupancies) {
   for (const Case& c : cases) {
     CleaMem(model());
     RdJCT(run(), c.record);
-    ASSERT_EQ(model().noAtomIn, 1) << c.record;
-    const Atom& a = model().atom(1);
-    EXPECT_EQ(a.labelEl, c.labelEl) << c.record;
-    EXPECT_EQ(a.labelNum, c.labelNum) << c.record;
-    EXPECT_FLOAT_EQ(a.fractIn[0], c.x) << c.record;
-    EXPECT_FLOAT_EQ(a.fractIn[1], c.y) << c.record;
-    EXPECT_FLOAT_EQ(a.fractIn[2], c.z) << c.record;
-    EXPECT_FLOAT_EQ(a.occ, c.occ) << c.record;
-    EXPECT_EQ(a.iAsym, 1);
-    EXPECT_EQ(a.iCrys, 1);
-    EXPECT_EQ(a.symc, 1);
+    expectOnlyAtom(c.record, c.labelEl, c.labelNum, {c.x, c.y, c.z}, c.occ);
+    if (HasFatalFailure()) return;
   }
 }
 

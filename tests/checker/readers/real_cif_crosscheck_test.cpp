@@ -125,13 +125,7 @@ class RealCifCrossCheck : public CheckerSessionTest {};
 
 TEST_F(RealCifCrossCheck, VolumeDensityAndCellAgreeWithIndependentFigures) {
   if (std::system("command -v cif_fillcell > /dev/null 2>&1") != 0) GTEST_SKIP() << "cif_fillcell not installed";
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(sampleCifFolder()))
-    if (e.path().extension() == ".cif") {
-      fs::copy_file(e.path(), working() / e.path().filename());
-      names.push_back(e.path().filename().string());
-    }
-  std::sort(names.begin(), names.end());
+  const std::vector<std::string> names = useSampleCifs();
   ASSERT_GE(names.size(), 41u);
   std::vector<std::future<int>> counts(names.size());
   std::vector<std::future<std::optional<double>>> weights(names.size());

@@ -52,17 +52,8 @@ TEST_F(StdReaderTest, AtomLines) {
   for (const Case& c : cases) {
     CleaMem(model());
     RdOUT(run(), c.line);
-    ASSERT_EQ(model().noAtomIn, 1) << c.line;
-    const Atom& a = model().atom(1);
-    EXPECT_EQ(a.labelEl, c.labelEl) << c.line;
-    EXPECT_EQ(a.labelNum, c.labelNum) << c.line;
-    EXPECT_FLOAT_EQ(a.fractIn[0], c.x) << c.line;
-    EXPECT_FLOAT_EQ(a.fractIn[1], c.y) << c.line;
-    EXPECT_FLOAT_EQ(a.fractIn[2], c.z) << c.line;
-    EXPECT_FLOAT_EQ(a.occ, c.occ) << c.line;
-    EXPECT_EQ(a.iAsym, 1);
-    EXPECT_EQ(a.iCrys, 1);
-    EXPECT_EQ(a.symc, 1);
+    expectOnlyAtom(c.line, c.labelEl, c.labelNum, {c.x, c.y, c.z}, c.occ);
+    if (HasFatalFailure()) return;
   }
 }
 

@@ -18,7 +18,7 @@
 #include "checker/readers/jct_reader.h"
 #include "checker/readers/std_reader.h"
 #include "checker_fixture.h"
-#include "query/kavro_program.h"
+#include "readers/query_extraction.h"
 #include "shared/conventions/text.h"
 
 namespace lyrd::checkertest {
@@ -42,27 +42,14 @@ class WriterOutputTest : public CheckRunTest {
   // Extracts every entry of the sample database in the three formats into
   // <scratch>/LYRD/Working, running the query program as a session does.
   void extractAll() {
-    fs::create_directories(dir_ / "LYRD" / "Working");
-    copyTables(dir_, {"hmskr.txt", "Code-N.txt", "SPGR.txt"});
-    for (const fs::path& db : copySampleDatabase(dir_ / "LYRD")) {
+    for (const fs::path& db : prepareExtraction(dir_)) {
       for (const std::string& line : fileLines(db)) {
         if (line.size() < 8 || line[0] == '*') continue;
         std::string acc = line.substr(0, 8);
         if (std::find(entries_.begin(), entries_.end(), acc) == entries_.end()) entries_.push_back(acc);
       }
     }
-    const fs::path previous = fs::current_path();
-    fs::current_path(dir_);
-    ::setenv("LYRD_DRIVE_D", dir_.c_str(), 1);
-    for (const char* format : {"1", "2", "3"}) {
-      std::string script = std::string("answer D:\\LYRD\nanswer ") + format + "\n";
-      for (const std::string& acc : entries_) script += "clipboard " + acc + "\nclick Command1\n";
-      std::ostringstream out;
-      ScriptResult r = runSessionScript(script, [](Platform& p) { return std::make_unique<KavroProgram>(p); }, out);
-      EXPECT_EQ(r.exitStatus, 0) << r.error;
-    }
-    ::unsetenv("LYRD_DRIVE_D");
-    fs::current_path(previous);
+    for (const char* format : {"1", "2", "3"}) extractEntries(dir_, entries_, format);
   }
 
   Reading read(const std::string& acc, const std::string& ext) {

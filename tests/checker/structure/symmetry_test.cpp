@@ -358,15 +358,7 @@ TEST_F(SymmetryTest, AnImageAcrossTheCellFaceIsTheSameSite) {
 // A model whose cell gives the duplicate test its metric.
 CrystalModel cellModel(float a, float b, float c, float alpha, float beta, float gamma) {
   CrystalModel m;
-  m.cellA = a;
-  m.cellB = b;
-  m.cellC = c;
-  m.sinAlpha = std::sin(alpha * degToRad);
-  m.cosAlpha = std::cos(alpha * degToRad);
-  m.sinBeta = std::sin(beta * degToRad);
-  m.cosBeta = std::cos(beta * degToRad);
-  m.sinGamma = std::sin(gamma * degToRad);
-  m.cosGamma = std::cos(gamma * degToRad);
+  setCellMetric(m, a, b, c, alpha, beta, gamma);
   m.cellUsable = true;
   return m;
 }

@@ -44,13 +44,7 @@ const std::map<std::string, std::string>& knownDifferences() {
 class UnitCellCrossCheck : public CheckerSessionTest {};
 
 TEST_F(UnitCellCrossCheck, EverySampleCifGivesTheCellOfCifFillcell) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(sampleCifFolder()))
-    if (e.path().extension() == ".cif") {
-      fs::copy_file(e.path(), working() / e.path().filename());
-      names.push_back(e.path().filename().string());
-    }
-  std::sort(names.begin(), names.end());
+  const std::vector<std::string> names = useSampleCifs();
   ASSERT_GE(names.size(), 41u);
   // cif_fillcell takes seconds on the large groups: four at a time, ahead.
   std::vector<std::future<int>> counts(names.size());

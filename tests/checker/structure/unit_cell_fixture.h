@@ -20,18 +20,10 @@ class UnitCellTest : public CheckRunTest {
   // its inverse), not from the closed formulas the preparation uses.
   void setCell(float a, float b, float c, float alpha, float beta, float gamma) {
     CrystalModel& m = model();
-    m.cellA = a;
-    m.cellB = b;
-    m.cellC = c;
+    setCellMetric(m, a, b, c, alpha, beta, gamma);
     m.cellAlpha = alpha;
     m.cellBeta = beta;
     m.cellGamma = gamma;
-    m.sinAlpha = std::sin(alpha * degToRad);
-    m.cosAlpha = std::cos(alpha * degToRad);
-    m.sinBeta = std::sin(beta * degToRad);
-    m.cosBeta = std::cos(beta * degToRad);
-    m.sinGamma = std::sin(gamma * degToRad);
-    m.cosGamma = std::cos(gamma * degToRad);
     const double g11 = double{a} * a, g22 = double{b} * b, g33 = double{c} * c;
     const double g12 = double{a} * b * m.cosGamma, g13 = double{a} * c * m.cosBeta, g23 = double{b} * c * m.cosAlpha;
     const double det = g11 * (g22 * g33 - g23 * g23) - g12 * (g12 * g33 - g23 * g13) + g13 * (g12 * g23 - g22 * g13);

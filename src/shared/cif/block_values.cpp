@@ -1,8 +1,8 @@
-#include "block_values.h"
+#include "shared/cif/block_values.h"
 
 #include <gemmi/cif.hpp>
 
-namespace lyrd::cif2orsdb {
+namespace lyrd {
 
 namespace cif = gemmi::cif;
 
@@ -33,4 +33,4 @@ std::vector<std::string> values(cif::Block& b, std::initializer_list<const char*
   return {};
 }
 
-}  // namespace lyrd::cif2orsdb
+}  // namespace lyrd

@@ -9,7 +9,7 @@ namespace gemmi::cif {
 struct Block;
 }
 
-namespace lyrd::cif2orsdb {
+namespace lyrd {
 
 // The first value of the tag.
 std::string value(gemmi::cif::Block& b, const std::string& tag);
@@ -18,4 +18,4 @@ std::string firstValue(gemmi::cif::Block& b, std::initializer_list<const char*> 
 // All values of the first of the tags that stands in the block.
 std::vector<std::string> values(gemmi::cif::Block& b, std::initializer_list<const char*> tags);
 
-}  // namespace lyrd::cif2orsdb
+}  // namespace lyrd
