@@ -118,7 +118,7 @@ void KavroProgram::startUp() {
     journalsMissing_ = true;
     note(error + "; journal CODENs cannot be looked up");
   }
-  impl_->loadPositions(true);
+  impl_->loadPositions(false);
   if (!impl_->positionsProblem().empty()) note(impl_->positionsProblem());
   if (!problems.empty()) {
     f.setText("Text3", problems);

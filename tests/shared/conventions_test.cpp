@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,13 @@ TEST(Rounding, HalfToEvenAndFloor) {
   EXPECT_DOUBLE_EQ(roundDecimals(0.375, 2), 0.38);
   EXPECT_EQ(clampToInt16(40000), 32767);
   EXPECT_EQ(clampToInt16(-40000), -32768);
+}
+
+TEST(Rounding, PowersOfTenAreThoseOfPow) {
+  // The table must give exactly what std::pow gave before it, so that every
+  // rounded figure stays as it was.
+  for (int n = -30; n <= 30; ++n) EXPECT_EQ(powerOfTen(n), std::pow(10.0, n)) << n;
+  EXPECT_EQ(roundDecimals(2.4995f, 3), std::nearbyint(static_cast<double>(2.4995f) * 1000.0) / 1000.0);
 }
 
 TEST(Texts, TrimAndLetterClasses) {
