@@ -15,8 +15,11 @@
 //   tick, drag, wheel, picture (PNG or SVG by the line's last letter)
 //
 // A prompt with no answer queued ends the session, as in the session runner.
-// The scratch folder, the copied files and the reference tables are set up
-// once per process; each input gets a new program.
+// The scratch folder (in /dev/shm where there is one), the copied files and
+// the reference tables are set up once per process; each input gets a new
+// program. A session clicks at most two files of a file list and reaches the
+// question before a long computation (more than 300 atoms) once: later ones
+// add time, not states. Pictures are saved as PNG at the fastest compression.
 #include <unistd.h>
 
 #include <algorithm>
