@@ -15,8 +15,11 @@
 //   tick, drag, wheel, picture (PNG or SVG by the line's last letter)
 //
 // A prompt with no answer queued ends the session, as in the session runner.
-// The scratch folder, the copied files and the reference tables are set up
-// once per process; each input gets a new program.
+// The scratch folder (in /dev/shm where there is one), the copied files and
+// the reference tables are set up once per process; each input gets a new
+// program. A session clicks at most two files of a file list and reaches the
+// question before a long computation (more than 300 atoms) once: later ones
+// add time, not states. Pictures are saved as PNG at the fastest compression.
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +28,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -36,6 +40,7 @@
 #include "frontends/script/session_runner.h"
 #include "fuzz_support.h"
 #include "query/kavro_program.h"
+#include "shared/toolkit/paths.h"
 #include "shared/toolkit/picture_export.h"
 
 namespace lyrd::fuzz {
@@ -60,12 +65,20 @@ class FuzzPlatform : public Platform {
   std::deque<std::optional<std::string>> answers;
   std::string clipboard;
   int prompts = 0;
+  bool longRunAsked = false;
 
-  PromptResult promptResult(const PromptRequest&) override {
+  PromptResult promptResult(const PromptRequest& request) override {
     // A session that keeps prompting (a retry loop fed from the queue) is
     // bounded by the queue; this bound only guards against a loop that
     // answers itself.
     if (answers.empty() || ++prompts > 10000) throw SessionEnded{};
+    // The question before the surroundings of a cell of more than 300 atoms
+    // comes once a session: what the answer leads to is reached then, and a
+    // second long computation would only make the session dear.
+    if (request.message.rfind("Computation needs a long time", 0) == 0) {
+      if (longRunAsked) throw SessionEnded{};
+      longRunAsked = true;
+    }
     std::optional<std::string> a = std::move(answers.front());
     answers.pop_front();
     if (!a) return PromptResult{{}, true};
@@ -87,10 +100,19 @@ const char* const kExtremeValues[] = {
 
 std::size_t hashOf(std::string_view s) { return std::hash<std::string_view>{}(s); }
 
+// Where the scratch folder goes: a folder in memory where the system has one
+// (every session writes reports and pictures and lists the folder), else the
+// temporary folder.
+fs::path scratchParent() {
+  std::error_code ec;
+  if (!std::getenv("TMPDIR") && fs::is_directory("/dev/shm", ec)) return "/dev/shm";
+  return fs::temp_directory_path();
+}
+
 // The scratch data folder, made once per process; the current folder is its top.
 const fs::path& scratch() {
   static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("lyrd_session_fuzz_" + std::to_string(::getpid()));
+    fs::path d = scratchParent() / ("lyrd_session_fuzz_" + std::to_string(::getpid()));
     fs::remove_all(d);
     const fs::path working = d / "LYRD" / "Working";
     fs::create_directories(working);
@@ -103,8 +125,8 @@ const fs::path& scratch() {
     ::setenv("LYRD_DRIVE_D", d.c_str(), 1);
     std::atexit([] {
       std::error_code ec;
-      fs::current_path(fs::temp_directory_path(), ec);
-      fs::remove_all(fs::temp_directory_path() / ("lyrd_session_fuzz_" + std::to_string(::getpid())), ec);
+      fs::current_path(scratchParent(), ec);
+      fs::remove_all(scratchParent() / ("lyrd_session_fuzz_" + std::to_string(::getpid())), ec);
     });
     // Every entry of the sample database in the three formats, as the query
     // program writes them.
@@ -142,6 +164,14 @@ const Control* pick(const Form& form, std::string_view name, std::initializer_li
   return fit[hashOf(name) % fit.size()];
 }
 
+// The last change of a folder named as the programs name it (the time of
+// the epoch when it cannot be read).
+fs::file_time_type folderTime(const std::string& folder) {
+  std::error_code ec;
+  const fs::file_time_type t = fs::last_write_time(nativePath(folder), ec);
+  return ec ? fs::file_time_type{} : t;
+}
+
 int smallNumber(std::string_view s, int bound) {
   long long v = std::strtoll(std::string(s.substr(0, 12)).c_str(), nullptr, 10);
   if (v > bound) v = bound;
@@ -162,7 +192,9 @@ void runSession(std::string_view text) {
   Form& form = program->form();
   bool opened = false;
   int events = 0;
-  // A check run is the dearest event; a few per session reach every state
+  // The time of each file list's folder when it was last listed.
+  std::map<std::string, fs::file_time_type> listed;
+  // A check run is the dearest event; two per session reach every state
   // the figure and a second run can be in.
   int runs = 0;
   try {
@@ -185,6 +217,9 @@ void runSession(std::string_view text) {
         opened = true;
         form.open();
         if (form.closed()) break;
+        // The start-up has listed its folders; it writes no file.
+        for (const Control& c : form.controls())
+          if (c.decl.kind == ControlKind::FileListBox) listed[c.decl.name] = folderTime(c.folder);
       }
       const std::size_t s2 = arg.find(' ');
       const std::string name = arg.substr(0, s2);
@@ -194,8 +229,15 @@ void runSession(std::string_view text) {
         if (!c) continue;
         const std::string key = c->decl.name;
         if (c->decl.kind == ControlKind::FileListBox) {
-          if (++runs > 3) continue;
-          form.refreshFolder(key);
+          if (++runs > 2) continue;
+          // Files written since the list was made (reports, extracted
+          // entries) join it; listing the folder again only when it has
+          // changed spares most sessions a second listing.
+          const fs::file_time_type now = folderTime(form.control(key).folder);
+          if (now != listed[key]) {
+            form.refreshFolder(key);
+            listed[key] = now;
+          }
         }
         const std::vector<std::string>& items = form.listItems(key);
         if (items.empty()) continue;
@@ -218,8 +260,10 @@ void runSession(std::string_view text) {
         const bool svg = !arg.empty() && (arg.back() == 'g' || arg.back() == 'G') && arg.find(".svg") != std::string::npos;
         const fs::path out = dir / (svg ? "picture.svg" : "picture.png");
         std::string error;
+        // The fastest compression: the same pixels and the same code, a
+        // fraction of the time of the smallest file.
         savePicture(c->picture, c->decl.geometry.width / kTwipsPerPixel, c->decl.geometry.height / kTwipsPerPixel,
-                    out.string(), error);
+                    out.string(), error, kPngFastest);
       } else {
         // "click", and any other word: a click on a control of the window's list.
         const Control* c = pick(form, name,

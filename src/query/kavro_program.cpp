@@ -119,7 +119,7 @@ void KavroProgram::startUp() {
     ++state_.unopenedFiles;
     note(error + "; journal CODENs cannot be looked up");
   }
-  tables_.loadPositions(true);
+  tables_.loadPositions(false);
   if (!tables_.positionsProblem.empty()) {
     ++state_.unopenedFiles;
     note(tables_.positionsProblem);

@@ -349,6 +349,21 @@ TEST(Png, TheFileDecodesToTheRasterizedPixels) {
   EXPECT_EQ(back.image.pixels, img.pixels);
 }
 
+TEST(Png, EveryCompressionLevelGivesTheSamePixels) {
+  DisplayList d;
+  d.line(0, 0, 60, 39, 12);
+  d.circle(30, 20, 12, 1);
+  d.print("Fe1");
+  RgbImage img = rasterizePicture(d, 61, 40);
+  const std::string smallest = encodePng(img);
+  EXPECT_EQ(smallest, encodePng(img, kPngSmallest)) << "saved figures keep the smallest files";
+  for (int level : {kPngFastest, 5, 0, 42}) {
+    DecodedPng back = decodePng(encodePng(img, level));
+    ASSERT_TRUE(back.ok) << level << ": " << back.problem;
+    EXPECT_EQ(back.image.pixels, img.pixels) << level;
+  }
+}
+
 TEST_F(TempDir, SavedPngHoldsTheLineInItsColourOnWhite) {
   DisplayList d;
   d.line(10, 10, 50, 10, 12);

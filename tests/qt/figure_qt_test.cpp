@@ -4,14 +4,19 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <deque>
 #include <filesystem>
 
 #include "checker/figure/figure_panel.h"
 #include "checker/lumet_window.h"
 #include "frontends/qt/qt_picture.h"
+#include "shared/toolkit/picture_export.h"
 #include "qt_test_support.h"
 
 namespace lyrd {
@@ -173,6 +178,104 @@ TEST_F(QtFixture, ThePicturesMenuSavesItAsPngOrSvg) {
     EXPECT_GT(std::filesystem::file_size(dir / name), 100u) << name;
   }
   std::filesystem::remove_all(dir);
+}
+
+// Answers prompts from a queue, then with their defaults.
+class QueuedAnswers : public Platform {
+ public:
+  std::deque<std::string> answers;
+  PromptResult promptResult(const PromptRequest& r) override {
+    if (answers.empty()) return {r.defaultAnswer, false};
+    std::string a = answers.front();
+    answers.pop_front();
+    return {a, false};
+  }
+  std::string clipboardText() override { return {}; }
+  void clearClipboard() override {}
+  std::string dateText() override { return "2026/12/20"; }
+  std::string timeText() override { return "10:00:00"; }
+};
+
+// The display list without its texts: Qt's fonts and the export's bitmap
+// font differ, the shapes must not.
+DisplayList shapesOf(const DisplayList& picture) {
+  DisplayList shapes;
+  for (const DrawOp& op : picture.ops()) {
+    if (op.kind == DrawOp::Kind::Line) shapes.line(op.x1, op.y1, op.x2, op.y2, op.colour);
+    if (op.kind == DrawOp::Kind::Circle) shapes.circle(op.x1, op.y1, op.radius, op.colour);
+  }
+  return shapes;
+}
+
+// The count of pixels of `a` that are not white and have no pixel of their
+// colour within `slack` in `b`, the picture's one-pixel frame left out.
+int unmatched(const QImage& a, const QImage& b, int slack) {
+  int count = 0;
+  for (int y = 1; y + 1 < a.height(); ++y)
+    for (int x = 1; x + 1 < a.width(); ++x) {
+      QColor c = pixel(a, x, y);
+      if (c != QColor(255, 255, 255) && !near(b, x, y, slack, c)) ++count;
+    }
+  return count;
+}
+
+TEST_F(QtFixture, AFigureAtTheLargestScalePaintsItsLinesWhereTheExportDrawsThem) {
+  // A bond to an atom 150 A away: at scale 1000000 its far end lies beyond
+  // 2^31 pixels, where a whole-pixel coordinate would wrap round and the line
+  // would be painted in another direction.
+  QueuedAnswers platform;
+  TextFiles files;
+  LiveWindow w{lumetWindowSpec()};
+  FigurePanel panel(w.form, platform, files, elements());
+  panel.attach();
+  CrystalModel model = tetrahedron();
+  model.noAtom = model.noAtomAsy = 6;
+  Atom& far = model.atom(6);
+  far = model.atom(2);
+  far.labelNum = "6";
+  far.orthX = 150;
+  far.orthY = -40;
+  far.orthZ = 90;
+  far.repAtom = 6;
+  Neighbour bond;
+  bond.atom = 6;
+  bond.dist = 177.0f;
+  bond.code = 'B';
+  model.nb[1].push_back(bond);
+  panel.runFinished(model, "");
+  w.form.show("Command9");
+  QTest::mouseClick(w.get<QPushButton>("Command9"), Qt::LeftButton);
+  auto* list = w.get<QListWidget>("List4");
+  ASSERT_GT(list->count(), 0);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+  platform.answers = {"1000000"};
+  QTest::mouseClick(w.get<QPushButton>("Command2"), Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_EQ(panel.state().scale, 1000000.0f);
+
+  const DisplayList& picture = w.form.control("Picture1").picture;
+  double farthest = 0;
+  for (const DrawOp& op : picture.ops())
+    if (op.kind == DrawOp::Kind::Line) farthest = std::max({farthest, std::fabs(op.x2), std::fabs(op.y2)});
+  ASSERT_GT(farthest, 2147483648.0) << "the figure reaches beyond the range of whole pixels";
+
+  // The window's painting of the shapes against the export's rasterizer.
+  QWidget* widget = w.window.widget("Picture1");
+  const DisplayList shapes = shapesOf(picture);
+  QImage qt(widget->size(), QImage::Format_RGB32);
+  qt.fill(Qt::white);
+  {
+    QPainter p(&qt);
+    paintDisplayList(p, shapes, QFont(), widget->size());
+  }
+  RgbImage raster = rasterizePicture(shapes, qt.width(), qt.height());
+  QImage png(raster.pixels.data(), raster.width, raster.height, raster.width * 3, QImage::Format_RGB888);
+  int drawn = 0;
+  for (int y = 1; y + 1 < qt.height(); ++y)
+    for (int x = 1; x + 1 < qt.width(); ++x) drawn += pixel(qt, x, y) != QColor(255, 255, 255);
+  EXPECT_GT(drawn, 100) << "the bonds from the centre cross the picture";
+  EXPECT_EQ(unmatched(qt, png, 2), 0) << "Qt painted where the export draws nothing";
+  EXPECT_EQ(unmatched(png, qt, 2), 0) << "the export drew where Qt paints nothing";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <cstdlib>
 #include <filesystem>
 
 #include "checker/lumet_window.h"
@@ -84,7 +85,7 @@ TEST_F(QtFixture, QtAndTheExportedPngPaintTheSameLinesAndCircles) {
   qt.fill(Qt::white);
   {
     QPainter p(&qt);
-    paintDisplayList(p, d, QFont());
+    paintDisplayList(p, d, QFont(), qt.size());
   }
   // The PNG is read back by Qt's own decoder.
   std::string error;
@@ -112,6 +113,44 @@ TEST_F(QtFixture, QtAndTheExportedPngPaintTheSameLinesAndCircles) {
     EXPECT_EQ(pixel(*img, 50, 40), kWhite);
     EXPECT_EQ(pixel(*img, 90, 20), kWhite);
   }
+}
+
+// Paints the display list on a white image of the size given.
+QImage painted(const DisplayList& d, QSize size) {
+  QImage img(size, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  QPainter p(&img);
+  paintDisplayList(p, d, QFont(), size);
+  return img;
+}
+
+TEST_F(QtFixture, ShapesFarBeyondThePicturePaintOnlyTheirPartInsideWhereTheyBelong) {
+  const double big = 4294967296.0;  // 2^32: a whole-pixel int would wrap round to 0
+  DisplayList d;
+  d.line(10, 10, 10 + big, 10 + big, 4);  // the diagonal from (10, 10) on, through (90, 90)
+  d.line(-big, 70, big, 70, 1);           // a row across the whole picture
+  d.line(50 + big, 5, 50 + big, 95, 2);   // a column far to the right: nothing to paint
+  d.circle(60, 1e8 + 30, 1e8, 12);        // radius 1e8: its top passes through (60, 30)
+  d.circle(50, 50, 1e12, 5);              // holds the whole picture: nothing to paint
+  d.setTextPosition(big + 20, 20);
+  d.print("far");
+  const QImage img = painted(d, QSize(100, 100));
+  for (int k = 12; k < 100; k += 7) EXPECT_TRUE(near(img, k, k, 0, QColor(128, 0, 0))) << "diagonal at " << k;
+  for (int x = 0; x < 100; x += 9) EXPECT_TRUE(near(img, x, 70, 0, QColor(0, 0, 128))) << "row at " << x;
+  EXPECT_TRUE(near(img, 60, 30, 1, QColor(255, 0, 0))) << "top of the huge circle";
+  EXPECT_TRUE(near(img, 30, 30, 1, QColor(255, 0, 0)));
+  // Nothing where a wrapped coordinate would have put it: no column at x 50,
+  // no diagonal before (10, 10) or ending at (10, 10), no text near x 20.
+  for (int y = 2; y < 98; ++y) {
+    if (y == 70 || y == 50 || std::abs(y - 30) <= 1) continue;
+    EXPECT_EQ(pixel(img, 50, y), kWhite) << "column at y " << y;
+  }
+  for (int k = 0; k < 9; ++k) EXPECT_EQ(pixel(img, k, k), kWhite) << k;
+  for (int y = 18; y < 40; ++y)
+    for (int x = 18; x < 40; ++x)
+      if (y != x && std::abs(y - 30) > 1) {
+        EXPECT_EQ(pixel(img, x, y), kWhite) << x << "," << y;
+      }
 }
 
 TEST_F(QtFixture, TheExportedSvgIsValidAndDrawsTheLineInItsColour) {

@@ -43,6 +43,13 @@ TEST(Rounding, HalfToEvenAndFloor) {
   EXPECT_EQ(clampToInt16(-40000), -32768);
 }
 
+TEST(Rounding, PowersOfTenAreThoseOfPow) {
+  // The table must give exactly what std::pow gave before it, so that every
+  // rounded figure stays as it was.
+  for (int n = -30; n <= 30; ++n) EXPECT_EQ(powerOfTen(n), std::pow(10.0, n)) << n;
+  EXPECT_EQ(roundDecimals(2.4995f, 3), std::nearbyint(static_cast<double>(2.4995f) * 1000.0) / 1000.0);
+}
+
 TEST(Texts, TrimAndLetterClasses) {
   EXPECT_EQ(trim("  a b  "), "a b");
   EXPECT_EQ(trim("\ta\t"), "\ta\t");  // only the space character is trimmed

@@ -88,6 +88,13 @@ struct PairLimits {
   char bond = 0;
 };
 
+// Whether the pair type is `code`, compared character by character: this
+// runs for every pair type of every neighbour, where a library comparison
+// per case would cost more than the check itself.
+bool is(std::string_view BTP, const char (&code)[4]) {
+  return BTP.size() == 3 && BTP[0] == code[0] && BTP[1] == code[1] && BTP[2] == code[2];
+}
+
 PairLimits pairLimits(const CheckRun& run, std::string_view BTP, int A, int B, float V) {
   const Atom& a = run.m.atom(A);
   const Atom& b = run.m.atom(B);
@@ -114,45 +121,45 @@ PairLimits pairLimits(const CheckRun& run, std::string_view BTP, int A, int B, f
   p.hasBond = true;
   p.vdwSum = V;
   p.dvw = V - 0.5f;
-  if (BTP == "0-0" || BTP == "0-1" || BTP == "1-0" || BTP == "1-1") {
+  if (is(BTP, "0-0") || is(BTP, "0-1") || is(BTP, "1-0") || is(BTP, "1-1")) {
     anionAnion();
     p.bond = 'B';
-  } else if (BTP == "0-2" || BTP == "1-2") {
+  } else if (is(BTP, "0-2") || is(BTP, "1-2")) {
     anionCation();
     p.bond = a.atomElem == 6 ? 'B' : 'C';
-  } else if (BTP == "0-3" || BTP == "1-3") {
+  } else if (is(BTP, "0-3") || is(BTP, "1-3")) {
     anionCation();
     p.bond = 'C';
-  } else if (BTP == "2-0" || BTP == "2-1") {
+  } else if (is(BTP, "2-0") || is(BTP, "2-1")) {
     cationAnion();
     p.bond = b.atomElem == 6 ? 'B' : 'C';
-  } else if (BTP == "3-0" || BTP == "3-1") {
+  } else if (is(BTP, "3-0") || is(BTP, "3-1")) {
     cationAnion();
     p.bond = 'C';
-  } else if (BTP == "2-2" || BTP == "2-3" || BTP == "3-2") {
+  } else if (is(BTP, "2-2") || is(BTP, "2-3") || is(BTP, "3-2")) {
     float s = ea.rme + eb.rme;
     p.dMin = s - 0.4f;
     p.dMax = s + 0.5f;
     p.bond = 'M';
-  } else if (BTP == "3-3") {
+  } else if (is(BTP, "3-3")) {
     float s = a.atomRadius + b.atomRadius;
     p.dMin = s - 0.5f;
     p.dMax = s + 0.5f;
     p.dvw = V - 0.4f;
     p.bond = 'M';
-  } else if (BTP == "0-4" || BTP == "1-4") {
+  } else if (is(BTP, "0-4") || is(BTP, "1-4")) {
     anionCation();
     p.bond = inElementSetP(b.atomElem) ? 'B' : 'C';
-  } else if (BTP == "4-0" || BTP == "4-1") {
+  } else if (is(BTP, "4-0") || is(BTP, "4-1")) {
     cationAnion();
     p.bond = inElementSetP(a.atomElem) ? 'B' : 'C';
-  } else if (BTP == "2-4" || BTP == "3-4") {
+  } else if (is(BTP, "2-4") || is(BTP, "3-4")) {
     float s = ea.rbd + eb.rct;
     p.dMin = s - 0.4f;
     p.hasBond = false;
     p.vdwSum = ea.rvw + eb.rct;
     p.dvw = p.vdwSum - 0.5f;
-  } else if (BTP == "4-2" || BTP == "4-3") {
+  } else if (is(BTP, "4-2") || is(BTP, "4-3")) {
     float s = ea.rct + eb.rbd;
     p.dMin = s - 0.4f;
     p.hasBond = false;

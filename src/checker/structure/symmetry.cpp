@@ -177,18 +177,22 @@ bool SiteIndex::hasDuplicate(const CrystalModel& m, int iAsym, const std::array<
   const auto c = cellOf(p);
   // Offsets that name distinct grid cells: with one or two cells along an
   // edge the wrapped neighbours coincide.
-  std::array<std::vector<int>, 3> along;
+  // Fixed arrays: this runs for every image tried, and allocating there
+  // would be most of its cost.
+  std::array<std::array<int, 3>, 3> along{};
+  std::array<std::size_t, 3> count{};
   for (std::size_t r = 0; r < 3; ++r) {
     for (int d = -1; d <= 1; ++d) {
       int v = c[r] + d;
       if (wrap_) v = ((v % cells_[r]) + cells_[r]) % cells_[r];
-      if (std::find(along[r].begin(), along[r].end(), v) == along[r].end()) along[r].push_back(v);
+      const auto end = along[r].begin() + static_cast<std::ptrdiff_t>(count[r]);
+      if (std::find(along[r].begin(), end, v) == end) along[r][count[r]++] = v;
     }
   }
-  for (int i : along[0])
-    for (int j : along[1])
-      for (int k : along[2]) {
-        const auto it = grid_.find(key(i, j, k));
+  for (std::size_t a = 0; a < count[0]; ++a)
+    for (std::size_t b = 0; b < count[1]; ++b)
+      for (std::size_t d = 0; d < count[2]; ++d) {
+        const auto it = grid_.find(key(along[0][a], along[1][b], along[2][d]));
         if (it == grid_.end()) continue;
         for (int16 n : it->second)
           if (sameSite(m.atom(n), iAsym, p, wrap_, metric_)) return true;

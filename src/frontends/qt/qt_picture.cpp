@@ -7,14 +7,17 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
+#include <QVector>
 #include <QWheelEvent>
 #include <cmath>
 
+#include "shared/toolkit/picture_clip.h"
 #include "shared/toolkit/picture_export.h"
 
 namespace lyrd {
 
 namespace {
+// Whole pixels of a coordinate already cut to the picture.
 int pixel(double v) { return static_cast<int>(std::lround(v)); }
 }  // namespace
 
@@ -23,7 +26,9 @@ QColor qtColour(int paletteIndex) {
   return QColor(c.r, c.g, c.b);
 }
 
-void paintDisplayList(QPainter& painter, const DisplayList& picture, const QFont& font) {
+void paintDisplayList(QPainter& painter, const DisplayList& picture, const QFont& font, QSize area) {
+  const double width = area.width(), height = area.height();
+  const double textHeight = DisplayList::kTextLineHeight * 2;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setBrush(Qt::NoBrush);
@@ -33,16 +38,42 @@ void paintDisplayList(QPainter& painter, const DisplayList& picture, const QFont
     pen.setWidth(0);  // cosmetic: one pixel whatever the transform
     painter.setPen(pen);
     switch (op.kind) {
-      case DrawOp::Kind::Line:
-        painter.drawLine(QPoint(pixel(op.x1), pixel(op.y1)), QPoint(pixel(op.x2), pixel(op.y2)));
+      case DrawOp::Kind::Line: {
+        double x1 = op.x1, y1 = op.y1, x2 = op.x2, y2 = op.y2;
+        if (clipLineToPicture(x1, y1, x2, y2, width, height))
+          painter.drawLine(QPoint(pixel(x1), pixel(y1)), QPoint(pixel(x2), pixel(y2)));
         break;
+      }
       case DrawOp::Kind::Circle: {
-        int r = pixel(op.radius);
-        painter.drawEllipse(QPoint(pixel(op.x1), pixel(op.y1)), r, r);
+        const CircleInPicture shape = circleInPicture(op.x1, op.y1, op.radius, width, height);
+        switch (shape.kind) {
+          case CircleInPicture::Kind::Nothing:
+            break;
+          case CircleInPicture::Kind::Dot:
+            painter.drawPoint(static_cast<int>(shape.cx), static_cast<int>(shape.cy));
+            break;
+          case CircleInPicture::Kind::Outline: {
+            const int r = static_cast<int>(shape.radius);
+            painter.drawEllipse(QPoint(static_cast<int>(shape.cx), static_cast<int>(shape.cy)), r, r);
+            break;
+          }
+          case CircleInPicture::Kind::Crossings: {
+            QVector<QPoint> points;
+            points.reserve(static_cast<qsizetype>(shape.points.size()));
+            for (const auto& p : shape.points) points.append(QPoint(pixel(p[0]), pixel(p[1])));
+            painter.drawPoints(points.data(), static_cast<int>(points.size()));
+            break;
+          }
+        }
         break;
       }
       case DrawOp::Kind::Text: {
-        QRect box(pixel(op.x1), pixel(op.y1), 4000, static_cast<int>(DisplayList::kTextLineHeight) * 2);
+        // The text box reaches kTextBoxWidth to the right; one that cannot
+        // touch the picture is not drawn.
+        if (!nearPicture(op.x1) || !nearPicture(op.y1) || op.x1 >= width || op.y1 >= height ||
+            op.x1 + kTextBoxWidth <= 0 || op.y1 + textHeight <= 0)
+          break;
+        QRect box(pixel(op.x1), pixel(op.y1), kTextBoxWidth, static_cast<int>(textHeight));
         painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, QString::fromStdString(op.text));
         break;
       }
@@ -69,7 +100,10 @@ void PictureWidget::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), back_);
   painter.save();
   painter.scale(scale_, scale_);
-  paintDisplayList(painter, picture_, font());
+  // The area of the drawing's own pixels that the widget shows.
+  const double s = scale_ > 0 ? scale_ : 1;
+  const QSize area(static_cast<int>(std::ceil(width() / s)), static_cast<int>(std::ceil(height() / s)));
+  paintDisplayList(painter, picture_, font(), area);
   painter.restore();
   // A sunken border as the picture box has.
   painter.setPen(palette().color(QPalette::Mid));

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPoint>
+#include <QSize>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -16,9 +17,15 @@ namespace lyrd {
 
 QColor qtColour(int paletteIndex);
 
+// How far to the right a text may reach when painted.
+constexpr int kTextBoxWidth = 4000;
+
 // Paints the display list's lines, circle outlines and texts, without
-// antialiasing, so that a line has exactly its palette colour.
-void paintDisplayList(QPainter& painter, const DisplayList& picture, const QFont& font);
+// antialiasing, so that a line has exactly its palette colour. Shapes are cut
+// to `area` (the picture's size in the list's pixels) first, as the PNG
+// export cuts them: a figure scaled far up paints as fast as any and no
+// coordinate wraps round in Qt's whole-pixel drawing.
+void paintDisplayList(QPainter& painter, const DisplayList& picture, const QFont& font, QSize area);
 
 // The picture box. Dragging with the left button reports the pointer's moves
 // in pixels, the wheel its turns in whole steps (both to handlers the window

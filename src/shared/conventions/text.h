@@ -52,6 +52,8 @@ double leadingNumber(std::string_view s, std::size_t& used);
 long long roundHalfEven(double v);
 // Taking the whole part floors (-1.5 gives -2).
 long long wholePart(double v);
+// 10 to the power n, as std::pow(10.0, n) gives it.
+double powerOfTen(int n);
 // Rounds to n decimals, half to even.
 double roundDecimals(double v, int n);
 // Clamps a whole number into the 16-bit signed range.

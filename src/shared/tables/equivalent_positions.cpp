@@ -1,5 +1,7 @@
 #include "shared/tables/equivalent_positions.h"
 
+#include <mutex>
+
 #include "shared/conventions/text.h"
 #include "shared/toolkit/paths.h"
 #include "shared/toolkit/text_files.h"
@@ -38,6 +40,25 @@ bool EquivalentPositionTable::load(std::string_view path, std::string& error) {
   return true;
 }
 
+namespace {
+
+// The file this process read last, by its path, time and size, with what was
+// built from it.
+struct LastRead {
+  std::mutex mutex;
+  std::filesystem::path where;
+  std::filesystem::file_time_type time{};
+  std::uintmax_t size = 0;
+  std::shared_ptr<const void> contents;
+};
+
+LastRead& lastRead() {
+  static LastRead last;
+  return last;
+}
+
+}  // namespace
+
 EquivalentPositionTable::Refresh EquivalentPositionTable::refresh(std::string_view path, std::string& error,
                                                                  bool force) {
   std::error_code ec;
@@ -45,46 +66,74 @@ EquivalentPositionTable::Refresh EquivalentPositionTable::refresh(std::string_vi
   const auto time = std::filesystem::last_write_time(native, ec);
   const auto size = ec ? 0 : std::filesystem::file_size(native, ec);
   if (!force && loaded_ && !ec && time == time_ && size == size_) return Refresh::Kept;
+  // A bare name is a file of the current folder, which may change between
+  // two refreshes.
+  std::error_code absent;
+  const std::filesystem::path where = std::filesystem::absolute(native, absent);
+  LastRead& last = lastRead();
+  if (!force && !ec) {
+    std::lock_guard<std::mutex> lock(last.mutex);
+    if (last.contents && !absent && last.where == where && last.time == time && last.size == size) {
+      contents_ = std::static_pointer_cast<const Contents>(last.contents);
+      loaded_ = true;
+      time_ = time;
+      size_ = size;
+      return Refresh::Loaded;
+    }
+  }
   if (!load(path, error)) {
     *this = EquivalentPositionTable{};
     return Refresh::Failed;
   }
   time_ = time;
   size_ = size;
+  if (!ec && !absent) {
+    std::lock_guard<std::mutex> lock(last.mutex);
+    last.where = where;
+    last.time = time;
+    last.size = size;
+    last.contents = contents_;
+  }
   return Refresh::Loaded;
 }
 
 void EquivalentPositionTable::loadLines(const std::vector<std::string>& lines) {
-  lines_ = lines;
-  query_ = Index{};
-  checker_ = Index{};
-  build(LookupRule::Query, query_);
-  build(LookupRule::Checker, checker_);
+  auto contents = std::make_shared<Contents>();
+  contents->lines = lines;
+  build(contents->lines, LookupRule::Query, contents->query);
+  build(contents->lines, LookupRule::Checker, contents->checker);
+  contents_ = std::move(contents);
   loaded_ = true;
+}
+
+const std::vector<std::string>& EquivalentPositionTable::lines() const {
+  static const std::vector<std::string> kNone;
+  return contents_ ? contents_->lines : kNone;
 }
 
 // A scan by one rule: at a key line whose key is not yet indexed, the block
 // is what a lookup of that key would read (count from the next line, then that
 // many lines whole). Scanning then goes on with the line after the key line,
 // exactly as a failed lookup would, so no count or position line can hide a key.
-void EquivalentPositionTable::build(LookupRule rule, Index& index) const {
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    auto key = rule == LookupRule::Query ? queryLineKey(lines_[i]) : checkerLineKey(lines_[i]);
+void EquivalentPositionTable::build(const std::vector<std::string>& lines, LookupRule rule, Index& index) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    auto key = rule == LookupRule::Query ? queryLineKey(lines[i]) : checkerLineKey(lines[i]);
     if (!key || index.byKey.count(*key)) continue;
     EquivalentPositionBlock block;
     block.key = *key;
-    if (i + 1 < lines_.size()) {
-      double n = leadingNumber(lines_[i + 1]);
+    if (i + 1 < lines.size()) {
+      double n = leadingNumber(lines[i + 1]);
       block.count = static_cast<int>(clampToInt16(wholePart(n)));
-      for (int k = 0; k < block.count && i + 2 + static_cast<std::size_t>(k) < lines_.size(); ++k)
-        block.positions.push_back(lines_[i + 2 + static_cast<std::size_t>(k)]);
+      for (int k = 0; k < block.count && i + 2 + static_cast<std::size_t>(k) < lines.size(); ++k)
+        block.positions.push_back(lines[i + 2 + static_cast<std::size_t>(k)]);
     }
     index.byKey.emplace(*key, std::move(block));
   }
 }
 
 const EquivalentPositionBlock* EquivalentPositionTable::find(std::string_view key, LookupRule rule) const {
-  const Index& index = rule == LookupRule::Query ? query_ : checker_;
+  if (!contents_) return nullptr;
+  const Index& index = rule == LookupRule::Query ? contents_->query : contents_->checker;
   auto it = index.byKey.find(std::string(key));
   return it == index.byKey.end() ? nullptr : &it->second;
 }

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,23 +41,28 @@ class EquivalentPositionTable {
   // Reads the file again when it was never read or its time or size changed
   // since (or always, with `force`), so an edited table is noticed at the
   // next use. Failed leaves the table empty, with `error` naming the path and
-  // the reason.
+  // the reason. Without `force`, a file this process has already read and
+  // that has kept its time and size is not parsed again: the tables share
+  // the contents read (they never change once built).
   enum class Refresh { Kept, Loaded, Failed };
   Refresh refresh(std::string_view path, std::string& error, bool force = false);
 
   // The first block whose key, formed by `rule`, equals `key` exactly.
   const EquivalentPositionBlock* find(std::string_view key, LookupRule rule) const;
 
-  const std::vector<std::string>& lines() const { return lines_; }
+  const std::vector<std::string>& lines() const;
 
  private:
   struct Index {
     std::unordered_map<std::string, EquivalentPositionBlock> byKey;
   };
-  void build(LookupRule rule, Index& index) const;
+  struct Contents {
+    std::vector<std::string> lines;
+    Index query, checker;
+  };
+  static void build(const std::vector<std::string>& lines, LookupRule rule, Index& index);
 
-  std::vector<std::string> lines_;
-  Index query_, checker_;
+  std::shared_ptr<const Contents> contents_;
   bool loaded_ = false;
   std::filesystem::file_time_type time_{};
   std::uintmax_t size_ = 0;

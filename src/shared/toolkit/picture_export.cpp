@@ -10,6 +10,8 @@
 #include <locale>
 #include <sstream>
 
+#include "shared/toolkit/picture_clip.h"
+
 namespace lyrd {
 
 namespace {
@@ -126,9 +128,9 @@ constexpr Glyph kMissingGlyph = {0x1F, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1F};
 long pixel(double v) { return std::lround(v); }
 
 // Paints on the image. Every shape is clipped to the picture before it is
-// rasterised, so the work of a shape is bounded by the picture's size
-// whatever its coordinates (a figure scaled far up draws circles of millions
-// of pixels, almost all of them outside).
+// rasterised (picture_clip.h), so the work of a shape is bounded by the
+// picture's size whatever its coordinates (a figure scaled far up draws
+// circles of millions of pixels, almost all of them outside).
 class Canvas {
  public:
   explicit Canvas(RgbImage& image)
@@ -146,7 +148,7 @@ class Canvas {
   // The part of the line inside the picture (one pixel of margin), then
   // Bresenham's line, both end points included.
   void line(double x0, double y0, double x1, double y1, Rgb c) {
-    if (!clipLine(x0, y0, x1, y1)) return;
+    if (!clipLineToPicture(x0, y0, x1, y1, width_, height_)) return;
     bresenham(pixel(x0), pixel(y0), pixel(x1), pixel(y1), c);
   }
 
@@ -155,40 +157,26 @@ class Canvas {
   // picture. A circle wholly outside the picture, or holding the whole
   // picture inside it, draws nothing.
   void circle(double cx, double cy, double radius, Rgb c) {
-    const long r = std::isfinite(radius) && std::fabs(radius) < kFar ? pixel(radius) : (radius > 0 ? kFarPixels : 0);
-    const double rd = static_cast<double>(r);
-    if (r <= 0) {
-      if (near(cx) && near(cy)) plot(pixel(cx), pixel(cy), c);
-      return;
-    }
-    if (cx + rd < -1 || cx - rd > width_ || cy + rd < -1 || cy - rd > height_) return;
-    const double fx = std::max(std::fabs(cx + 1), std::fabs(width_ - cx));
-    const double fy = std::max(std::fabs(cy + 1), std::fabs(height_ - cy));
-    if (fx * fx + fy * fy < (rd - 1) * (rd - 1)) return;
-    if (rd <= width_ + height_) {
-      midpointCircle(pixel(cx), pixel(cy), r, c);
-      return;
-    }
-    for (long px = 0; px < image_.width; ++px) {
-      const double dx = static_cast<double>(px) - cx;
-      if (std::fabs(dx) > rd) continue;
-      const double dy = std::sqrt(rd * rd - dx * dx);
-      plotNear(static_cast<double>(px), cy - dy, c);
-      plotNear(static_cast<double>(px), cy + dy, c);
-    }
-    for (long py = 0; py < image_.height; ++py) {
-      const double dy = static_cast<double>(py) - cy;
-      if (std::fabs(dy) > rd) continue;
-      const double dx = std::sqrt(rd * rd - dy * dy);
-      plotNear(cx - dx, static_cast<double>(py), c);
-      plotNear(cx + dx, static_cast<double>(py), c);
+    const CircleInPicture shape = circleInPicture(cx, cy, radius, width_, height_);
+    switch (shape.kind) {
+      case CircleInPicture::Kind::Nothing:
+        break;
+      case CircleInPicture::Kind::Dot:
+        plot(shape.cx, shape.cy, c);
+        break;
+      case CircleInPicture::Kind::Outline:
+        midpointCircle(shape.cx, shape.cy, shape.radius, c);
+        break;
+      case CircleInPicture::Kind::Crossings:
+        for (const auto& p : shape.points) plot(pixel(p[0]), pixel(p[1]), c);
+        break;
     }
   }
 
   // One glyph per character; a UTF-8 sequence counts as one character.
   // Characters beyond the picture's right edge are not looked at.
   void text(double left, double top, const std::string& s, Rgb c) {
-    if (!near(left) || !near(top)) return;
+    if (!nearPicture(left) || !nearPicture(top)) return;
     const long y = pixel(top);
     if (y + kGlyphTop + kGlyphHeight < 0 || y >= image_.height) return;
     long x = pixel(left);
@@ -202,58 +190,6 @@ class Canvas {
   }
 
  private:
-  // Coordinates beyond kFar pixels are never converted to whole pixels.
-  static constexpr double kFar = 1e15;
-  static constexpr long kFarPixels = 1000000000000000L;
-
-  static bool near(double v) { return std::isfinite(v) && std::fabs(v) < kFar; }
-
-  void plotNear(double x, double y, Rgb c) {
-    if (x > -1 && y > -1 && x < width_ + 1 && y < height_ + 1) plot(pixel(x), pixel(y), c);
-  }
-
-  // Cohen-Sutherland: cuts the line to the picture widened by one pixel,
-  // each cut end placed exactly on the edge it crosses (no loss of precision
-  // for ends far away); false when no part of it is inside.
-  bool clipLine(double& x0, double& y0, double& x1, double& y1) const {
-    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return false;
-    const double left = -1, top = -1, right = width_, bottom = height_;
-    auto code = [&](double x, double y) {
-      return (x < left ? 1 : x > right ? 2 : 0) | (y < top ? 4 : y > bottom ? 8 : 0);
-    };
-    int c0 = code(x0, y0), c1 = code(x1, y1);
-    for (int step = 0; step < 8; ++step) {
-      if ((c0 | c1) == 0) return true;
-      if (c0 & c1) return false;
-      const int out = c0 ? c0 : c1;
-      double x = 0, y = 0;
-      if (out & 1) {
-        x = left;
-        y = y0 + (y1 - y0) * ((left - x0) / (x1 - x0));
-      } else if (out & 2) {
-        x = right;
-        y = y0 + (y1 - y0) * ((right - x0) / (x1 - x0));
-      } else if (out & 4) {
-        y = top;
-        x = x0 + (x1 - x0) * ((top - y0) / (y1 - y0));
-      } else {
-        y = bottom;
-        x = x0 + (x1 - x0) * ((bottom - y0) / (y1 - y0));
-      }
-      if (!std::isfinite(x) || !std::isfinite(y)) return false;
-      if (out == c0) {
-        x0 = x;
-        y0 = y;
-        c0 = code(x0, y0);
-      } else {
-        x1 = x;
-        y1 = y;
-        c1 = code(x1, y1);
-      }
-    }
-    return (c0 | c1) == 0;
-  }
-
   void bresenham(long x0, long y0, long x1, long y1, Rgb c) {
     long dx = std::labs(x1 - x0), dy = -std::labs(y1 - y0);
     long sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
@@ -396,7 +332,7 @@ RgbImage rasterizePicture(const DisplayList& picture, int width, int height) {
   return image;
 }
 
-std::string encodePng(const RgbImage& image) {
+std::string encodePng(const RgbImage& image, int compressionLevel) {
   // Every scan line starts with filter type 0 (none).
   std::string raw;
   std::size_t rowBytes = static_cast<std::size_t>(image.width) * 3;
@@ -408,7 +344,7 @@ std::string encodePng(const RgbImage& image) {
   uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
   std::string packed(packedSize, '\0');
   if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
-                static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION) != Z_OK)
+                static_cast<uLong>(raw.size()), std::clamp(compressionLevel, kPngFastest, kPngSmallest)) != Z_OK)
     return {};
   packed.resize(packedSize);
 
@@ -467,9 +403,9 @@ bool savePictureSvg(const DisplayList& picture, int width, int height, const std
 }
 
 bool savePicturePng(const DisplayList& picture, int width, int height, const std::string& path,
-                    std::string& error) {
+                    std::string& error, int compressionLevel) {
   if (!checkSize(width, height, error)) return false;
-  std::string png = encodePng(rasterizePicture(picture, width, height));
+  std::string png = encodePng(rasterizePicture(picture, width, height), compressionLevel);
   if (png.empty()) {
     error = "cannot compress the picture";
     return false;
@@ -477,9 +413,10 @@ bool savePicturePng(const DisplayList& picture, int width, int height, const std
   return writeFile(path, png, error);
 }
 
-bool savePicture(const DisplayList& picture, int width, int height, const std::string& path, std::string& error) {
+bool savePicture(const DisplayList& picture, int width, int height, const std::string& path, std::string& error,
+                 int pngCompressionLevel) {
   std::string ext = lowerExtension(path);
-  if (ext == "png") return savePicturePng(picture, width, height, path, error);
+  if (ext == "png") return savePicturePng(picture, width, height, path, error, pngCompressionLevel);
   if (ext == "svg") return savePictureSvg(picture, width, height, path, error);
   error = "cannot tell the picture format of " + path + " (use .png or .svg)";
   return false;

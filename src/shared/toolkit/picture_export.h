@@ -23,8 +23,15 @@ struct RgbImage {
 // The display list painted on white, clipped to the image.
 RgbImage rasterizePicture(const DisplayList& picture, int width, int height);
 
-// The PNG file's bytes (8-bit RGB, no interlace).
-std::string encodePng(const RgbImage& image);
+// zlib's compression levels, 1 (fastest) to 9 (smallest file). Saved
+// figures use the smallest; a caller that saves many pictures only to
+// exercise the drawing (the session fuzz target) may take a faster one.
+constexpr int kPngSmallest = 9;
+constexpr int kPngFastest = 1;
+
+// The PNG file's bytes (8-bit RGB, no interlace); the same pixels at every
+// level, only the size of the file differs.
+std::string encodePng(const RgbImage& image, int compressionLevel = kPngSmallest);
 
 // The SVG document of the display list.
 std::string pictureSvg(const DisplayList& picture, int width, int height);
@@ -34,8 +41,9 @@ std::string pictureSvg(const DisplayList& picture, int width, int height);
 bool savePictureSvg(const DisplayList& picture, int width, int height, const std::string& path,
                     std::string& error);
 bool savePicturePng(const DisplayList& picture, int width, int height, const std::string& path,
-                    std::string& error);
+                    std::string& error, int compressionLevel = kPngSmallest);
 // By the file's extension, .png or .svg in any letter case.
-bool savePicture(const DisplayList& picture, int width, int height, const std::string& path, std::string& error);
+bool savePicture(const DisplayList& picture, int width, int height, const std::string& path, std::string& error,
+                 int pngCompressionLevel = kPngSmallest);
 
 }  // namespace lyrd
