@@ -508,8 +508,8 @@ namespace {
 using qttest::QtFixture;
 
 TEST_F(QtFixture, List2ScrollsToItsNewestLineAndLongLinesScrollSideways) {
-  for (FormSpec (*spec)() : {&kavroWindowSpec, &lumetWindowSpec}) {
-    qttest::LiveWindow w(spec());
+  for (FormSpec (*windowLayout)() : {&kavroWindowSpec, &lumetWindowSpec}) {
+    qttest::LiveWindow w(windowLayout());
     w.form.show("List2");
     auto* list = w.get<QListWidget>("List2");
     ASSERT_NE(list, nullptr);
