@@ -1,0 +1,30 @@
+// The reduced cell of a lattice: the Niggli cell of its primitive lattice,
+// from the six cell constants and the lattice letter of the space group
+// (P, A, B, C, I, F, R; an R group in hexagonal axes is reduced from its
+// primitive rhombohedral lattice). Both programs use it, the query program to
+// compare cells and the checker to report it, so they give the same numbers.
+#pragma once
+#include <array>
+#include <optional>
+
+namespace lyrd {
+
+struct CellConstants {
+  double a = 0, b = 0, c = 0;
+  double alpha = 0, beta = 0, gamma = 0;  // degrees
+};
+
+struct ReducedCell {
+  CellConstants cell;
+  // Rows of the matrix that takes the given cell's axes to the reduced cell's
+  // axes (reduced a = row 0 applied to the given a, b, c), in the given cell's
+  // coordinates; fractional for centred lattices.
+  std::array<std::array<double, 3>, 3> fromGiven{};
+};
+
+// The Niggli cell; none when the constants make no cell or the lattice letter
+// is not one of P, A, B, C, I, F, R (H is taken as R). `epsilon` is the
+// reduction's tolerance relative to the cell's size.
+std::optional<ReducedCell> reducedCell(const CellConstants& given, char lattice, double epsilon = 1e-5);
+
+}  // namespace lyrd
