@@ -4,6 +4,7 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "checker/contacts/contacts_stage.h"
 #include "checker/contacts/distance.h"
 #include "checker/contacts/molecules.h"
 #include "checker/lumet_window.h"
@@ -171,6 +172,7 @@ void LumetProgram::runOn(const std::string& name, std::vector<std::string>* give
   report_.close();
   report_.setPath("");
   CleaMem(model_);
+  outcome_ = CheckOutcome();
   form_.show(lumet::kWarnings);
   loadPositions();
 
@@ -220,6 +222,7 @@ void LumetProgram::runOn(const std::string& name, std::vector<std::string>* give
   Distance(run);
   OutP(run);
   summary(run);
+  outcome_.contacts = checker::ContactSections(run);
   if (!given) form_.refreshFolder(lumet::kFileList);
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "checker/check_outcome.h"
 #include "checker/check_run.h"
 #include "checker/crystal_model.h"
 #include "checker/figure/figure_panel.h"
@@ -37,6 +38,8 @@ class LumetProgram : public Program {
   // Whether the latest run read its file (false when it could not be opened
   // or stopped at the input-type or first-line check).
   bool lastRunRead() const { return lastRunRead_; }
+  // What the last run found, as values.
+  const CheckOutcome& outcome() const { return outcome_; }
 
   // One run on lines held in memory, as a click on the file `name` of the
   // working folder holding exactly these lines would make it (the lines as
@@ -74,6 +77,7 @@ class LumetProgram : public Program {
   FigurePanel figure_{form_, platform_, files_, elements_};
   OutputMode mode_ = OutputMode::Minimum;
   bool lastRunRead_ = false;
+  CheckOutcome outcome_;
   bool folderUsable_ = false;  // the working folder exists
   std::string DataFolder, workingFolder_;
 };
