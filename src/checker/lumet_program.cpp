@@ -15,7 +15,7 @@
 #include "shared/conventions/text.h"
 #include "shared/toolkit/paths.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -292,4 +292,4 @@ void LumetProgram::summary(CheckRun& run) {
   figure_.runFinished(model_, report_.path());
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

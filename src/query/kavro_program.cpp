@@ -11,7 +11,7 @@
 #include "shared/conventions/text.h"
 #include "shared/toolkit/paths.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 namespace {
 
@@ -374,4 +374,4 @@ void KavroProgram::onGo() {
   searchQuestions(run, search_);
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace lyrd {
+namespace lyrd::query {
 
 namespace {
 
@@ -57,4 +57,4 @@ void KavroTables::loadPositions(bool force) {
   }
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query
