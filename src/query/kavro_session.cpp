@@ -18,7 +18,7 @@
 #include "shared/conventions/text.h"
 #include "shared/toolkit/paths.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 namespace {
 
@@ -305,4 +305,4 @@ void searchQuestions(KavroRun& run, const SearchSettings& settings) {
   run.showStartAndExit();
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query
