@@ -9,7 +9,7 @@
 
 #include "frontends/batch/checker_verdict.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -249,4 +249,4 @@ std::string HealthPage::html(const HealthPageSettings& settings, const std::stri
   return out;
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

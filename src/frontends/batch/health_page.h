@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace lyrd {
+namespace lyrd::checker {
 
 // What the page needs of one checked entry or file.
 struct HealthEntry {
@@ -99,4 +99,4 @@ const char* crystalSystemOf(int spaceGroupNumber);
 // Debian's libjs-chart.js.
 std::string chartScriptPath();
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -14,7 +14,7 @@
 
 #include "health_page_browser.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 namespace {
 
 HealthEntry entry(const std::string& name, int group) {
@@ -175,4 +175,4 @@ TEST(HealthPageInBrowser, DrawsSortsAndFilters) {
 }
 
 }  // namespace
-}  // namespace lyrd
+}  // namespace lyrd::checker
