@@ -12,7 +12,7 @@
 
 #include "checker/contacts/contacts_stage.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 enum class CheckVerdict : std::uint8_t { NotChecked, Ok, Mismatch };
 
@@ -70,7 +70,7 @@ struct CheckOutcome {
   int warningContacts = 0;
   int molecules = 0;
   std::vector<RunMessage> messages;
-  checker::ContactsOutcome contacts;  // hydrogen bonds, causes of warnings, geometry, networks, labels
+  ContactsOutcome contacts;  // hydrogen bonds, causes of warnings, geometry, networks, labels
 };
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -12,11 +12,9 @@
 #include "checker/contacts/geometry_uncertainty.h"
 #include "checker/contacts/network_dimension.h"
 
-namespace lyrd {
-class CheckRun;
-}
-
 namespace lyrd::checker {
+
+class CheckRun;
 
 // Bonds are the contacts of the classification's bond codes: "B" covalent,
 // "C" cation-anion and "M" metal-metal.

@@ -5,7 +5,7 @@
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 int nextInputAtom(CheckRun& run) {
   CrystalModel& m = run.m;
@@ -80,4 +80,4 @@ void markInputAtom(CheckRun& run, Atom& a, int n) {
   a.symc = 1;
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

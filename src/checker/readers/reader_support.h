@@ -7,7 +7,7 @@
 
 #include "checker/check_run.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 inline constexpr std::string_view kAtomOverflowMessage = "Overflow: NoAtom > 2000";
 inline constexpr std::string_view kEquivPosOverflowMessage = "Overflow: NoEquivPos > 192";
@@ -40,4 +40,4 @@ float uncertaintyOf(std::string_view value);
 // occupancy: the label bound, and the fields every reader sets alike.
 void markInputAtom(CheckRun& run, Atom& a, int n);
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -5,7 +5,7 @@
 #include "checker/readers/reader_support.h"
 #include "shared/conventions/text.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -144,4 +144,4 @@ void RdOUT(CheckRun& run, std::string_view Record) {
   }
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

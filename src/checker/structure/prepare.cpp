@@ -8,7 +8,7 @@
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -181,8 +181,8 @@ void Prepare(CheckRun& run) {
     // A CIF's label without a type symbol: a water label is oxygen, not
     // tungsten, when the formula says so.
     if (a.typeSymbol.empty() && toLowerLetters(run.inputExt) == "cif")
-      a.atomElem = static_cast<int16>(checker::labelElementAgainstFormula(
-          a.label(), a.atomElem, m.formula.amount(checker::kOxygen) > 0, m.formula.amount(checker::kTungsten) > 0));
+      a.atomElem = static_cast<int16>(labelElementAgainstFormula(
+          a.label(), a.atomElem, m.formula.amount(kOxygen) > 0, m.formula.amount(kTungsten) > 0));
   }
 
   m.noAtomSp = 0;
@@ -377,4 +377,4 @@ void ChkDensity(CheckRun& run) {
   }
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker
