@@ -148,6 +148,7 @@ Verdict BatchChecker::verdictOfRun(const std::string& name) {
   v.errors = m.noErr;
   for (const std::string& e : m.errList)
     if (startsWith(e, "Z-Value assumed as = ")) v.zReplaced = true;
+  v.contacts = program_->outcome().contacts;
   v.warningsShown = program_->form().listItems(lumet::kWarnings);
   for (const std::string& s : v.warningsShown)
     if (s.find("Error") != std::string::npos || startsWith(s, "Overflow")) v.hasErrors = true;
@@ -180,8 +181,8 @@ std::string jsonText(std::string_view s) {
 
 std::string verdictTableHead(std::size_t width, const char* first) {
   char buf[256];
-  std::snprintf(buf, sizeof buf, "%s %6s %8s %8s %8s %6s %6s %9s %6s\n", padded(first, width).c_str(), "atoms", "Z",
-                "volume", "density", "short", "warn", "molecules", "errors");
+  std::snprintf(buf, sizeof buf, "%s %6s %8s %8s %8s %6s %6s %9s %6s %11s\n", padded(first, width).c_str(), "atoms",
+                "Z", "volume", "density", "short", "warn", "molecules", "errors", "unexplained");
   return buf;
 }
 
@@ -189,10 +190,33 @@ std::string verdictTableRow(const Verdict& v, std::size_t width) {
   std::string name = padded(v.file, width);
   if (!v.read) return name + " not read\n";
   char buf[512];
-  std::snprintf(buf, sizeof buf, "%s %6d %8s %8s %8s %6d %6d %9d %6d\n", name.c_str(), v.cellAtoms,
+  std::snprintf(buf, sizeof buf, "%s %6d %8s %8s %8s %6d %6d %9d %6d %11d\n", name.c_str(), v.cellAtoms,
                 plainNumberText(v.z).c_str(), v.volume.c_str(), v.density.c_str(), v.shortBonds, v.warnings,
-                v.molecules, v.errors);
+                v.molecules, v.errors, v.contacts.unexplainedWarnings);
   return buf;
+}
+
+std::string contactsJsonMembers(const ContactsOutcome& c) {
+  auto number = [](double x, int decimals) { return fixedDecimalsText(x, decimals); };
+  std::string out = ", \"hydrogenBonds\": [";
+  for (std::size_t k = 0; k < c.hydrogenBonds.size(); ++k) {
+    const HydrogenBondRow& h = c.hydrogenBonds[k];
+    out += std::string(k ? ", " : "") + "{\"d\": " + jsonText(h.d) + ", \"h\": " + jsonText(h.h) +
+           ", \"a\": " + jsonText(h.a) + ", \"dh\": " + number(h.dh.value, 4) + ", \"ha\": " + number(h.ha.value, 4) +
+           ", \"da\": " + number(h.da.value, 4) + ", \"angle\": " + number(h.angle.value, 2) + "}";
+  }
+  out += "], \"warnings\": [";
+  for (std::size_t k = 0; k < c.warnings.size(); ++k) {
+    const WarningCauseRow& w = c.warnings[k];
+    out += std::string(k ? ", " : "") + "{\"a\": " + jsonText(w.a) + ", \"b\": " + jsonText(w.b) +
+           ", \"distance\": " + number(w.distance, 3) + ", \"cause\": " + jsonText(causeName(w.cause)) + "}";
+  }
+  out += "], \"unexplainedWarnings\": " + std::to_string(c.unexplainedWarnings) + ", \"networks\": [";
+  for (std::size_t k = 0; k < c.networks.size(); ++k)
+    out += std::string(k ? ", " : "") + "{\"molecule\": " + std::to_string(k + 1) +
+           ", \"formula\": " + jsonText(c.networks[k].formula) +
+           ", \"network\": " + jsonText(dimensionName(c.networks[k].dimension)) + "}";
+  return out + "]";
 }
 
 std::string verdictJsonMembers(const Verdict& v) {
@@ -203,6 +227,7 @@ std::string verdictJsonMembers(const Verdict& v) {
            ", \"volume\": " + jsonText(v.volume) + ", \"density\": " + jsonText(v.density) +
            ", \"shortBonds\": " + std::to_string(v.shortBonds) + ", \"warningContacts\": " + std::to_string(v.warnings) +
            ", \"molecules\": " + std::to_string(v.molecules) + ", \"errors\": " + std::to_string(v.errors);
+    out += contactsJsonMembers(v.contacts);
   }
   out += ", \"messages\": [";
   for (std::size_t k = 0; k < v.warningsShown.size(); ++k) out += (k ? ", " : "") + jsonText(v.warningsShown[k]);

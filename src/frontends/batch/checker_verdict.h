@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/contacts/contacts_stage.h"
 #include "checker/lumet_program.h"
 
 namespace lyrd::checker {
@@ -30,6 +31,7 @@ struct Verdict {
   bool zReplaced = false;   // the formula check put its own Z in place
   bool hasErrors = false;   // List2 shows an error or an overflow
   std::vector<std::string> warningsShown;  // List2 of the run
+  ContactsOutcome contacts;  // hydrogen bonds, warnings with causes, networks
 };
 
 // One started checker: the window's start-up answered and START pressed in
@@ -71,6 +73,9 @@ std::string jsonText(std::string_view s);
 std::string verdictTableHead(std::size_t width, const char* first = "file");
 // One row of the verdict table.
 std::string verdictTableRow(const Verdict& v, std::size_t width);
+// The contact members of a verdict's JSON object: hydrogenBonds, warnings
+// with their causes, unexplainedWarnings and the networks of the molecules.
+std::string contactsJsonMembers(const ContactsOutcome& contacts);
 // The members of a verdict's JSON object after its name ("file" or "entry").
 std::string verdictJsonMembers(const Verdict& v);
 

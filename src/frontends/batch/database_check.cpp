@@ -47,6 +47,7 @@ struct EntryJob {
 
 struct Summary {
   long checked = 0, volume = 0, density = 0, zReplaced = 0, shortBonds = 0, warnings = 0, errors = 0, unread = 0;
+  long unexplained = 0;  // entries with warning contacts of no likely cause
 
   void add(const Verdict& v) {
     if (!v.read) {
@@ -60,6 +61,7 @@ struct Summary {
     shortBonds += v.shortBonds > 0;
     warnings += v.warnings > 0;
     errors += v.hasErrors;
+    unexplained += v.contacts.unexplainedWarnings > 0;
   }
 
   void print(std::ostream& out, bool json) const {
@@ -67,9 +69,11 @@ struct Summary {
         {"entries checked", checked},          {"volume mismatches", volume},
         {"density mismatches", density},       {"Z replaced", zReplaced},
         {"entries with short bonds", shortBonds}, {"entries with warning contacts", warnings},
-        {"entries with errors", errors},       {"entries not read", unread}};
+        {"entries with errors", errors},       {"entries not read", unread},
+        {"entries with unexplained warnings", unexplained}};
     const char* keys[] = {"checked", "volumeMismatches", "densityMismatches", "zReplaced",
-                          "withShortBonds", "withWarningContacts", "withErrors", "notRead"};
+                          "withShortBonds", "withWarningContacts", "withErrors", "notRead",
+                          "withUnexplainedWarnings"};
     if (json) {
       out << "{\"summary\": {";
       for (std::size_t i = 0; i < std::size(items); ++i)
@@ -80,7 +84,7 @@ struct Summary {
     out << "\n";
     for (const auto& [what, n] : items) {
       std::string label = what;
-      label.resize(32, ' ');
+      label.resize(std::max<std::size_t>(32, label.size() + 1), ' ');
       out << label << n << "\n";
     }
   }

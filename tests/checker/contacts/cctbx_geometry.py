@@ -63,3 +63,21 @@ for a in angles:
     j, i, k = a.i_seqs
     print("A", labels[j], labels[i], labels[k], repr(a.angle),
           format_float_with_standard_uncertainty(a.angle, max(a.variance, 0) ** 0.5))
+# The file's own geometry rows: "P bond", "P angle", "P hbond" with the labels
+# and the values as published.
+def loop_rows(tags):
+    if tags[0] not in block:
+        return []
+    columns = [list(block[t]) if t in block else None for t in tags]
+    return list(zip(*[c for c in columns if c is not None]))
+
+
+for r in loop_rows(["_geom_bond_atom_site_label_1", "_geom_bond_atom_site_label_2", "_geom_bond_distance"]):
+    print("P bond", *r)
+for r in loop_rows(["_geom_angle_atom_site_label_1", "_geom_angle_atom_site_label_2",
+                    "_geom_angle_atom_site_label_3", "_geom_angle"]):
+    print("P angle", *r)
+for r in loop_rows(["_geom_hbond_atom_site_label_D", "_geom_hbond_atom_site_label_H",
+                    "_geom_hbond_atom_site_label_A", "_geom_hbond_distance_DH", "_geom_hbond_distance_HA",
+                    "_geom_hbond_distance_DA", "_geom_hbond_angle_DHA"]):
+    print("P hbond", *r)
