@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace lyrd {
+namespace lyrd::checker {
 
 enum class CheckVerdict : std::uint8_t { NotChecked, Ok, Mismatch };
 
@@ -84,4 +84,4 @@ inline int messageCount(const CheckOutcome& outcome, RunMessage::Kind kind) {
   return n;
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -13,7 +13,7 @@
 
 #include "checker/check_outcome.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 // The input form a reader takes a file in (the window ticks the option
 // button of that name: CIF, or JCT for record lines).
@@ -57,4 +57,4 @@ class CheckQuestions {
   virtual std::optional<std::string> dataBlock(const std::vector<std::string>& names) = 0;
 };
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

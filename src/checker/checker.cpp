@@ -13,8 +13,9 @@
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
 #include "shared/toolkit/paths.h"
+#include "shared/toolkit/table_location.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -36,21 +37,29 @@ ElementTableNews Checker::loadElements() {
   ElementTableNews news;
   std::vector<std::string> lines;
   std::string error;
-  if (!readAllLines("ATMDAT2.txt", lines, error)) {
+  const TableLocation table = locateTable("ATMDAT2.txt");
+  news.origin = tableOriginText("ATMDAT2.txt", table);
+  if (!readAllLines(table.path, lines, error)) {
     news.problems.push_back(error + "; without element data no atom can be checked");
     return news;
   }
   elements_.parse(lines);
   news.versions = elements_.versions();
-  news.problems = elements_.problems();
+  for (const std::string& problem : elements_.problems()) news.problems.push_back(problem);
   return news;
 }
 
-std::optional<std::string> Checker::refreshPositions() {
+std::vector<std::string> Checker::refreshPositions() {
+  std::vector<std::string> shown;
   std::string error;
-  if (positions_.refresh("SPGR.txt", error) == EquivalentPositionTable::Refresh::Failed)
-    return error + "; space groups without positions in the file are expanded by their centring only";
-  return std::nullopt;
+  const TableLocation table = locateTable("SPGR.txt");
+  if (std::string origin = tableOriginText("SPGR.txt", table); !origin.empty() && !positionsOriginShown_) {
+    positionsOriginShown_ = true;
+    shown.push_back(origin);
+  }
+  if (positions_.refresh(table.path, error) == EquivalentPositionTable::Refresh::Failed)
+    shown.push_back(error + "; space groups without positions in the file are expanded by their centring only");
+  return shown;
 }
 
 bool Checker::run(const CheckRequest& request, CheckSink& sink, CheckQuestions& questions) {
@@ -59,7 +68,7 @@ bool Checker::run(const CheckRequest& request, CheckSink& sink, CheckQuestions& 
   report_.setDiscard(request.lines != nullptr && !request.writeReport);
   CleaMem(model_);
   outcome_ = CheckOutcome{};
-  if (std::optional<std::string> problem = refreshPositions()) sink.warningLine(*problem);
+  for (const std::string& line : refreshPositions()) sink.warningLine(line);
 
   CheckRun run(model_, elements_, positions_, sink, questions, report_, mode_, workingFolder_);
   const std::string& name = request.name;
@@ -172,4 +181,4 @@ void Checker::summary(CheckRun& run) {
   report_.close();
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

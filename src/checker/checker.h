@@ -18,11 +18,12 @@
 #include "shared/tables/equivalent_positions.h"
 #include "shared/toolkit/text_files.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
-// What loading ATMDAT2.txt from the current folder gave: its version lines
-// (for List 1) and its problems (for List 2).
+// What loading ATMDAT2.txt gave: where it came from, its version lines (for
+// List 1) and its problems (for List 2).
 struct ElementTableNews {
+  std::string origin;  // where it came from, when not the current folder
   std::vector<std::string> versions;
   std::vector<std::string> problems;
 };
@@ -50,9 +51,12 @@ class Checker {
   Checker(const Checker&) = delete;
   Checker& operator=(const Checker&) = delete;
 
+  // Reads ATMDAT2.txt (where the reference tables are found, see
+  // table_location.h).
   ElementTableNews loadElements();
-  // Reads SPGR.txt again when it changed; the problem when it cannot be read.
-  std::optional<std::string> refreshPositions();
+  // Reads SPGR.txt again when it changed. The lines for List2: where it came
+  // from when that is not the current folder (once), and why it cannot be read.
+  std::vector<std::string> refreshPositions();
 
   void setMode(OutputMode mode) { mode_ = mode; }
   OutputMode mode() const { return mode_; }
@@ -86,6 +90,7 @@ class Checker {
   OutputMode mode_ = OutputMode::Minimum;
   std::string workingFolder_;
   bool lastRunRead_ = false;
+  bool positionsOriginShown_ = false;  // where SPGR.txt came from was said once
 };
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

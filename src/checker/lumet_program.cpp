@@ -3,7 +3,7 @@
 #include "checker/lumet_window.h"
 #include "shared/conventions/text.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 LumetProgram::LumetProgram(Platform& platform) : form_(lumetWindowSpec()), platform_(platform) {
   form_.onOpen([this] { startUp(); });
@@ -33,6 +33,7 @@ void LumetProgram::startUp() {
   };
 
   ElementTableNews news = checker_.loadElements();
+  if (!news.origin.empty()) startUpProblem(news.origin);
   for (const std::string& v : news.versions) form_.listAdd(lumet::kInfoList, "Version of ATMDAT2.txt = " + v);
   for (const std::string& problem : news.problems) startUpProblem(problem);
   loadPositions();
@@ -72,9 +73,9 @@ bool LumetProgram::listWorkingFolder(const PromptResult& folder) {
 }
 
 void LumetProgram::loadPositions() {
-  if (std::optional<std::string> problem = checker_.refreshPositions()) {
+  for (const std::string& line : checker_.refreshPositions()) {
     form_.show(lumet::kWarnings);
-    form_.listAdd(lumet::kWarnings, *problem);
+    form_.listAdd(lumet::kWarnings, line);
   }
 }
 
@@ -171,4 +172,4 @@ void LumetProgram::runOn(const std::string& name, std::vector<std::string>* give
   if (!given) form_.refreshFolder(lumet::kFileList);
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

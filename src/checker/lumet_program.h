@@ -18,7 +18,7 @@
 #include "shared/toolkit/program.h"
 #include "shared/toolkit/text_files.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 class LumetProgram : public Program {
  public:
@@ -72,4 +72,4 @@ class LumetProgram : public Program {
   std::string DataFolder;
 };
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -3,7 +3,7 @@
 #include "checker/lumet_window.h"
 #include "shared/conventions/number_text.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 void WindowCheckSink::infoLine(std::string_view line) { form_.listAdd(lumet::kInfoList, line); }
 
@@ -49,4 +49,4 @@ std::optional<std::string> WindowCheckSink::dataBlock(const std::vector<std::str
   return answer.text;
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -6,7 +6,7 @@
 #include "shared/toolkit/form.h"
 #include "shared/toolkit/platform.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 class WindowCheckSink : public CheckSink, public CheckQuestions {
  public:
@@ -33,4 +33,4 @@ class WindowCheckSink : public CheckSink, public CheckQuestions {
   Platform& platform_;
 };
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

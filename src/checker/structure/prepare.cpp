@@ -7,7 +7,7 @@
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -403,4 +403,4 @@ void ChkDensity(CheckRun& run) {
   }
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -20,7 +20,7 @@
 #include "frontends/batch/checker_verdict.h"
 #include "frontends/batch/database_check.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 // The arguments of lumet9 --batch, read and checked against each other.
 struct CheckerBatchOptions {
@@ -39,4 +39,4 @@ int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std
 // The options' text for --help.
 const char* checkerBatchUsage();
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

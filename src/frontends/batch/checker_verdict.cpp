@@ -10,7 +10,7 @@
 #include "shared/toolkit/paths.h"
 #include "shared/toolkit/platform.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 // What a batch run shows and answers: List2's lines are kept for the
 // transcript (List1 and the window's boxes are nobody's), the question for
@@ -96,8 +96,9 @@ BatchChecker::BatchChecker(const CheckerSettings& settings)
     : checker_(std::make_unique<Checker>()), sink_(std::make_unique<Sink>(settings.surroundings)),
       range_(settings.range) {
   ElementTableNews news = checker_->loadElements();
-  startUp_ = news.problems;
-  if (std::optional<std::string> problem = checker_->refreshPositions()) startUp_.push_back(*problem);
+  if (!news.origin.empty()) startUp_.push_back(news.origin);
+  startUp_.insert(startUp_.end(), news.problems.begin(), news.problems.end());
+  for (const std::string& line : checker_->refreshPositions()) startUp_.push_back(line);
   const std::string folder = workingFolderOf(settings.dataFolder);
   checker_->setWorkingFolder(folder);
   if (trim(settings.dataFolder).empty())
@@ -287,4 +288,4 @@ std::string verdictJsonMembers(const Verdict& v) {
   return out + "]";
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

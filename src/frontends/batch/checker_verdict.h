@@ -13,11 +13,8 @@
 
 #include "checker/check_outcome.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
-// Kept out of this header: the checker's and the query program's headers
-// do not go together (both name their own limits), and the database mode
-// uses the query program's.
 class Checker;
 
 // The answers of the batch and the settings every run uses.
@@ -91,4 +88,4 @@ std::string verdictJsonMembers(const Verdict& v);
 // The texts of the verdicts in the table and the JSON: "ok", "mismatch", "-".
 const char* verdictText(CheckVerdict v);
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -14,7 +14,7 @@
 
 #include "query/kavro_state.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 // The arguments of kavro4 --batch, read and checked against each other (the
 // numbers of --list added to the accession numbers given).
@@ -36,4 +36,4 @@ std::string queryBatchScript(const std::string& dataFolder, OutputFormat format,
                              const std::vector<std::string>& accessions, const std::string& name,
                              const std::string& formula, const std::string& spaceGroup);
 
-}  // namespace lyrd
+}  // namespace lyrd::query
