@@ -82,14 +82,22 @@ bool sameAngle(const std::vector<std::string>& a, const std::string& x, const st
   return a[1] == c && ((a[0] == x && a[2] == y) || (a[0] == y && a[2] == x));
 }
 
-// Disabled: rows the report shows (P1-C6 of 1100772) are not found in the
-// outcome this test reads; left for the next session (see the closing note).
-TEST_F(PublishedGeometryTest, DISABLED_PublishedRowsAndUncertaintiesAgainstCctbx) {
-  for (const char* file : {"1100772.cif", "2010787.cif", "2000380-example-of-R3-H.cif"}) {
+// Cells of more than 300 atoms are asked whether to build their
+// surroundings; without them the contacts across the cell's faces (P1-C6 of
+// 1100772, its O2W-H6B...N1 at 1_655) are not found.
+TEST_F(PublishedGeometryTest, PublishedRowsAndUncertaintiesAgainstCctbx) {
+  struct Sample {
+    const char* file;
+    bool asked;  // more than 300 atoms in the cell
+  };
+  for (const Sample& sample : {Sample{"1100772.cif", true}, Sample{"2010787.cif", false},
+                               Sample{"2000380-example-of-R3-H.cif", true}}) {
+    const std::string file = sample.file;
     SCOPED_TRACE(file);
     std::filesystem::copy_file(sampleCifFolder() / file, working() / file,
                                std::filesystem::copy_options::overwrite_existing);
     open();
+    if (sample.asked) platform_->queueAnswer(std::string("Y"));
     check(file);
     const ContactsOutcome& c = contacts();
     ASSERT_TRUE(c.analysed);
@@ -130,6 +138,8 @@ TEST_F(PublishedGeometryTest, DISABLED_PublishedRowsAndUncertaintiesAgainstCctbx
     // correlation of two images of one atom in an angle (both ends the same
     // atom; finite differences agree with ours, see contact_rules_test), and
     // its angles of 180 degrees are numerical noise: those are compared by value only.
+    // Nor does it give an angle at an atom towards an image of itself (Si2-Hg1-Hg1
+    // of 2010787, published 90.98(4) as ours): the published rows above hold those.
     int compared = 0;
     for (const checker::BondRow& b : c.bonds) {
       bool found = false, same = false;
@@ -142,7 +152,7 @@ TEST_F(PublishedGeometryTest, DISABLED_PublishedRowsAndUncertaintiesAgainstCctbx
       ++compared;
     }
     for (const checker::AngleRow& a : c.angles) {
-      if (a.a == a.c || std::fabs(a.angle.value - 180) < 1e-3) continue;
+      if (a.a == a.c || a.a == a.centre || a.c == a.centre || std::fabs(a.angle.value - 180) < 1e-3) continue;
       bool found = false, same = false;
       for (const Row& r : rows)
         if (r.kind == "A" && sameAngle(r.labels, a.a, a.centre, a.c) &&
@@ -158,12 +168,17 @@ TEST_F(PublishedGeometryTest, DISABLED_PublishedRowsAndUncertaintiesAgainstCctbx
   }
 }
 
-// Disabled: this session finds 5 hydrogen bonds where the batch run finds 6
-// (see the closing note).
-TEST_F(PublishedGeometryTest, DISABLED_HydrogenBondsAndCausesOf1100772) {
+// 1100772 with its surroundings (456 atoms in the cell): all six hydrogen
+// bonds the file publishes, the causes of its warnings. Without the
+// surroundings the one to N1 of the next cell (1_655) is not found.
+TEST_F(PublishedGeometryTest, HydrogenBondsAndCausesOf1100772) {
   std::filesystem::copy_file(sampleCifFolder() / "1100772.cif", working() / "1100772.cif",
                              std::filesystem::copy_options::overwrite_existing);
   open();
+  platform_->queueAnswer(std::string("N"));
+  check("1100772.cif");
+  EXPECT_EQ(contacts().hydrogenBonds.size(), 5u);
+  platform_->queueAnswer(std::string("Y"));
   check("1100772.cif");
   const ContactsOutcome& c = contacts();
   ASSERT_EQ(c.hydrogenBonds.size(), 6u);
