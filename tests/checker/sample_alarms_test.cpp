@@ -48,13 +48,13 @@ TEST_F(SampleAlarmsTest, PublishedStructuresRaiseOnlyTheExplainedAlarms) {
       {"1000049.cif", 0, 0},
       {"1000054.cif", 0, 0},
       {"1000125-cell-diff.cif", 0, 0},
-      {"1000451.cif", 0, 4, 4},
+      {"1000451.cif", 0, 4},  // F...F of the hydrogendifluoride ions, their H not placed
       {"10010.cif", 0, 0},
       {"1001627-spacegroup-A-1.cif", 0, 0},
       {"1004008-90-dot.cif", 0, 0},
       {"1008954.cif", 2, 1},
       {"1010246.cif", 0, 0},
-      {"1010879.cif", 0, 15, 12},
+      {"1010879.cif", 0, 15, 12},  // H placed midway between two O (1940)
       {"1011060-graphite.cif", 0, 1},  // para carbons of the layer's rings, 2.85 A
       {"1100015.cif", 0, 2},
       {"1100772.cif", 0, 8, 2},
@@ -62,9 +62,9 @@ TEST_F(SampleAlarmsTest, PublishedStructuresRaiseOnlyTheExplainedAlarms) {
       {"12801.cif", 0, 0},
       {"1557929.cif", 0, 0},
       {"20000097.cif", 0, 0},
-      {"2000135.cif", 0, 6, 2},
-      {"2000334.cif", 0, 13, 3},
-      {"2000380-example-of-R3-H.cif", 0, 12, 6},
+      {"2000135.cif", 0, 6},  // two phosphate O-H...O among them, their H not placed
+      {"2000334.cif", 0, 13, 3},  // without surroundings: paths cut at the faces
+      {"2000380-example-of-R3-H.cif", 0, 12, 6},  // as 2000334
       {"2003005.cif", 0, 0},
       {"2010787.cif", 0, 0},
       {"2011406-xy-simple-fract.cif", 0, 0},
@@ -101,7 +101,7 @@ TEST_F(SampleAlarmsTest, PublishedStructuresRaiseOnlyTheExplainedAlarms) {
       {"CR903237.cif", 0, 3},
       {"CR903238.cif", 0, 0},
       {"CR903239.cif", 0, 0},
-      {"CR903240.cif", 0, 3, 3},
+      {"CR903240.cif", 0, 3},
       {"CR903241.cif", 0, 0},
       {"CR903242.cif", 0, 0},
       {"CR903243.cif", 0, 0},
@@ -115,7 +115,7 @@ TEST_F(SampleAlarmsTest, PublishedStructuresRaiseOnlyTheExplainedAlarms) {
       {"CR903251.cif", 0, 0},
       {"CR903252.cif", 0, 0},
       {"CR903253.cif", 0, 0},
-      {"CR903254.cif", 0, 6, 2},
+      {"CR903254.cif", 0, 6},
       {"CR903255.cif", 0, 13, 3},
       {"CR903256.cif", 0, 12, 6},
       {"CR903257.cif", 0, 0},

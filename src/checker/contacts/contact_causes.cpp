@@ -12,6 +12,7 @@ const char* causeName(ContactCause cause) {
     case ContactCause::OneFour: return "1-4";
     case ContactCause::PartialSite: return "partial-site";
     case ContactCause::MixedSite: return "mixed-site";
+    case ContactCause::HydrogenNotPlaced: return "hydrogen-not-placed";
     case ContactCause::Unexplained: break;
   }
   return "unexplained";
@@ -23,6 +24,7 @@ ContactCause contactCause(const ContactFacts& facts) {
   if (facts.bondsApart == 2) return ContactCause::OneThree;
   if (facts.bondsApart == 3) return ContactCause::OneFour;
   if (facts.partialSite) return ContactCause::PartialSite;
+  if (facts.hydrogenNotPlaced) return ContactCause::HydrogenNotPlaced;
   return ContactCause::Unexplained;
 }
 

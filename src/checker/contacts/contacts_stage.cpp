@@ -209,6 +209,11 @@ void findWarningCauses(Analysis& an, ContactsOutcome& out, const std::vector<Pai
     const Atom& in = a.iAsym >= 1 && a.iAsym <= an.asy() ? m.atom(a.iAsym) : a;
     return a.occ < 1 || !in.disorderGroup.empty();
   };
+  // Hydrogen the formula holds for the cell and the atom list does not
+  // place (a whole atom or more): its hydrogen bonds show only as
+  // donor...acceptor contacts.
+  const float formulaHydrogen = m.formula.amount(1) * m.zValue;
+  const bool hydrogenMissing = formulaHydrogen - m.atomListAmount[1] >= 1;
   for (const Contact& c : m.warnContacts) {
     WarningCauseRow r;
     r.a = c.a >= 1 && c.a <= an.asy() ? an.label(c.a) : std::string();
@@ -223,6 +228,7 @@ void findWarningCauses(Analysis& an, ContactsOutcome& out, const std::vector<Pai
         f.bondsApart = bondsBetween(an.bonds(), c.a, e.atom, 3);
         f.partialSite = partial(c.a) || partial(e.atom);
         f.mixedSite = e.dist < kMixedSiteDistance && an.element(c.a) != an.element(e.atom);
+        f.hydrogenNotPlaced = hydrogenMissing && isUnplacedHydrogenBond(an.element(c.a), an.element(e.atom), e.dist);
         break;
       }
     }

@@ -45,6 +45,12 @@ bool isHydrogenBond(const HydrogenBondGeometry& g) {
   return g.ha < hydrogenBondRadius(1) + hydrogenBondRadius(g.acceptor) && g.angle > kMinHydrogenBondAngle;
 }
 
+bool isUnplacedHydrogenBond(int element1, int element2, double distance) {
+  if (!isDonorElement(element1) || !isDonorElement(element2)) return false;
+  return distance >= kMinDonorAcceptorDistance &&
+         distance < hydrogenBondRadius(element1) + hydrogenBondRadius(element2);
+}
+
 std::string hydrogenBondRuleText() {
   return "H bonded to N, O, F, S or Cl; A one of N, O, F, S, Cl, Br, I; H...A below the sum of the van der Waals "
          "radii (Bondi 1964, H 1.10 Rowland & Taylor 1996); D-H...A above " +

@@ -36,6 +36,16 @@ struct HydrogenBondGeometry {
 // Whether the geometry is a hydrogen bond by the rule.
 bool isHydrogenBond(const HydrogenBondGeometry& g);
 
+// The shortest donor...acceptor distance of a hydrogen bond: below the
+// shortest known, F-H-F of the hydrogendifluoride ion (2.26) and the
+// symmetric O-H-O bonds (about 2.4), a contact is no hydrogen bond.
+inline constexpr double kMinDonorAcceptorDistance = 2.2;
+
+// Whether two atoms (element numbers) at `distance` can be the donor and
+// acceptor of a hydrogen bond whose H is not in the model: both N, O, F, S
+// or Cl, from kMinDonorAcceptorDistance to below the sum of their radii.
+bool isUnplacedHydrogenBond(int element1, int element2, double distance);
+
 // The rule in words, for the report's heading.
 std::string hydrogenBondRuleText();
 

@@ -41,6 +41,29 @@ TEST(HydrogenBondRule, EachBoundInAndOut) {
   EXPECT_DOUBLE_EQ(hydrogenBondRadius(6), 0);
 }
 
+// Donor and acceptor of a hydrogen bond whose H the model lacks: O...O sum
+// 3.04, F...F 2.94; no closer than 2.2.
+TEST(HydrogenBondRule, DonorAndAcceptorWithoutTheirHydrogen) {
+  struct Case {
+    const char* what;
+    int e1, e2;
+    double distance;
+    bool bond;
+  };
+  const Case cases[] = {
+      {"phosphate O-H...O", 8, 8, 2.52, true},
+      {"hydrogendifluoride F-H-F", 9, 9, 2.27, true},
+      {"O...O just below the radii sum", 8, 8, 3.039, true},
+      {"O...O at the radii sum", 8, 8, 3.04, false},
+      {"at the shortest bound", 8, 8, 2.2, true},
+      {"closer than any hydrogen bond", 8, 8, 2.19, false},
+      {"N...O", 7, 8, 2.9, true},
+      {"Br accepts but gives no H", 35, 8, 2.9, false},
+      {"C is neither", 6, 8, 2.5, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isUnplacedHydrogenBond(c.e1, c.e2, c.distance), c.bond) << c.what;
+}
+
 TEST(ContactCauses, FirstCauseThatApplies) {
   struct Case {
     const char* what;
@@ -56,6 +79,11 @@ TEST(ContactCauses, FirstCauseThatApplies) {
       {"partly occupied site", {false, 0, true, false}, ContactCause::PartialSite, "partial-site"},
       {"mixed site before everything but a hydrogen bond", {false, 2, true, true}, ContactCause::MixedSite,
        "mixed-site"},
+      {"hydrogen not placed", {false, 0, false, false, true}, ContactCause::HydrogenNotPlaced,
+       "hydrogen-not-placed"},
+      {"1-3 before hydrogen not placed", {false, 2, false, false, true}, ContactCause::OneThree, "1-3"},
+      {"partial site before hydrogen not placed", {false, 0, true, false, true}, ContactCause::PartialSite,
+       "partial-site"},
       {"nothing known", {false, 0, false, false}, ContactCause::Unexplained, "unexplained"},
   };
   for (const Case& c : cases) {

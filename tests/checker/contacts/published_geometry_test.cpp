@@ -196,6 +196,47 @@ TEST_F(PublishedGeometryTest, HydrogenBondsAndCausesOf1100772) {
   EXPECT_NE(std::find(report.begin(), report.end(), "    Number of Warning Contacts = 8, Unexplained = 2"), report.end());
 }
 
+// Donor...acceptor contacts of hydrogen bonds whose H the atom list does not
+// place: the hydrogendifluoride ions of 1000451 (F...F 2.25-2.28 A, the
+// formula's H5 not in the list), the phosphate O-H...O of 2000135 (2.52,
+// 2.53 A); and in P 1 fixtures, the same O...O 2.5 A with the formula's H
+// missing or not, and partly occupied.
+TEST_F(PublishedGeometryTest, DonorAndAcceptorOfAHydrogenBondWithoutItsHydrogen) {
+  for (const char* file : {"1000451.cif", "2000135.cif"})
+    std::filesystem::copy_file(sampleCifFolder() / file, working() / file,
+                               std::filesystem::copy_options::overwrite_existing);
+  struct Case {
+    const char* file;
+    const char* formula;  // "" for a sample file
+    const char* occupancy;
+    std::vector<std::string> causes;  // of the warnings in order
+  };
+  const std::vector<Case> cases = {
+      {"1000451.cif", "", "", {4, "hydrogen-not-placed"}},
+      {"2000135.cif", "", "", {"hydrogen-not-placed", "hydrogen-not-placed", "1-4", "1-4", "1-4", "1-4"}},
+      {"oo_h.cif", "H2 O2", "1", {"hydrogen-not-placed"}},
+      {"oo.cif", "O2", "1", {"unexplained"}},
+      {"oo_half.cif", "H2 O2", "0.5", {"partial-site"}},
+  };
+  open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    if (*c.formula)
+      put(c.file, std::string("data_oo\n_chemical_formula_sum '") + c.formula +
+                      "'\n_cell_length_a 10\n_cell_length_b 10\n_cell_length_c 10\n_cell_angle_alpha 90\n"
+                      "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 1'\nloop_\n"
+                      "_symmetry_equiv_pos_as_xyz\nx,y,z\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+                      "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_occupancy\n"
+                      "O1 O 0.5 0.5 0.5 1\nO2 O 0.75 0.5 0.5 " +
+                      c.occupancy + "\n");
+    check(c.file);
+    std::vector<std::string> causes;
+    for (const auto& w : contacts().warnings) causes.push_back(checker::causeName(w.cause));
+    EXPECT_EQ(causes, c.causes);
+    EXPECT_EQ(contacts().unexplainedWarnings, static_cast<int>(std::count(causes.begin(), causes.end(), "unexplained")));
+  }
+}
+
 TEST_F(PublishedGeometryTest, WaterLabelsAreOxygenWhereTheFormulaHasNoTungsten) {
   std::filesystem::copy_file(sampleCifFolder() / "amcsd-00599.cif", working() / "amcsd-00599.cif",
                              std::filesystem::copy_options::overwrite_existing);
