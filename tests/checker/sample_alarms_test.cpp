@@ -36,6 +36,11 @@ class SampleAlarmsTest : public CheckerSessionTest {
   }
 };
 
+// Cells of more than 300 atoms are checked here without their surroundings
+// (the question's default): bonds across the cell's faces are not built, so
+// some 1,3 and 1,4 paths are cut and a few contacts differ (2000334,
+// 2000380 and their database copies; with the surroundings none of their
+// warnings is unexplained, see published_geometry_test).
 TEST_F(SampleAlarmsTest, PublishedStructuresRaiseOnlyTheExplainedAlarms) {
   const std::vector<Alarms> expected = {
       {"08755.cif", 0, 0},

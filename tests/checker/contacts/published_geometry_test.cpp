@@ -88,10 +88,11 @@ bool sameAngle(const std::vector<std::string>& a, const std::string& x, const st
 TEST_F(PublishedGeometryTest, PublishedRowsAndUncertaintiesAgainstCctbx) {
   struct Sample {
     const char* file;
-    bool asked;  // more than 300 atoms in the cell
+    bool asked;       // more than 300 atoms in the cell
+    int unexplained;  // warnings: 1100772's two are its water H6B over the face of the pyridine ring
   };
-  for (const Sample& sample : {Sample{"1100772.cif", true}, Sample{"2010787.cif", false},
-                               Sample{"2000380-example-of-R3-H.cif", true}}) {
+  for (const Sample& sample : {Sample{"1100772.cif", true, 2}, Sample{"2010787.cif", false, 0},
+                               Sample{"2000380-example-of-R3-H.cif", true, 0}}) {
     const std::string file = sample.file;
     SCOPED_TRACE(file);
     std::filesystem::copy_file(sampleCifFolder() / file, working() / file,
@@ -101,6 +102,7 @@ TEST_F(PublishedGeometryTest, PublishedRowsAndUncertaintiesAgainstCctbx) {
     check(file);
     const ContactsOutcome& c = contacts();
     ASSERT_TRUE(c.analysed);
+    EXPECT_EQ(c.unexplainedWarnings, sample.unexplained);
     bool skip = false;
     const std::vector<Row> rows = oracle(file, skip);
     if (skip) GTEST_SKIP() << "python3-cctbx is not installed for /usr/bin/python3";
@@ -235,6 +237,22 @@ TEST_F(PublishedGeometryTest, DonorAndAcceptorOfAHydrogenBondWithoutItsHydrogen)
     EXPECT_EQ(causes, c.causes);
     EXPECT_EQ(contacts().unexplainedWarnings, static_cast<int>(std::count(causes.begin(), causes.end(), "unexplained")));
   }
+}
+
+// Without the surroundings the bonds across the cell's faces are missing and
+// so are the 1,3 and 1,4 paths through them: 2000334 leaves 3 warnings
+// unexplained, with them none (all fourteen are para atoms of its rings).
+TEST_F(PublishedGeometryTest, TheSurroundingsCompleteThePathsOf2000334) {
+  std::filesystem::copy_file(sampleCifFolder() / "2000334.cif", working() / "2000334.cif",
+                             std::filesystem::copy_options::overwrite_existing);
+  open();
+  platform_->queueAnswer(std::string("N"));
+  check("2000334.cif");
+  EXPECT_EQ(contacts().unexplainedWarnings, 3);
+  platform_->queueAnswer(std::string("Y"));
+  check("2000334.cif");
+  EXPECT_EQ(contacts().warnings.size(), 14u);
+  for (const auto& w : contacts().warnings) EXPECT_STREQ(checker::causeName(w.cause), "1-4") << w.a << " " << w.b;
 }
 
 TEST_F(PublishedGeometryTest, WaterLabelsAreOxygenWhereTheFormulaHasNoTungsten) {
