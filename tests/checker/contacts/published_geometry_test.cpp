@@ -33,12 +33,12 @@ struct Row {
 class PublishedGeometryTest : public CheckerSessionTest {
  protected:
   // The oracle's rows for `file`, or none with `skip` set when cctbx is missing.
-  std::vector<Row> oracle(const std::string& file, bool& skip) {
+  std::vector<Row> oracle(const std::string& file, bool& skip, const std::filesystem::path& folder = sampleCifFolder()) {
     skip = std::system("/usr/bin/python3 -c 'import iotbx.cif, cctbx.crystal' > /dev/null 2>&1") != 0;
     if (skip) return {};
     const std::filesystem::path out = working() / (file + ".cctbx.txt");
     const std::string script = std::string(LYRD_SOURCE_DIR) + "/tests/checker/contacts/cctbx_geometry.py";
-    const std::string command = "/usr/bin/python3 " + script + " " + (sampleCifFolder() / file).string() + " 3.3 > " +
+    const std::string command = "/usr/bin/python3 " + script + " " + (folder / file).string() + " 3.3 > " +
                                 out.string() + " 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::vector<Row> rows;
@@ -237,6 +237,35 @@ TEST_F(PublishedGeometryTest, DonorAndAcceptorOfAHydrogenBondWithoutItsHydrogen)
     EXPECT_EQ(causes, c.causes);
     EXPECT_EQ(contacts().unexplainedWarnings, static_cast<int>(std::count(causes.begin(), causes.end(), "unexplained")));
   }
+}
+
+// The cell angles' uncertainties are in degrees (as cctbx takes them): a
+// beta of 100.0(5) alone gives Si1-O1 its 1.573(8) (radians would give
+// 1.5728(6)), the coordinates' 0.0001 add nothing to that digit.
+TEST_F(PublishedGeometryTest, CellAngleUncertaintiesAgainstCctbx) {
+  put("betasu.cif",
+      "data_betasu\n_chemical_formula_sum 'Si O2'\n_cell_length_a 5.000\n_cell_length_b 6.000\n"
+      "_cell_length_c 7.000\n_cell_angle_alpha 90\n_cell_angle_beta 100.0(5)\n_cell_angle_gamma 90\n"
+      "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\nloop_\n"
+      "_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+      "Si1 Si 0.5000(1) 0.5000(1) 0.5000(1)\nO1 O 0.7000(1) 0.5000(1) 0.7000(1)\nO2 O 0.5000(1) 0.7500(1) 0.5000(1)\n");
+  open();
+  check("betasu.cif");
+  const ContactsOutcome& c = contacts();
+  ASSERT_EQ(c.bonds.size(), 2u);
+  const checker::BondRow& b = c.bonds[0].b == "O1" ? c.bonds[0] : c.bonds[1];
+  EXPECT_EQ(checker::valueSuText(b.distance.value, b.distance.su, 4), "1.573(8)");
+  bool skip = false;
+  const std::vector<Row> rows = oracle("betasu.cif", skip, working());
+  if (skip) GTEST_SKIP() << "python3-cctbx is not installed for /usr/bin/python3";
+  int compared = 0;
+  for (const checker::BondRow& ours : c.bonds)
+    for (const Row& r : rows)
+      if (r.kind == "D" && sameEnds(r.labels, ours.a, ours.b)) {
+        EXPECT_EQ(r.values[1], checker::valueSuText(ours.distance.value, ours.distance.su, 4)) << ours.a << " " << ours.b;
+        ++compared;
+      }
+  EXPECT_EQ(compared, 2);
 }
 
 // Without the surroundings the bonds across the cell's faces are missing and
