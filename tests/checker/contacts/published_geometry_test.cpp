@@ -268,6 +268,34 @@ TEST_F(PublishedGeometryTest, CellAngleUncertaintiesAgainstCctbx) {
   EXPECT_EQ(compared, 2);
 }
 
+// The database's record lines carry the uncertainties too (the cell's in
+// D0120 and D0140, the coordinates' in each atom's uncertainty record):
+// CR903235, written from 2010787.cif, gives every bond and angle of the CIF
+// with the same value and uncertainty text.
+TEST_F(PublishedGeometryTest, RecordLinesGiveTheUncertaintiesOfTheirCif) {
+  useSampleDatabase();
+  extract({"CR903235"}, "3");
+  std::filesystem::copy_file(sampleCifFolder() / "2010787.cif", working() / "2010787.cif",
+                             std::filesystem::copy_options::overwrite_existing);
+  open();
+  auto texts = [this]() {
+    std::vector<std::string> out;
+    for (const checker::BondRow& b : contacts().bonds)
+      out.push_back(b.a + " " + b.b + " " + checker::valueSuText(b.distance.value, b.distance.su, 4));
+    for (const checker::AngleRow& a : contacts().angles)
+      out.push_back(a.a + " " + a.centre + " " + a.c + " " + checker::valueSuText(a.angle.value, a.angle.su, 1));
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  check("CR903235.jst");
+  const std::vector<std::string> fromRecords = texts();
+  check("2010787.cif");
+  const std::vector<std::string> fromCif = texts();
+  EXPECT_EQ(fromRecords, fromCif);
+  ASSERT_FALSE(fromRecords.empty());
+  EXPECT_NE(std::find(fromRecords.begin(), fromRecords.end(), "Hg1 Si2 2.491(2)"), fromRecords.end());
+}
+
 // Without the surroundings the bonds across the cell's faces are missing and
 // so are the 1,3 and 1,4 paths through them: 2000334 leaves 3 warnings
 // unexplained, with them none (all fourteen are para atoms of its rings).
