@@ -19,7 +19,7 @@
 #include "shared/database/database_entries.h"
 #include "shared/toolkit/paths.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 namespace {
 
@@ -314,4 +314,4 @@ void searchQuestions(KavroRun& run, const SearchSettings& settings) {
   run.showStartAndExit();
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -8,7 +8,7 @@
 
 #include "query/structure_entry.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 namespace {
 
@@ -270,4 +270,4 @@ void scanDatabase(TextFiles& files, int handle, const QueryCriteria& criteria, c
   }
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

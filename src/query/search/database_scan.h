@@ -17,7 +17,7 @@
 #include "shared/database/database_entries.h"
 #include "shared/toolkit/text_files.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 // The record lines of the entry `text` one after the other, as the plain
 // search takes them from TextFiles::readLine (CR, LF and CR LF ends; a last
@@ -75,4 +75,4 @@ void scanDatabase(TextFiles& files, int handle, const QueryCriteria& criteria, c
                   const SearchSettings& settings, const FullEntriesHandler& handler,
                   const PrepareHandler& prepare = {});
 
-}  // namespace lyrd
+}  // namespace lyrd::query
