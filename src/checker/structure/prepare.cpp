@@ -170,7 +170,8 @@ void Prepare(CheckRun& run) {
   } else if (m.volAuth > 0) {
     run.SbErr("Cell Volume given as " + plain(m.volAuth) + " not checked: no Cell Volume calculated");
   } else {
-    run.SbErr("Cell Volume not given; skip check on Cell Volume");
+    run.SbErr(m.volumeNotRead ? "Cell Volume not read; skip check on Cell Volume"
+                              : "Cell Volume not given; skip check on Cell Volume");
   }
 
   run.list1("NoAtomAsy = " + plainInt(m.noAtomAsy));
@@ -353,7 +354,7 @@ void ChkDensity(CheckRun& run) {
     }
     return;
   }
-  run.SbErr("Measured Density not given");
+  run.SbErr(m.densityNotRead ? "Measured Density not read" : "Measured Density not given");
   if (m.dcAuthor > 0) {
     run.SbErr("Dc(Author) = " + plain(m.dcAuthor));
     run.list1("Dc(Author) = " + plain(m.dcAuthor));
@@ -367,7 +368,7 @@ void ChkDensity(CheckRun& run) {
       run.SbErr("Check with D(calc) OK ");
     }
   } else {
-    run.SbErr("Dm, Dc not reported, Density Check Skipped");
+    run.SbErr(m.densityNotRead ? "Dm, Dc not read, Density Check Skipped" : "Dm, Dc not reported, Density Check Skipped");
   }
 }
 
