@@ -80,6 +80,16 @@ TEST_F(QueryBatchTest, AQuestionWritesEveryEntryFound) {
   EXPECT_GT(written, 0);
 }
 
+TEST_F(QueryBatchTest, AQuestionWithADatabaseFileMissingGivesStatusOne) {
+  // ORSB.txt is searched and its hits written, but the search was not whole.
+  fs::remove(dir_ / "LYRD" / "ORSA.txt");
+  EXPECT_EQ(batch({"--data", "D:\\LYRD", "--format", "cif", "--space-group", "P-1"}), 1) << err_.str();
+  EXPECT_NE(out_.str().find("ORSA.txt"), std::string::npos);
+  // With both files there, the same question is done.
+  useSampleData();
+  EXPECT_EQ(batch({"--data", "D:\\LYRD", "--format", "cif", "--space-group", "P-1"}), 0) << err_.str();
+}
+
 TEST_F(QueryBatchTest, BadUsageGivesStatusTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {"--format", "std", "CR903235"},                                     // no --data

@@ -145,5 +145,16 @@ TEST_F(WindowMendsTest, EnterAgainLeavesOneConsistentView) {
     EXPECT_TRUE(form().isShown(shown)) << shown;
 }
 
+TEST_F(WindowMendsTest, AColumnCopiedWithCrLfLineEndsGivesEachNumber) {
+  // A column copied on a system that ends lines with CR LF: the CR is a
+  // separator like the LF, never a part of a number.
+  ScriptResult r = run("answer D:\\LYRD\nanswer 2\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  session_.platform->setClipboard("CR903235\r\nCR903241\r\n");
+  form().click("Command1");
+  for (const char* acc : {"CR903235", "CR903241"}) EXPECT_TRUE(exists(std::string("LYRD/Working/") + acc + ".cif")) << acc;
+  EXPECT_EQ(form().text("Text2"), "検索は終りました。　出力件数: NFout = 2");
+}
+
 }  // namespace
 }  // namespace lyrd::kavrotest
