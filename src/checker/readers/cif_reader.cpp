@@ -273,7 +273,7 @@ bool readVolumeOrDensity(CheckRun& run, std::string_view name, std::string_view 
   std::size_t used = 0;
   const double n = leadingNumber(value, used);
   if (used == 0 || !(n > 0)) {
-    run.SbErr(std::string(shown) + " not read: " + std::string(name) + " '" + value + "'");
+    run.SbErr(std::string(shown) + " not read: " + std::string(name) + " '" + value + "'", RunMessage::Kind::Warning);
     if (target == &m.volAuth) m.volumeNotRead = true;
     else m.densityNotRead = true;
     return true;
