@@ -70,6 +70,11 @@ TEST_F(QueryBatchTest, NumbersFromAListFile) {
   EXPECT_EQ(batch({"--data", "D:\\LYRD", "--format", "std", "--list", (dir_ / "numbers.txt").string()}), 0);
   EXPECT_TRUE(exists("LYRD/Working/CR903235.out"));
   EXPECT_TRUE(exists("LYRD/Working/CR903241.out"));
+  // A list saved with CR-only line ends and a byte-order mark: each number.
+  put("mac.txt", "\xEF\xBB\xBF" "CR903245\rCR903241\r");
+  EXPECT_EQ(batch({"--data", "D:\\LYRD", "--format", "jst", "--list", (dir_ / "mac.txt").string()}), 0) << err_.str();
+  EXPECT_TRUE(exists("LYRD/Working/CR903245.jst"));
+  EXPECT_TRUE(exists("LYRD/Working/CR903241.jst"));
 }
 
 TEST_F(QueryBatchTest, AQuestionWritesEveryEntryFound) {
