@@ -75,6 +75,7 @@ class LumetProgram : public Program {
   OutputMode mode_ = OutputMode::Minimum;
   bool lastRunRead_ = false;
   bool folderUsable_ = false;  // the working folder exists
+  bool positionsOriginShown_ = false;  // where SPGR.txt came from was said once
   std::string DataFolder, workingFolder_;
 };
 

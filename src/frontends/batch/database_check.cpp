@@ -15,6 +15,7 @@
 #include "shared/tables/equivalent_positions.h"
 #include "shared/tables/journal_code_table.h"
 #include "shared/tables/space_group_table.h"
+#include "shared/toolkit/table_location.h"
 #include "shared/toolkit/paths.h"
 #include "shared/toolkit/text_files.h"
 
@@ -148,10 +149,10 @@ struct QueryTables {
   QueryTables() {
     std::vector<std::string> lines;
     std::string error;
-    if (readAllLines("hmskr.txt", lines, error)) spaceGroups.parse(lines);
+    if (readAllLines(locateTable("hmskr.txt").path, lines, error)) spaceGroups.parse(lines);
     lines.clear();
-    if (readAllLines("Code-N.txt", lines, error)) journals.parse(lines);
-    positions.load("SPGR.txt", error);
+    if (readAllLines(locateTable("Code-N.txt").path, lines, error)) journals.parse(lines);
+    positions.load(locateTable("SPGR.txt").path, error);
   }
   DecodingTables decoding() const { return {&journals, positions.loaded() ? &positions : nullptr}; }
 };
