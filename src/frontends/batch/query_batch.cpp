@@ -12,6 +12,9 @@
 #include "query/kavro_program.h"
 #include "query/kavro_state.h"
 #include "query/kavro_window.h"
+#include "query/query_sink.h"
+#include "query/search/cell_question.h"
+#include "query/search/duplicates.h"
 #include "shared/conventions/text.h"
 #include "shared/toolkit/paths.h"
 
@@ -60,6 +63,32 @@ bool written(const KavroState& state, const std::string& piece) {
 // One line of a script argument: a prompt answer cannot hold a line break.
 bool oneLine(const std::string& s) { return s.find('\n') == std::string::npos && s.find('\r') == std::string::npos; }
 
+// --duplicates: the groups of entries that are probably the same structure,
+// from the data folder as the data-folder prompt takes it.
+int runDuplicates(const std::string& data, const std::string& toleranceText, std::ostream& out, std::ostream& err) {
+  SilentSink sink;
+  const CellQuestion tolerance = analyseCellQuestion("1 1 1 90 90 90", toleranceText, sink);
+  if (!tolerance.refusal.empty()) {
+    err << "kavro4: " << tolerance.refusal << "\n";
+    return 2;
+  }
+  std::vector<DuplicateEntry> entries;
+  long unread = 0;
+  std::string error;
+  Progress progress;
+  progress.show("kavro4: reading the database");
+  if (!readDuplicateEntries(data, entries, unread, error)) {
+    progress.done();
+    err << "kavro4: " << error << "\n";
+    return 1;
+  }
+  progress.show("kavro4: comparing " + std::to_string(entries.size()) + " entries");
+  const std::vector<DuplicateGroup> groups = findDuplicates(entries, tolerance.tolerance);
+  progress.done();
+  out << duplicatesReport(entries, groups, unread, tolerance.tolerance);
+  return 0;
+}
+
 }  // namespace
 
 const char* queryBatchUsage() {
@@ -67,16 +96,23 @@ const char* queryBatchUsage() {
          "                              extract the entries (FILE: one number a line) from DIR's\n"
          "                              database into DIR's Working folder, as START does\n"
          "  kavro4 --batch --data DIR --format std|cif [--name TEXT] [--formula TEXT]\n"
-         "         [--space-group TEXT]\n"
-         "                              run the questions as GO does and write every entry found.\n"
+         "         [--space-group TEXT] [--cell \"A B C AL BE GA [LATTICE]\" [--cell-tolerance L%,ANGLE]]\n"
+         "                              run the questions as GO does and write every entry found;\n"
+         "                              a space group may be its number (14, No. 14): every setting;\n"
+         "                              a cell in any setting is compared as its reduced cell\n"
+         "                              (default tolerance 1.5%,1.5: per cent on lengths, degrees on angles)\n"
          "                              Both print the transcript of what the window shows.\n"
+         "  kavro4 --batch --data DIR --duplicates [--cell-tolerance L%,ANGLE]\n"
+         "                              list the groups of entries that are probably the same structure\n"
+         "                              (reduced cells within the tolerance, formulas of the same elements)\n"
          "                              Exit status: 0 done, 1 a number not written (for any reason)\n"
          "                              or a database file not read, 2 bad usage.\n";
 }
 
 std::string queryBatchScript(const std::string& dataFolder, OutputFormat format,
                              const std::vector<std::string>& accessions, const std::string& name,
-                             const std::string& formula, const std::string& spaceGroup) {
+                             const std::string& formula, const std::string& spaceGroup, const std::string& cell,
+                             const std::string& cellTolerance) {
   auto click = [](const char* control) { return std::string("click ") + control + "\n"; };
   std::string s = "answer " + dataFolder + "\nanswer " + std::string(outputFormatAnswer(format)) + "\n";
   if (!accessions.empty()) {
@@ -86,6 +122,7 @@ std::string queryBatchScript(const std::string& dataFolder, OutputFormat format,
     if (!name.empty()) s += "answer " + name + "\n" + click(kavro::kNameQuestion);
     if (!formula.empty()) s += "answer " + formula + "\n" + click(kavro::kFormulaQuestion);
     if (!spaceGroup.empty()) s += "answer " + spaceGroup + "\n" + click(kavro::kSpaceGroupQuestion);
+    if (!cell.empty()) s += "answer " + cell + "\nanswer " + cellTolerance + "\n" + click(kavro::kCellQuestion);
     s += click(kavro::kGo);
   }
   s += click(kavro::kExit);
@@ -93,7 +130,8 @@ std::string queryBatchScript(const std::string& dataFolder, OutputFormat format,
 }
 
 int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::string data, formatWord, list, name, formula, spaceGroup;
+  std::string data, formatWord, list, name, formula, spaceGroup, cell, cellTolerance;
+  bool duplicates = false, toleranceGiven = false;
   OutputFormat format = OutputFormat::Invalid;
   std::vector<std::string> accessions;
   BatchArguments options(args, "kavro4", err);
@@ -113,6 +151,13 @@ int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::
       if (!value(formula)) return usage("--formula needs a text");
     } else if (a == "--space-group") {
       if (!value(spaceGroup)) return usage("--space-group needs a text");
+    } else if (a == "--cell") {
+      if (!value(cell) || trim(cell).empty()) return usage("--cell needs a text");
+    } else if (a == "--cell-tolerance") {
+      if (!value(cellTolerance)) return usage("--cell-tolerance needs a text");
+      toleranceGiven = true;
+    } else if (a == "--duplicates") {
+      duplicates = true;
     } else if (startsWith(a, "--")) {
       return usage("unknown option '" + a + "'");
     } else {
@@ -120,6 +165,15 @@ int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::
     }
   }
   if (data.empty()) return usage("--batch needs --data DIR");
+  if (toleranceGiven && cell.empty() && !duplicates) return usage("--cell-tolerance goes with --cell or --duplicates");
+  if (!oneLine(cell) || !oneLine(cellTolerance)) return usage("texts hold no line breaks");
+  if (duplicates) {
+    if (!list.empty() || !accessions.empty() || !name.empty() || !formula.empty() || !spaceGroup.empty() ||
+        !cell.empty())
+      return usage("--duplicates goes with --data and --cell-tolerance only");
+    return runDuplicates(data, cellTolerance, out, err);
+  }
+  if (!cell.empty() && cellTolerance.empty()) cellTolerance = "1.5%,1.5";
   if (formatWord.empty()) return usage("--batch needs --format std, cif or jst");
   if (!list.empty()) {
     std::ifstream in(list, std::ios::binary);
@@ -129,7 +183,7 @@ int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::
       if (!acc.empty()) accessions.push_back(acc);
     }
   }
-  bool question = !name.empty() || !formula.empty() || !spaceGroup.empty();
+  bool question = !name.empty() || !formula.empty() || !spaceGroup.empty() || !cell.empty();
   if (question && !accessions.empty()) return usage("accession numbers and questions do not go together");
   if (!question && accessions.empty()) return usage("--batch needs accession numbers, --list or a question");
   if (question && format == OutputFormat::JIC) return usage("questions write std or cif, not jst");
@@ -157,7 +211,7 @@ int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::
     // no lines, so memory stays flat in the number of hits.
     ScriptSession session;
     ScriptResult r = runSessionScript(
-        queryBatchScript(data, format, numbers, name, formula, spaceGroup),
+        queryBatchScript(data, format, numbers, name, formula, spaceGroup, cell, cellTolerance),
         [](Platform& p) {
           auto program = std::make_unique<KavroProgram>(p);
           program->form().keepListItems(false);

@@ -4,6 +4,8 @@
 //
 //   kavro4 --batch --data DIR --format std|cif|jst ACCESSION... | --list FILE
 //   kavro4 --batch --data DIR --format std|cif|jst [--name TEXT] [--formula TEXT] [--space-group TEXT]
+//          [--cell "A B C AL BE GA [LATTICE]" [--cell-tolerance L%,ANGLE]]
+//   kavro4 --batch --data DIR --duplicates [--cell-tolerance L%,ANGLE]
 //
 // Exit status: 0 when every number was found (or the search ran), 1 when a
 // number was not found or a database file could not be read, 2 on bad usage.
@@ -22,6 +24,7 @@ const char* queryBatchUsage();
 // The session script of a batch run (for tests and for runQueryBatch).
 std::string queryBatchScript(const std::string& dataFolder, OutputFormat format,
                              const std::vector<std::string>& accessions, const std::string& name,
-                             const std::string& formula, const std::string& spaceGroup);
+                             const std::string& formula, const std::string& spaceGroup,
+                             const std::string& cell = {}, const std::string& cellTolerance = {});
 
 }  // namespace lyrd

@@ -145,7 +145,7 @@ CellAgreement compareLattices(const ReducedLattice& one, const std::vector<Latti
   if (!best.within) return best;
   best.distance = std::numeric_limits<double>::infinity();
   for (const LatticeForm& f : formsOfOne) best.distance = std::min(best.distance, sellingDistance(f.selling, other.selling));
-  if (formsOfOne.empty()) best.distance = sellingDistance(one.selling, other.selling);
+  if (formsOfOne.empty()) best.distance = sellingDistanceInAnyOrder(other.selling, one.selling);
   return best;
 }
 

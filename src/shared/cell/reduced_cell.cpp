@@ -94,6 +94,18 @@ SellingScalars permuted(const SellingScalars& s, const std::array<int, 4>& p) {
   return out;
 }
 
+// The 24 orders of the four vectors.
+const std::vector<std::array<int, 4>>& vectorOrders() {
+  static const std::vector<std::array<int, 4>> orders = [] {
+    std::vector<std::array<int, 4>> out;
+    std::array<int, 4> p{0, 1, 2, 3};
+    do out.push_back(p);
+    while (std::next_permutation(p.begin(), p.end()));
+    return out;
+  }();
+  return orders;
+}
+
 }  // namespace
 
 std::optional<ReducedCell> reducedCell(const CellConstants& given, char lattice, double epsilon) {
@@ -154,10 +166,7 @@ std::vector<SellingScalars> boundaryForms(const SellingScalars& reduced) {
   // 10^9 of the squared lengths are one.
   const double scale = -std::accumulate(reduced.begin(), reduced.end(), 0.0);
   const double grain = 1e-9 * std::max(scale, 1e-30);
-  std::array<int, 4> p{0, 1, 2, 3};
-  std::vector<std::array<int, 4>> orders;
-  do orders.push_back(p);
-  while (std::next_permutation(p.begin(), p.end()));
+  const std::vector<std::array<int, 4>>& orders = vectorOrders();
   std::vector<std::pair<std::array<long long, 6>, SellingScalars>> keyed;
   keyed.reserve(bases.size() * orders.size());
   for (const SellingScalars& base : bases)
@@ -184,6 +193,16 @@ double sellingDistance(const SellingScalars& x, const SellingScalars& y) {
   double sum = 0;
   for (std::size_t k = 0; k < 6; ++k) sum += (x[k] - y[k]) * (x[k] - y[k]);
   return std::sqrt(sum);
+}
+
+}  // namespace lyrd
+
+namespace lyrd {
+
+double sellingDistanceInAnyOrder(const SellingScalars& x, const SellingScalars& y) {
+  double best = sellingDistance(x, y);
+  for (const std::array<int, 4>& order : vectorOrders()) best = std::min(best, sellingDistance(x, permuted(y, order)));
+  return best;
 }
 
 }  // namespace lyrd

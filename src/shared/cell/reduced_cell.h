@@ -53,5 +53,7 @@ std::vector<SellingScalars> boundaryForms(const SellingScalars& reduced);
 
 // The Euclidean distance of two Selling vectors (square angstroms).
 double sellingDistance(const SellingScalars& x, const SellingScalars& y);
+// The least distance of `x` from `y` in any of the 24 orders of y's vectors.
+double sellingDistanceInAnyOrder(const SellingScalars& x, const SellingScalars& y);
 
 }  // namespace lyrd
