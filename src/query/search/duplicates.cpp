@@ -128,7 +128,8 @@ bool readDuplicateEntries(const std::string& dataFolder, std::vector<DuplicateEn
     if (!reduced) {
       ++unread;
     } else {
-      DuplicateEntry d{e.accessionNumber, e.commonName, e.chemicalFormula, e.spaceGroupSymbol, *reduced, {}};
+      DuplicateEntry d{e.accessionNumber, e.commonName, e.chemicalFormula, e.spaceGroupSymbol, *cell, *lattice,
+                       *reduced, {}};
       parser.result().clear();
       reporter.setAccessionNumber(e.accessionNumber);
       parser.ChkForm(e.chemicalFormula);

@@ -18,6 +18,8 @@ namespace lyrd {
 
 struct DuplicateEntry {
   std::string accession, name, formula, spaceGroup;
+  CellConstants cell;        // as the entry gives it
+  char latticeLetter = 'P';  // of its space group (P for R on rhombohedral axes)
   ReducedLattice lattice;
   std::vector<int> elements;  // element numbers with an amount above 0, ascending
 };
