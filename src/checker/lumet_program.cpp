@@ -16,7 +16,7 @@
 #include "shared/toolkit/table_location.h"
 #include "shared/toolkit/paths.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -301,4 +301,4 @@ void LumetProgram::summary(CheckRun& run) {
   figure_.runFinished(model_, report_.path());
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

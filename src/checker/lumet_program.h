@@ -17,7 +17,7 @@
 #include "shared/toolkit/program.h"
 #include "shared/toolkit/text_files.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 class LumetProgram : public Program {
  public:
@@ -79,4 +79,4 @@ class LumetProgram : public Program {
   std::string DataFolder, workingFolder_;
 };
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -12,7 +12,7 @@
 #include "shared/toolkit/table_location.h"
 #include "shared/toolkit/paths.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 namespace {
 
@@ -408,4 +408,4 @@ void KavroProgram::onGo() {
   searchQuestions(run, search_);
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

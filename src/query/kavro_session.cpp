@@ -18,7 +18,7 @@
 #include "shared/conventions/text.h"
 #include "shared/toolkit/paths.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 namespace {
 
@@ -307,4 +307,4 @@ void searchQuestions(KavroRun& run, const SearchSettings& settings) {
   run.showStartAndExit();
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

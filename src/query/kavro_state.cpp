@@ -4,7 +4,7 @@
 
 #include "shared/toolkit/table_location.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 namespace {
 
@@ -59,4 +59,4 @@ void KavroTables::loadPositions(bool force) {
   }
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace lyrd {
+namespace lyrd::query {
 
 namespace {
 
@@ -82,4 +82,4 @@ FormSpec kavroWindowSpec() {
   return f;
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

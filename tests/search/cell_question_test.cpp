@@ -16,7 +16,7 @@
 #include "recording_sink.h"
 #include "shared/conventions/number_text.h"
 
-namespace lyrd {
+namespace lyrd::query {
 namespace {
 
 namespace fs = std::filesystem;
@@ -288,4 +288,4 @@ TEST(ReducedCellCrossCheck, EverySampleEntryAgreesWithGemmiAndCctbx) {
 }
 
 }  // namespace
-}  // namespace lyrd
+}  // namespace lyrd::query

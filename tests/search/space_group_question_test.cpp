@@ -8,7 +8,7 @@
 #include "recording_sink.h"
 #include "shared/tables/space_group_symbol.h"
 
-namespace lyrd {
+namespace lyrd::query {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -270,9 +270,9 @@ TEST(SpaceGroupHit, ExactComparisonWithAnySymbolOfTheList) {
 }
 
 }  // namespace
-}  // namespace lyrd
+}  // namespace lyrd::query
 
-namespace lyrd {
+namespace lyrd::query {
 namespace {
 
 // A group asked by its number finds its entries in every setting, from the
@@ -311,4 +311,4 @@ TEST(SpaceGroupByNumber, NoGroupOutsideOneTo230) {
 }
 
 }  // namespace
-}  // namespace lyrd
+}  // namespace lyrd::query

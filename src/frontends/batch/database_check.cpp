@@ -19,7 +19,22 @@
 #include "shared/toolkit/paths.h"
 #include "shared/toolkit/text_files.h"
 
-namespace lyrd {
+namespace lyrd::checker {
+
+// The query program's decoding, scan and tests, run on each entry.
+using query::analyseQuestions;
+using query::DecodingTables;
+using query::EntryHits;
+using query::EntryMatcher;
+using query::firstHits;
+using query::forEachRecordLine;
+using query::FullEntry;
+using query::QueryCriteria;
+using query::scanDatabase;
+using query::SearchSettings;
+using query::SilentSink;
+using query::StoreMF;
+using query::StructureEntry;
 
 namespace {
 
@@ -273,4 +288,4 @@ int runDatabaseCheck(const DatabaseRun& run, std::ostream& out, std::ostream& er
   return fileProblem || summary.unread > 0 ? 1 : 0;
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -16,7 +16,7 @@
 
 #include "query/kavro_state.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 const char* queryBatchUsage();
@@ -27,4 +27,4 @@ std::string queryBatchScript(const std::string& dataFolder, OutputFormat format,
                              const std::string& formula, const std::string& spaceGroup,
                              const std::string& cell = {}, const std::string& cellTolerance = {});
 
-}  // namespace lyrd
+}  // namespace lyrd::query

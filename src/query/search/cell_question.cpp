@@ -8,7 +8,7 @@
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 namespace {
 
@@ -241,4 +241,4 @@ std::string cellHitLine(std::string_view accession, const CellAgreement& agreeme
          fixedDecimalsText(agreement.angleDegrees, 2) + " deg";
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -20,7 +20,7 @@
 #include "query/query_sink.h"
 #include "shared/cell/reduced_cell.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 // The tolerance a database service commonly uses: 1.5 per cent on each
 // length, 1.5 degrees on each angle.
@@ -93,4 +93,4 @@ std::string cellHitLine(std::string_view accession, const CellAgreement& agreeme
 // A cell as six texts: lengths to 4 decimals, angles to 3.
 std::string cellText(const CellConstants& c);
 
-}  // namespace lyrd
+}  // namespace lyrd::query

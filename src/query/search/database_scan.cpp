@@ -9,7 +9,7 @@
 #include "query/structure_entry.h"
 #include "shared/conventions/record_layout.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 namespace {
 
@@ -301,4 +301,4 @@ void scanDatabase(TextFiles& files, int handle, const QueryCriteria& criteria, c
   }
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -16,7 +16,7 @@
 #include "query/search/search_settings.h"
 #include "shared/toolkit/text_files.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 // The lines of `text` as TextFiles::readLine gives them (LF or CR LF ends;
 // a last line without a line break counts), comment lines ("*" in column 1)
@@ -71,4 +71,4 @@ void scanDatabase(TextFiles& files, int handle, const QueryCriteria& criteria, c
                   const SearchSettings& settings, const FullEntriesHandler& handler,
                   const PrepareHandler& prepare = {});
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -15,7 +15,7 @@
 #include "shared/formula/formula_parser.h"
 #include "shared/tables/journal_code_table.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 namespace {
 
@@ -190,4 +190,4 @@ std::string duplicatesReport(const std::vector<DuplicateEntry>& entries, const s
   return out;
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

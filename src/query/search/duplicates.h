@@ -14,7 +14,7 @@
 #include "query/search/cell_question.h"
 #include "shared/toolkit/text_files.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 struct DuplicateEntry {
   std::string accession, name, formula, spaceGroup;
@@ -46,4 +46,4 @@ bool readDuplicateEntries(const std::string& dataFolder, std::vector<DuplicateEn
 std::string duplicatesReport(const std::vector<DuplicateEntry>& entries, const std::vector<DuplicateGroup>& groups,
                              long unread, const CellTolerance& tolerance);
 
-}  // namespace lyrd
+}  // namespace lyrd::query

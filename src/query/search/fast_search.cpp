@@ -9,7 +9,7 @@
 #include "query/kavro_window.h"
 #include "query/structure_entry.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 // The outputs and steps of one entry's full treatment, made on a scanning
 // thread and replayed on the window's thread in file order. The date and
@@ -359,4 +359,4 @@ void FastSearch::replay(EntryRecording& r, bool filesWritten) {
   }
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

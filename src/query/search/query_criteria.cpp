@@ -1,6 +1,6 @@
 #include "query/search/query_criteria.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 QueryCriteria analyseQuestions(std::string_view QN, std::string_view QC, std::string_view QS,
                                const SpaceGroupTable& table, QuerySink& sink) {
@@ -102,7 +102,7 @@ std::int16_t EntryMatcher::formulaHit(std::string_view chemicalFormula, std::str
 }
 
 std::int16_t EntryMatcher::spaceGroupHit(std::string_view spaceGroupSymbol, std::int16_t spaceGroupNumber) const {
-  return lyrd::spaceGroupHit(criteria_.spaceGroups, spaceGroupSymbol, spaceGroupNumber);
+  return query::spaceGroupHit(criteria_.spaceGroups, spaceGroupSymbol, spaceGroupNumber);
 }
 
 std::int16_t EntryMatcher::cellHit(const StructureEntry& e) {
@@ -139,4 +139,4 @@ std::int16_t EntryMatcher::test(std::string_view accessionNumber, std::string_vi
   return TestKH(criteria_, hits);
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -14,7 +14,7 @@
 #include "shared/formula/formula_parser.h"
 #include "shared/tables/space_group_table.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 struct QueryCriteria {
   NameQuestion name;                // QNP, NQN, KHN
@@ -115,4 +115,4 @@ class EntryMatcher {
   CellAgreement agreement_;
 };
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -12,7 +12,7 @@
 #include "query/query_sink.h"
 #include "shared/tables/space_group_table.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 // QSList holds this many symbols, typed ones and added settings together.
 inline constexpr int kMaxSpaceGroupSymbols = 20;
@@ -53,4 +53,4 @@ SpaceGroupQuestion analyseSpaceGroupQuestion(std::string_view QS, const SpaceGro
 std::int16_t spaceGroupHit(const SpaceGroupQuestion& q, std::string_view spaceGroupSymbol,
                            std::int16_t spaceGroupNumber = 0);
 
-}  // namespace lyrd
+}  // namespace lyrd::query
