@@ -71,7 +71,10 @@ const char* checkerBatchUsage() {
          "                              or the entries kavro4 --batch writes for the questions. One\n"
          "                              table row per entry (--json: one JSON object a line), then a\n"
          "                              summary. --reports writes each entry's <number>.tlr into the\n"
-         "                              Working folder; otherwise no file is written.\n"
+         "                              Working folder; otherwise no file is written. --duplicates\n"
+         "                              (with --json) names each entry's group of entries that are\n"
+         "                              probably the same structure (\"duplicateGroup\", as kavro4\n"
+         "                              --batch --duplicates numbers them; null when it has none).\n"
          "                              Exit status: 0 every file or entry checked, 1 one could not be\n"
          "                              read, 2 bad usage.\n";
 }
@@ -80,7 +83,7 @@ int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std
   CheckerSettings settings;
   DatabaseSelection selection;
   std::string block;
-  bool json = false, database = false, reports = false;
+  bool json = false, database = false, reports = false, duplicates = false;
   int jobs = coreCount();
   std::vector<std::string> files;
   BatchArguments options(args, "lumet9", err);
@@ -120,6 +123,8 @@ int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std
       database = true;
     } else if (a == "--reports") {
       reports = true;
+    } else if (a == "--duplicates") {
+      duplicates = true;
     } else if (a == "--name" || a == "--formula" || a == "--space-group") {
       std::string& q = a == "--name" ? selection.name : a == "--formula" ? selection.formula : selection.spaceGroup;
       if (!value(q)) return usage(a + " needs a text");
@@ -138,10 +143,12 @@ int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std
         return usage("--database checks entries of the database, not files such as '" + f + "'");
     if (selection.question && !files.empty()) return usage("accession numbers and questions do not go together");
     selection.accessions = files;
-    DatabaseRun run{settings, selection, reports, json, jobs};
+    if (duplicates && !json) return usage("--duplicates names each entry's group in the JSON: give --json too");
+    DatabaseRun run{settings, selection, reports, json, jobs, duplicates};
     return runDatabaseCheck(run, out, err);
   }
   if (reports) return usage("--reports goes with --database (a file's report is always written)");
+  if (duplicates) return usage("--duplicates goes with --database --json");
   if (selection.question) return usage("--name, --formula and --space-group go with --database");
   if (files.empty()) return usage("--batch needs at least one FILE of the working folder");
 

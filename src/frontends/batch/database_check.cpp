@@ -9,6 +9,7 @@
 #include "query/entry_decoder.h"
 #include "query/query_sink.h"
 #include "query/search/database_scan.h"
+#include "query/search/duplicates.h"
 #include "query/search/query_criteria.h"
 #include "query/structure_entry.h"
 #include "shared/conventions/text.h"
@@ -244,6 +245,25 @@ int runDatabaseCheck(const DatabaseRun& run, std::ostream& out, std::ostream& er
     if (!headed) out << verdictTableHead(kAccessionWidth, "entry");
     headed = true;
   };
+  // The groups of entries that are probably the same structure, by number.
+  std::unordered_map<std::string, std::size_t> groupOf;
+  if (run.duplicates) {
+    std::vector<query::DuplicateEntry> entries;
+    long unread = 0;
+    std::string error;
+    if (!query::readDuplicateEntries(data, entries, unread, error)) {
+      err << "lumet9: " << error << "\n";
+      return 1;
+    }
+    const std::vector<query::DuplicateGroup> groups = query::findDuplicates(entries, query::CellTolerance{});
+    for (std::size_t g = 0; g < groups.size(); ++g)
+      for (std::size_t i : groups[g].members) groupOf.emplace(entries[i].accession, g + 1);
+  }
+  auto duplicateGroup = [&](const std::string& accession) -> std::string {
+    if (!run.duplicates) return {};
+    auto it = groupOf.find(accession);
+    return ", \"duplicateGroup\": " + (it == groupOf.end() ? std::string("null") : std::to_string(it->second));
+  };
   Summary summary;
   Progress progress;
   bool fileProblem = false;
@@ -260,7 +280,7 @@ int runDatabaseCheck(const DatabaseRun& run, std::ostream& out, std::ostream& er
         summary.add(v);
         head();
         if (run.json)
-          out << "{\"entry\": " << jsonText(v.file) << verdictJsonMembers(v) << "}\n";
+          out << "{\"entry\": " << jsonText(v.file) << verdictJsonMembers(v) << duplicateGroup(v.file) << "}\n";
         else
           out << verdictTableRow(v, kAccessionWidth);
         progress.show("lumet9: checked " + std::to_string(summary.checked + summary.unread) + " entries");
