@@ -107,9 +107,11 @@ int main(int argc, char** argv) {
       {"groups", "click Command7\nanswer P21/c, Fd3m, R3 H\n"},
       {"many groups", "click Command7\nanswer P21/c, Fd3m, R3 H, P-1, C2/c, Pnma\n"},
       {"combined", "click Command5\nanswer spinel\nclick Command6\nanswer Al2-Ni-O4\nclick Command7\nanswer Fd-3m C\n"},
+      // A group by its number, which finds the two entries that "cell" finds.
+      {"group 14", "click Command7\nanswer 14\n"},
       // Cell questions (the cell, then the default tolerance, then the
-      // button): one that finds nothing, and one that finds two sample
-      // entries in every copy, as "space group" does.
+      // button): one that finds nothing, and one that finds the two sample
+      // entries of "group 14" in every copy.
       {"no cell", "answer 3.1 4.1 5.9 90 90 90\nanswer\nclick Command8\n"},
       {"cell", "answer 16.88 5.7798 6.341 82.4 90 90\nanswer\nclick Command8\n"},
       {"cell+group", "answer 16.88 5.7798 6.341 82.4 90 90\nanswer\nclick Command8\nanswer 14\nclick Command7\n"},

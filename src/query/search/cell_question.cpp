@@ -221,11 +221,11 @@ std::optional<CellConstants> entryCell(std::string_view a, std::string_view b, s
   std::array<double, 6> v{};
   const std::string_view texts[] = {a, b, c, alpha, beta, gamma};
   for (std::size_t k = 0; k < 6; ++k) {
-    const std::string t = trim(texts[k]);
-    // The value before an uncertainty in parentheses.
-    const std::optional<double> x = wholeNumber(t.substr(0, t.find('(')));
-    if (!x) return std::nullopt;
-    v[k] = *x;
+    // Read as every number of a record is read: the value ends where its
+    // uncertainty in parentheses begins.
+    std::size_t used = 0;
+    v[k] = leadingNumber(texts[k], used);
+    if (used == 0 || !std::isfinite(v[k])) return std::nullopt;
   }
   return CellConstants{v[0], v[1], v[2], v[3], v[4], v[5]};
 }
