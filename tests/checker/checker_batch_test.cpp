@@ -194,7 +194,7 @@ TEST_F(CheckerBatchTest, DatabaseQuestionsSelectWhatTheQueryProgramWrites) {
     const char* text;
   };
   const Case cases[] = {{"--space-group", "C2/c"},      {"--space-group", "P21/c, Pnma"}, {"--formula", "Si-O2"},
-                        {"--formula", "O2m-X"},         {"--name", "QUARTZ"},             {"--name", "nothing-like-it"}};
+                        {"--formula", "O2m-X"},         {"--name", "QUARTZ"},             {"--name", "nothing-like-it"}, {"--space-group", "No. 14"}};
   int selecting = 0;
   for (const Case& c : cases) {
     for (const auto& e : fs::directory_iterator(working())) fs::remove(e.path());

@@ -214,9 +214,7 @@ bool forEachQuestionHit(const std::string& dataFolder, const DatabaseSelection& 
             e.text, [&](std::string_view line) { StoreMF(entry, line, decoding, sink); },
             [](const std::string&) {});
         EntryHits hits = firstHits(criteria);
-        if (matcher.test(entry.accessionNumber, entry.commonName, entry.chemicalFormula, entry.spaceGroupSymbol,
-                         hits) != 1)
-          continue;
+        if (matcher.test(entry, hits) != 1) continue;
         // GO writes no file for a number that cannot name one.
         if (!isPlainFileName(entry.accessionNumber)) continue;
         EntryJob job;
