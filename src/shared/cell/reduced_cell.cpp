@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include <gemmi/cellred.hpp>
+#include <gemmi/math.hpp>
 #include <gemmi/symmetry.hpp>
 #include <gemmi/unitcell.hpp>
 
@@ -35,7 +36,22 @@ std::optional<CentredCell> centredCell(const CellConstants& given, char lattice)
   // rhombohedral axes (a = b = c, alpha = beta = gamma) it is primitive.
   const bool rhombohedralAxes = lattice == 'R' && given.a == given.b && given.b == given.c &&
                                 given.alpha == given.beta && given.beta == given.gamma;
-  return CentredCell{cell, rhombohedralAxes ? 'P' : lattice};
+  const char centring = rhombohedralAxes ? 'P' : lattice;
+  // Each vector met during a reduction is a lattice vector no longer than
+  // the given ones together, so its whole-number coefficients in the
+  // primitive axes are at most that length times the longest reciprocal
+  // axis. A cell so flat that this bound is huge would overflow the
+  // reduction's integer change of basis: it is taken as no cell.
+  const gemmi::Mat33 m = cell.primitive_orth_matrix(centring);
+  const gemmi::Mat33 inverse = m.inverse();
+  double lengths = 0, reciprocal = 0;
+  for (int i = 0; i < 3; ++i) {
+    lengths += m.column_copy(i).length();
+    reciprocal = std::max(reciprocal, inverse.row_copy(i).length());
+  }
+  constexpr double kLargestCoefficient = 1e5;
+  if (!(lengths * reciprocal <= kLargestCoefficient)) return std::nullopt;
+  return CentredCell{cell, centring};
 }
 
 // The index in the Selling scalars of the product of vectors i and j
