@@ -127,10 +127,16 @@ const std::vector<std::array<int, 4>>& vectorOrders() {
 std::optional<ReducedCell> reducedCell(const CellConstants& given, char lattice, double epsilon) {
   const std::optional<CentredCell> centred = centredCell(given, lattice);
   if (!centred) return std::nullopt;
-  gemmi::GruberVector gv(centred->cell, centred->centring, true);
   // The tolerance scales with the cell, as the reduction compares squared lengths.
-  const double eps = epsilon * (gv.A + gv.B + gv.C) / 3;
-  gv.niggli_reduce(eps);
+  constexpr int kSteps = 100;
+  gemmi::GruberVector trial(centred->cell, centred->centring, false);
+  const double eps = epsilon * (trial.A + trial.B + trial.C) / 3;
+  // A reduction that does not end within its steps (a cell nearly flat)
+  // would go on growing the whole numbers of the change of basis: first
+  // without it, then, when it ends, again with it.
+  if (trial.niggli_reduce(eps, kSteps) >= kSteps) return std::nullopt;
+  gemmi::GruberVector gv(centred->cell, centred->centring, true);
+  gv.niggli_reduce(eps, kSteps);
   const auto p = gv.cell_parameters();
   ReducedCell out;
   out.cell = {p[0], p[1], p[2], p[3], p[4], p[5]};
