@@ -392,7 +392,8 @@ void KavroProgram::onCellQuestion() {
   PromptResult tolerance = platform_.promptResult(t);
   if (tolerance.cancelled) return;
   state_.QL = trim(cell.text);
-  state_.QLT = trim(tolerance.text);
+  // An empty tolerance is the default one, traced as such.
+  state_.QLT = trim(tolerance.text).empty() ? std::string(t.defaultAnswer) : trim(tolerance.text);
   form_.listAdd(kavro::kMessages, "QL = " + state_.QL + "  (" + state_.QLT + ")");
   form_.show(kavro::kMessages);
   form_.setFocus(kavro::kGo);
