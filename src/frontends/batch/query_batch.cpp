@@ -1,5 +1,6 @@
 #include "frontends/batch/query_batch.h"
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <ostream>
@@ -94,14 +95,15 @@ int runDuplicates(const std::string& data, const std::string& toleranceText, std
 const char* queryBatchUsage() {
   return "  kavro4 --batch --data DIR --format std|cif|jst ACCESSION... | --list FILE\n"
          "                              extract the entries (FILE: one number a line) from DIR's\n"
-         "                              database into DIR's Working folder, as START does\n"
+         "                              database into DIR's Working folder (or --out FOLDER, made\n"
+         "                              when missing), as START does\n"
          "  kavro4 --batch --data DIR --format std|cif [--name TEXT] [--formula TEXT]\n"
          "         [--space-group TEXT] [--cell \"A B C AL BE GA [LATTICE]\" [--cell-tolerance L%,ANGLE]]\n"
+         "         [--out FOLDER]\n"
          "                              run the questions as GO does and write every entry found;\n"
          "                              a space group may be its number (14, No. 14): every setting;\n"
          "                              a cell in any setting is compared as its reduced cell\n"
-         "                              (default tolerance 1.5%,1.5: per cent on lengths, degrees on angles)\n"
-         "                              Both print the transcript of what the window shows.\n"
+         "                              (default tolerance 1.5%,1.5: per cent on lengths, degrees on angles)\n"         "                              Both print the transcript of what the window shows.\n"
          "  kavro4 --batch --data DIR --duplicates [--cell-tolerance L%,ANGLE]\n"
          "                              list the groups of entries that are probably the same structure\n"
          "                              (reduced cells within the tolerance, formulas of the same elements)\n"
@@ -140,6 +142,7 @@ std::string readQueryBatchOptions(const std::vector<std::string>& args, QueryBat
          return o.format == OutputFormat::Invalid ? std::string("--format is std, cif or jst") : std::string();
        }},
       {"--list", "--list needs a file", text(o.list)},
+      {"--out", "--out needs a folder", text(o.out)},
       {"--name", "--name needs a text", text(o.name)},
       {"--formula", "--formula needs a text", text(o.formula)},
       {"--space-group", "--space-group needs a text", text(o.spaceGroup)},
@@ -167,7 +170,7 @@ std::string readQueryBatchOptions(const std::vector<std::string>& args, QueryBat
   if (o.toleranceGiven && o.cell.empty() && !o.duplicates) return "--cell-tolerance goes with --cell or --duplicates";
   if (!oneLine(o.cell) || !oneLine(o.cellTolerance)) return "texts hold no line breaks";
   if (o.duplicates) {
-    if (!o.list.empty() || !o.accessions.empty() || o.question() || !o.formatWord.empty())
+    if (!o.list.empty() || !o.accessions.empty() || o.question() || !o.formatWord.empty() || !o.out.empty())
       return "--duplicates goes with --data and --cell-tolerance only";
     return {};
   }
@@ -194,6 +197,11 @@ int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::
   QueryBatchOptions o;
   if (std::string why = readQueryBatchOptions(args, o); !why.empty()) return batchUsage(err, "kavro4", why);
   if (o.duplicates) return runDuplicates(o.data, o.cellTolerance, out, err);
+  if (!o.out.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(o.out, ec);
+    if (!std::filesystem::is_directory(o.out, ec)) return batchUsage(err, "kavro4", "--out " + o.out + " is no folder and cannot be made");
+  }
   const std::string &data = o.data, &name = o.name, &formula = o.formula, &spaceGroup = o.spaceGroup;
   const OutputFormat format = o.format;
   const std::vector<std::string>& accessions = o.accessions;
@@ -221,8 +229,9 @@ int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::
     ScriptSession session;
     ScriptResult r = runSessionScript(
         queryBatchScript(data, format, numbers, name, formula, spaceGroup, o.cell, o.cellTolerance),
-        [](Platform& p) {
+        [&o](Platform& p) {
           auto program = std::make_unique<KavroProgram>(p);
+          program->setOutputFolder(o.out);
           program->form().keepListItems(false);
           return program;
         },

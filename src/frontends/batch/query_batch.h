@@ -25,6 +25,7 @@ struct QueryBatchOptions {
   std::string cell, cellTolerance;  // a cell question and its tolerance (the default when none is given)
   bool toleranceGiven = false;
   bool duplicates = false;  // list the entries that are probably the same structure
+  std::string out;  // --out: the folder written into instead of DIR's Working folder
   OutputFormat format = OutputFormat::Invalid;
   std::vector<std::string> accessions;
   bool question() const { return !name.empty() || !formula.empty() || !spaceGroup.empty() || !cell.empty(); }
