@@ -194,7 +194,7 @@ TEST_F(CheckerBatchTest, DatabaseQuestionsSelectWhatTheQueryProgramWrites) {
     const char* text;
   };
   const Case cases[] = {{"--space-group", "C2/c"},      {"--space-group", "P21/c, Pnma"}, {"--formula", "Si-O2"},
-                        {"--formula", "O2m-X"},         {"--name", "QUARTZ"},             {"--name", "nothing-like-it"}};
+                        {"--formula", "O2m-X"},         {"--name", "QUARTZ"},             {"--name", "nothing-like-it"}, {"--space-group", "No. 14"}};
   int selecting = 0;
   for (const Case& c : cases) {
     for (const auto& e : fs::directory_iterator(working())) fs::remove(e.path());
@@ -223,6 +223,29 @@ const char* const kTwoBlockCif =
     "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 1'\n"
     "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nN1 0.1 0.2 0.3\n"
     "O1 0.3 0.2 0.1\nO2 0.6 0.2 0.1\n";
+
+// --duplicates names in each entry's JSON its group of entries that are
+// probably the same structure, numbered as kavro4 --batch --duplicates
+// prints them; the other members of the object stay as they were.
+TEST_F(CheckerBatchTest, DuplicatesNameEachEntrysGroup) {
+  useSampleDatabase();
+  ASSERT_EQ(batch({"--data", data(), "--database", "--json", "--jobs", "4"}), 0) << err_.str();
+  const std::map<std::string, std::vector<std::string>> plain = entryObjects();
+  ASSERT_EQ(batch({"--data", data(), "--database", "--json", "--duplicates", "--jobs", "4"}), 0) << err_.str();
+  const std::map<std::string, std::vector<std::string>> named = entryObjects();
+  ASSERT_EQ(named.size(), plain.size());
+  const std::map<std::string, std::string> groups = {{"AM000007", "1"}, {"AM000008", "1"}, {"AM000003", "2"},
+                                                     {"AM000004", "2"}, {"CR903236", "3"}, {"CR903237", "3"}};
+  for (const auto& [entry, objects] : named) {
+    ASSERT_EQ(objects.size(), 1u) << entry;
+    auto it = groups.find(entry);
+    const std::string member = ", \"duplicateGroup\": " + (it == groups.end() ? std::string("null") : it->second) + "}";
+    std::string expected = plain.at(entry).at(0);
+    expected.insert(expected.size() - 1, member.substr(0, member.size() - 1));
+    EXPECT_EQ(objects[0], expected) << entry;
+  }
+  EXPECT_EQ(batch({"--data", data(), "--database", "--duplicates"}), 2) << "the groups are named in the JSON only";
+}
 
 TEST_F(CheckerBatchTest, EveryDataBlockIsARowOfItsOwn) {
   put("two.cif", kTwoBlockCif);

@@ -101,6 +101,9 @@ const char* checkerBatchUsage() {
          "                              table row per entry (--json: one JSON object a line), then a\n"
          "                              summary. --reports writes each entry's <number>.tlr into the\n"
          "                              Working folder (or --out FOLDER); otherwise no file is written.\n"
+         "                              --duplicates (with --json) names each entry's group of entries\n"
+         "                              that are probably the same structure (\"duplicateGroup\", as\n"
+         "                              kavro4 --batch --duplicates numbers them; null when it has none).\n"
          "  --html FILE                   with files or --database: also write one self-contained page\n"
          "                              of the run (summary, plots, a table of the entries with\n"
          "                              findings); needs Chart.js (libjs-chart.js, or LYRD_CHART_JS).\n"
@@ -161,6 +164,7 @@ std::string readCheckerBatchOptions(const std::vector<std::string>& args, Checke
       {"--database", nullptr, flag(o.database)},
       {"--reports", nullptr, flag(o.reports)},
       {"--html", "--html needs a file", text(o.html)},
+      {"--duplicates", nullptr, flag(o.duplicates)},
       {"--name", "--name needs a text", question(o.selection.name)},
       {"--formula", "--formula needs a text", question(o.selection.formula)},
       {"--space-group", "--space-group needs a text", question(o.selection.spaceGroup)},
@@ -175,9 +179,11 @@ std::string readCheckerBatchOptions(const std::vector<std::string>& args, Checke
         return "--database checks entries of the database, not files such as '" + f + "'";
     if (o.selection.question && !o.files.empty()) return "accession numbers and questions do not go together";
     o.selection.accessions = o.files;
+    if (o.duplicates && !o.json) return "--duplicates names each entry's group in the JSON: give --json too";
     return {};
   }
   if (o.reports) return "--reports goes with --database (a file's report is always written)";
+  if (o.duplicates) return "--duplicates goes with --database --json";
   if (o.selection.question) return "--name, --formula and --space-group go with --database";
   if (o.files.empty()) return "--batch needs at least one FILE";
   return {};
@@ -198,7 +204,7 @@ int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std
     if (!readChartScript(chartScript, why)) return batchUsage(err, "lumet9", why);
   }
   if (o.database) {
-    DatabaseRun run{o.settings, o.selection, o.reports, o.json, o.jobs, o.html, std::move(chartScript),
+    DatabaseRun run{o.settings, o.selection, o.reports, o.json, o.jobs, o.duplicates, o.html, std::move(chartScript),
                     healthPageSettings(o, o.selection.question ? "the entries the questions find"
                                           : o.selection.accessions.empty() ? "every entry of the database"
                                                                            : "the accession numbers given")};

@@ -29,6 +29,7 @@ struct CheckerBatchOptions {
   DatabaseSelection selection;  // the accession numbers of --database are its plain arguments
   std::string block;
   bool json = false, database = false, reports = false;
+  bool duplicates = false;  // name each entry's group of probable duplicates in the JSON
   std::string html;  // --html FILE: the health page of the run
   int jobs = coreCount();
   std::vector<std::string> files;

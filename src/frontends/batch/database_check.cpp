@@ -11,6 +11,7 @@
 #include "query/entry_decoder.h"
 #include "query/query_sink.h"
 #include "query/search/database_scan.h"
+#include "query/search/duplicates.h"
 #include "query/search/query_criteria.h"
 #include "query/structure_entry.h"
 #include "shared/conventions/text.h"
@@ -226,9 +227,7 @@ bool forEachQuestionHit(const std::string& dataFolder, const DatabaseSelection& 
             e.text, [&](std::string_view line) { StoreMF(entry, line, decoding, sink); },
             [](const std::string&) {});
         EntryHits hits = firstHits(criteria);
-        if (matcher.test(entry.accessionNumber, entry.commonName, entry.chemicalFormula, entry.spaceGroupSymbol,
-                         hits) != 1)
-          continue;
+        if (matcher.test(entry, hits) != 1) continue;
         // GO writes no file for a number that cannot name one.
         if (!isPlainFileName(entry.accessionNumber)) continue;
         EntryJob job;
@@ -273,6 +272,25 @@ int runDatabaseCheck(const DatabaseRun& run, std::ostream& out, std::ostream& er
     if (!headed) out << verdictTableHead(kAccessionWidth, "entry");
     headed = true;
   };
+  // The groups of entries that are probably the same structure, by number.
+  std::unordered_map<std::string, std::size_t> groupOf;
+  if (run.duplicates) {
+    std::vector<query::DuplicateEntry> entries;
+    long unread = 0;
+    std::string error;
+    if (!query::readDuplicateEntries(data, entries, unread, error)) {
+      err << "lumet9: " << error << "\n";
+      return 1;
+    }
+    const std::vector<query::DuplicateGroup> groups = query::findDuplicates(entries, query::CellTolerance{});
+    for (std::size_t g = 0; g < groups.size(); ++g)
+      for (std::size_t i : groups[g].members) groupOf.emplace(entries[i].accession, g + 1);
+  }
+  auto duplicateGroup = [&](const std::string& accession) -> std::string {
+    if (!run.duplicates) return {};
+    auto it = groupOf.find(accession);
+    return ", \"duplicateGroup\": " + (it == groupOf.end() ? std::string("null") : std::to_string(it->second));
+  };
   Summary summary;
   HealthPage page;  // kept bounded whatever the number of entries
   Progress progress;
@@ -305,7 +323,7 @@ int runDatabaseCheck(const DatabaseRun& run, std::ostream& out, std::ostream& er
           unnamed = true;
         }
         if (run.json)
-          out << "{\"entry\": " << jsonText(v.file) << verdictJsonMembers(v) << "}\n";
+          out << "{\"entry\": " << jsonText(v.file) << verdictJsonMembers(v) << duplicateGroup(v.file) << "}\n";
         else
           out << verdictTableRow(v, kAccessionWidth);
         out.flush();
