@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "checker/checker.h"
@@ -9,6 +10,7 @@
 #include "shared/conventions/text.h"
 #include "shared/toolkit/paths.h"
 #include "shared/toolkit/platform.h"
+#include "shared/toolkit/table_location.h"
 
 namespace lyrd::checker {
 
@@ -94,26 +96,34 @@ std::size_t utf8Length(std::string_view s, std::size_t i) {
 
 BatchChecker::BatchChecker(const CheckerSettings& settings)
     : checker_(std::make_unique<Checker>()), sink_(std::make_unique<Sink>(settings.surroundings)),
-      range_(settings.range) {
+      range_(settings.range), anywhere_(settings.filesAnywhere()) {
   ElementTableNews news = checker_->loadElements();
   if (!news.origin.empty()) startUp_.push_back(news.origin);
   startUp_.insert(startUp_.end(), news.problems.begin(), news.problems.end());
   for (const std::string& line : checker_->refreshPositions()) startUp_.push_back(line);
+  checker_->setMode(modeOf(settings.mode));
+  checker_->setReportFolder(settings.reportFolder);
+  if (anywhere_) return;
   const std::string folder = workingFolderOf(settings.dataFolder);
   checker_->setWorkingFolder(folder);
   if (trim(settings.dataFolder).empty())
     startUp_.push_back("No data folder was given; File 1 lists the folder " + folder);
   if (std::optional<std::string> missing = missingWorkingFolder(folder))
     startUp_.push_back(*missing + "; File 1 stays empty");
-  checker_->setMode(modeOf(settings.mode));
   files_ = listedFiles(folder);
 }
+
+bool BatchChecker::hasElements() const { return checker_->hasElements(); }
 
 BatchChecker::~BatchChecker() = default;
 
 const std::string& BatchChecker::workingFolder() const { return checker_->workingFolder(); }
 
 bool BatchChecker::listed(const std::string& file) {
+  if (anywhere_) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(nativePath(checker_->workingFolder() + "\\" + file), ec);
+  }
   if (std::binary_search(files_.begin(), files_.end(), file)) return true;
   files_ = listedFiles(checker_->workingFolder());
   return std::binary_search(files_.begin(), files_.end(), file);
@@ -129,8 +139,26 @@ bool BatchChecker::runFile(const std::string& file, const std::string& blockAnsw
   return true;
 }
 
+std::vector<Verdict> BatchChecker::checkPath(const std::string& path, const std::string& block) {
+  const std::filesystem::path p(path);
+  const std::string name = p.filename().string();
+  std::error_code ec;
+  if (name.empty() || !std::filesystem::is_regular_file(p, ec)) {
+    Verdict v;
+    v.file = path;
+    v.warningsShown.push_back("No file " + path + (ec ? ": " + ec.message() : std::string()));
+    return {v};
+  }
+  checker_->setWorkingFolder(p.has_parent_path() ? p.parent_path().string() : std::string("."));
+  std::vector<Verdict> rows = checkFileRuns(name, block);
+  // The rows are named by the path as given: "name" or "name:block".
+  for (Verdict& v : rows) v.file = path + v.file.substr(name.size());
+  return rows;
+}
+
 std::vector<Verdict> BatchChecker::checkFile(const std::string& file, const std::string& block) {
   try {
+    if (anywhere_) return checkPath(file, block);
     return checkFileRuns(file, block);
   } catch (const std::exception& e) {
     return {stopped(file, e)};
@@ -195,7 +223,9 @@ Verdict BatchChecker::checkLines(const std::string& name, std::vector<std::strin
   } catch (const std::exception& e) {
     return stopped(name, e);
   }
-  return verdictOfRun(name);
+  Verdict v = verdictOfRun(name);
+  if (!writeReport) v.reportPath.clear();
+  return v;
 }
 
 Verdict BatchChecker::verdictOfRun(const std::string& name) {
@@ -203,6 +233,25 @@ Verdict BatchChecker::verdictOfRun(const std::string& name) {
   v.file = name;
   v.outcome = checker_->outcome();
   v.warningsShown = sink_->takeShown();
+  const CrystalModel& m = checker_->model();
+  v.formula = m.chemFormula;
+  v.spaceGroup = m.spaceGroup;
+  v.spaceGroupNumber = m.spaceGroupNo;
+  auto symbol = [&](int atom) -> std::string {
+    if (atom < 1 || atom > m.noAtomIn) return "?";
+    const ElementData* e = checker_->elements().entry(m.atom(atom).atomElem);
+    return e ? e->elemSymbol : "?";
+  };
+  for (const Contact& c : m.shortBonds) {
+    std::string a = symbol(c.a), b = symbol(c.b);
+    if (b < a) std::swap(a, b);
+    v.shortBondPairs.push_back(a + "-" + b);
+  }
+  if (checker_->mode() != OutputMode::NoOutput && !checker_->report().path().empty()) {
+    std::error_code ec;
+    std::filesystem::path report = nativePath(checker_->report().path());
+    if (std::filesystem::is_regular_file(report, ec)) v.reportPath = report.string();
+  }
   return v;
 }
 
@@ -237,6 +286,16 @@ std::string jsonText(std::string_view s) {
     }
   }
   return out + "\"";
+}
+
+std::string tableOriginsJson(std::initializer_list<const char*> names) {
+  std::string members;
+  for (const char* name : names) {
+    const TableLocation where = locateTable(name);
+    if (!where.found || where.folder.empty()) continue;
+    members += (members.empty() ? "" : ", ") + jsonText(name) + ": " + jsonText(where.folder);
+  }
+  return members.empty() ? std::string() : ", \"tables\": {" + members + "}";
 }
 
 const char* verdictText(CheckVerdict v) {

@@ -1,5 +1,6 @@
 #include "frontends/batch/database_check.h"
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <ostream>
@@ -99,7 +100,7 @@ struct Summary {
       out << "{\"summary\": {";
       for (std::size_t i = 0; i < std::size(kSummaryLines); ++i)
         out << (i ? ", " : "") << "\"" << kSummaryLines[i].key << "\": " << counted[i];
-      out << "}}\n";
+      out << "}" << tableOriginsJson({"ATMDAT2.txt", "SPGR.txt", "hmskr.txt", "Code-N.txt"}) << "}\n";
       return;
     }
     out << "\n";
@@ -274,6 +275,10 @@ int runDatabaseCheck(const DatabaseRun& run, std::ostream& out, std::ostream& er
   std::vector<std::unique_ptr<BatchChecker>> checkers;
   for (std::size_t w = 0; w < workers; ++w) checkers.push_back(std::make_unique<BatchChecker>(run.settings));
   for (const std::string& s : checkers[0]->startUpMessages()) err << "lumet9: " << s << "\n";
+  if (!checkers[0]->hasElements()) {
+    err << "lumet9: no element data (ATMDAT2.txt); no entry was checked\n";
+    return 1;
+  }
 
   // The head goes out with the first row, so that a refused question prints nothing.
   bool headed = run.json;
@@ -282,6 +287,7 @@ int runDatabaseCheck(const DatabaseRun& run, std::ostream& out, std::ostream& er
     headed = true;
   };
   Summary summary;
+  HealthPage page;  // kept bounded whatever the number of entries
   Progress progress;
   bool fileProblem = false;
   bool unnamed = false;  // --reports could not name an entry's report
@@ -290,7 +296,9 @@ int runDatabaseCheck(const DatabaseRun& run, std::ostream& out, std::ostream& er
       [&](std::size_t worker, EntryJob& job) {
         // A number that cannot name a file is checked all the same, with no report.
         bool report = run.reports && isPlainFileName(job.accession);
+        const auto start = std::chrono::steady_clock::now();
         Verdict v = checkers[worker]->checkLines(job.accession + ".jst", std::move(job.lines), report);
+        v.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         v.file = job.accession;
         // The record reader takes any lines: an entry that gave neither a
         // cell constant nor an atom was not read, as a file that cannot be.
@@ -302,6 +310,7 @@ int runDatabaseCheck(const DatabaseRun& run, std::ostream& out, std::ostream& er
       },
       [&](Verdict& v) {
         summary.add(v);
+        if (!run.html.empty()) page.add(healthEntry(v, reportLink(run.html, v.reportPath)));
         head();
         if (run.reports && !isPlainFileName(v.file)) {
           err << "lumet9: accession number '" << v.file
@@ -335,7 +344,15 @@ int runDatabaseCheck(const DatabaseRun& run, std::ostream& out, std::ostream& er
   progress.done();
   head();
   summary.print(out, run.json);
-  return fileProblem || unnamed || summary.unread > 0 ? 1 : 0;
+  bool pageProblem = false;
+  if (!run.html.empty()) {
+    std::string why;
+    if (!writeHealthPage(run.html, page, run.pageSettings, run.chartScript, why)) {
+      err << "lumet9: " << why << "\n";
+      pageProblem = true;
+    }
+  }
+  return fileProblem || unnamed || pageProblem || summary.unread > 0 ? 1 : 0;
 }
 
 }  // namespace lyrd::checker
