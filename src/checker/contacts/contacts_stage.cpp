@@ -326,6 +326,7 @@ ContactsOutcome analyseContacts(const CheckRun& run) {
   findLabels(run, out);
   if (run.m.noAtom < 1 || run.m.nb.empty()) return out;
   out.analysed = true;
+  out.withoutSurroundings = run.m.noAtomCell > 300 && run.m.noAtom == run.m.noAtomCell;
   Analysis an(run);
   std::vector<PairAt> hydrogenPairs;
   findHydrogenBonds(an, out, hydrogenPairs);
@@ -358,6 +359,8 @@ void writeContactSections(CheckRun& run, const ContactsOutcome& out) {
               causeName(r.cause));
   run.write("    Number of Warning Contacts = " + wholeNumberText(static_cast<long long>(out.warnings.size())) +
             ", Unexplained = " + wholeNumberText(out.unexplainedWarnings));
+  if (out.withoutSurroundings)
+    run.write("    Surroundings not built: contacts and bonded paths across the cell's faces are not seen");
 
   run.write(" ");
   run.write(" Bond Distances (s.u. from the coordinates' and the cell's s.u., diagonal covariance)");

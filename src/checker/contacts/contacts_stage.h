@@ -58,6 +58,10 @@ struct LabelFinding {
 
 struct ContactsOutcome {
   bool analysed = false;  // the stage ran on atoms with coordinates
+  // The cell's surroundings were not built (a cell of more than 300 atoms,
+  // the question answered No): bonds, contacts and paths across the cell's
+  // faces are not seen.
+  bool withoutSurroundings = false;
   std::vector<HydrogenBondRow> hydrogenBonds;
   std::vector<WarningCauseRow> warnings;  // one per entry of the warning list, in its order
   int unexplainedWarnings = 0;

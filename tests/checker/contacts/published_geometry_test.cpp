@@ -306,8 +306,13 @@ TEST_F(PublishedGeometryTest, TheSurroundingsCompleteThePathsOf2000334) {
   platform_->queueAnswer(std::string("N"));
   check("2000334.cif");
   EXPECT_EQ(contacts().unexplainedWarnings, 3);
+  const std::string said = "    Surroundings not built: contacts and bonded paths across the cell's faces are not seen";
+  auto report = fileLines(working() / "2000334.tlr");
+  EXPECT_NE(std::find(report.begin(), report.end(), said), report.end());
   platform_->queueAnswer(std::string("Y"));
   check("2000334.cif");
+  report = fileLines(working() / "2000334.tlr");
+  EXPECT_EQ(std::find(report.begin(), report.end(), said), report.end());
   EXPECT_EQ(contacts().warnings.size(), 14u);
   for (const auto& w : contacts().warnings) EXPECT_STREQ(checker::causeName(w.cause), "1-4") << w.a << " " << w.b;
 }
