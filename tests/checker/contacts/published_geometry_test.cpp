@@ -239,6 +239,49 @@ TEST_F(PublishedGeometryTest, DonorAndAcceptorOfAHydrogenBondWithoutItsHydrogen)
   }
 }
 
+// Whole runs at the hydrogen-bond rule's bounds: O1-H1 0.97 A along a, the
+// acceptor O2 moved about H1 (H...O sum of radii 2.62, angle above 100).
+TEST_F(PublishedGeometryTest, HydrogenBondsOfWholeRunsAtTheRulesBounds) {
+  struct Case {
+    const char* file;
+    const char* acceptor;  // fractional x y z of O2
+    bool bond;
+    const char* cause;  // of the H1...O2 warning, "" when there is none
+  };
+  const Case cases[] = {
+      {"straight.cif", "0.777 0.5 0.5", true, "hydrogen-bond"},  // H...O 1.80, 180 degrees: also a warning
+      {"within.cif", "0.858 0.5 0.5", true, ""},                 // 2.61
+      {"beyond.cif", "0.860 0.5 0.5", false, ""},                // 2.63
+      {"at101.cif", "0.6428 0.7356 0.5", true, ""},              // H...O 2.40, 101 degrees
+      {"at99.cif", "0.6345 0.7370 0.5", false, ""},              // 99 degrees
+  };
+  open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    put(c.file, std::string("data_hb\n_chemical_formula_sum 'H O2'\n_cell_length_a 10\n_cell_length_b 10\n"
+                            "_cell_length_c 10\n_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                            "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\nloop_\n"
+                            "_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                            "_atom_site_fract_z\nO1 O 0.5 0.5 0.5\nH1 H 0.597 0.5 0.5\nO2 O ") +
+                    c.acceptor + "\n");
+    check(c.file);
+    const ContactsOutcome& o = contacts();
+    ASSERT_EQ(o.hydrogenBonds.size(), c.bond ? 1u : 0u);
+    if (c.bond) {
+      EXPECT_EQ(o.hydrogenBonds[0].d + " " + o.hydrogenBonds[0].h + " " + o.hydrogenBonds[0].a, "O1 H1 O2");
+      EXPECT_EQ(o.hydrogenBonds[0].symmetryA, ".");
+    }
+    if (*c.cause) {
+      ASSERT_EQ(o.warnings.size(), 1u);
+      EXPECT_STREQ(checker::causeName(o.warnings[0].cause), c.cause);
+      EXPECT_EQ(o.unexplainedWarnings, 0);
+    } else {
+      EXPECT_TRUE(o.warnings.empty());
+    }
+    EXPECT_TRUE(listHas("List2", std::string("No. of Hydrogen Bonds = ") + (c.bond ? "1" : "0")));
+  }
+}
+
 // The cell angles' uncertainties are in degrees (as cctbx takes them): a
 // beta of 100.0(5) alone gives Si1-O1 its 1.573(8) (radians would give
 // 1.5728(6)), the coordinates' 0.0001 add nothing to that digit.
