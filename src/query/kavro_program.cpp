@@ -76,6 +76,7 @@ KavroProgram::KavroProgram(Platform& platform, SearchSettings search)
   form_.onClick(kavro::kNameQuestion, [this] { onQuestion(Question::Name); });
   form_.onClick(kavro::kFormulaQuestion, [this] { onQuestion(Question::Formula); });
   form_.onClick(kavro::kSpaceGroupQuestion, [this] { onQuestion(Question::SpaceGroup); });
+  form_.onClick(kavro::kCellQuestion, [this] { onCellQuestion(); });
 }
 
 void KavroProgram::startUp() {
@@ -220,7 +221,7 @@ void KavroProgram::onEnterAgain() {
   f.hide(kavro::kWarnings);
   f.hide(kavro::kGuidance);
   // Question mode is abandoned: GO must not run the questions left behind.
-  for (const char* b : {kavro::kGo, kavro::kEnterAgain, kavro::kNameQuestion, kavro::kFormulaQuestion, kavro::kSpaceGroupQuestion}) f.hide(b);
+  for (const char* b : {kavro::kGo, kavro::kEnterAgain, kavro::kNameQuestion, kavro::kFormulaQuestion, kavro::kSpaceGroupQuestion, kavro::kCellQuestion}) f.hide(b);
   f.show(kavro::kStart);
   f.show(kavro::kExit);
 }
@@ -242,7 +243,7 @@ void KavroProgram::onStart() {
   f.hide(kavro::kStatus);
   f.hide(kavro::kWarnings);
   f.setText(kavro::kWarnings, "");
-  for (const char* b : {kavro::kStart, kavro::kGo, kavro::kEnterAgain, kavro::kExit, kavro::kNameQuestion, kavro::kFormulaQuestion, kavro::kSpaceGroupQuestion}) f.hide(b);
+  for (const char* b : {kavro::kStart, kavro::kGo, kavro::kEnterAgain, kavro::kExit, kavro::kNameQuestion, kavro::kFormulaQuestion, kavro::kSpaceGroupQuestion, kavro::kCellQuestion}) f.hide(b);
 
   f.listAdd(kavro::kTrace, "KPO=" + state_.KPO);
   state_.CPBD = platform_.clipboardText();
@@ -283,6 +284,7 @@ void KavroProgram::onStart() {
       f.show(kavro::kNameQuestion);
       f.show(kavro::kFormulaQuestion);
       f.show(kavro::kSpaceGroupQuestion);
+      f.show(kavro::kCellQuestion);
       f.setText(kavro::kGuidance, joinLines({"物質の化学組成や慣用名､　空間群 などについて、", "質問文を入力することが出来ます｡ ",
                                     "化合物名には相を表す語句を追加することもできます。", "", "",
                                     "下に並んだボタンの中から希望する種類のものを選んで",
@@ -291,6 +293,8 @@ void KavroProgram::onStart() {
       state_.QN.clear();
       state_.QC.clear();
       state_.QS.clear();
+      state_.QL.clear();
+      state_.QLT.clear();
       f.show(kavro::kTraceCaption);
       f.show(kavro::kMessages);
       f.listAdd(kavro::kMessages, "[ 質問文 ]");
@@ -381,6 +385,34 @@ void KavroProgram::onQuestion(Question which) {
     state_.QS = answer.text;
     form_.listAdd(kavro::kMessages, "QS = " + state_.QS);
   }
+  form_.show(kavro::kMessages);
+  form_.setFocus(kavro::kGo);
+}
+
+// The cell question: the cell in any setting with its lattice letter, then
+// the tolerance. Cancel at either prompt keeps the question given before.
+void KavroProgram::onCellQuestion() {
+  PromptRequest p;
+  p.leftTwips = 2000;
+  p.topTwips = 7000;
+  p.message = joinLines({"格子定数を入力してください。", "a b c alpha beta gamma (Å, 度) と格子の記号 (P, A, B, C, I, F, R; 省略すると P)",
+                         "（例） 5.431 5.431 5.431 90 90 90 F", "", "どの設定・どの複合格子でも、還元胞で比べます。"});
+  p.title = "Cell";
+  p.defaultAnswer = "5.431 5.431 5.431 90 90 90 F";
+  PromptResult cell = platform_.promptResult(p);
+  if (cell.cancelled) return;
+  PromptRequest t;
+  t.leftTwips = 2000;
+  t.topTwips = 7000;
+  t.message = joinLines({"許容差を入力してください。", "長さは % で、角度は 度 で、コンマで切って入れます。", "（例） 1.5%,1.5"});
+  t.title = "Cell Tolerance";
+  t.defaultAnswer = "1.5%,1.5";
+  PromptResult tolerance = platform_.promptResult(t);
+  if (tolerance.cancelled) return;
+  state_.QL = trim(cell.text);
+  // An empty tolerance is the default one, traced as such.
+  state_.QLT = trim(tolerance.text).empty() ? std::string(t.defaultAnswer) : trim(tolerance.text);
+  form_.listAdd(kavro::kMessages, "QL = " + state_.QL + "  (" + state_.QLT + ")");
   form_.show(kavro::kMessages);
   form_.setFocus(kavro::kGo);
 }

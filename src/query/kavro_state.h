@@ -70,6 +70,7 @@ struct KavroState {
   std::string DatabaseFile;
   std::int16_t NFout = 0;  // entries written by the last START or GO
   std::string QN, QC, QS;  // the name, formula and space-group questions
+  std::string QL, QLT;     // the cell question and its tolerance
 
   // Every accession number START extracted, in order.
   std::vector<Extraction> extractions;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,47 @@ TEST(SpaceGroupHit, ExactComparisonWithAnySymbolOfTheList) {
   EXPECT_EQ(spaceGroupHit(q, "P21/c "), 0);
   EXPECT_EQ(spaceGroupHit(q, "P121/c1"), 1);
   EXPECT_EQ(spaceGroupHit(q, "P1121/c"), 0);
+}
+
+}  // namespace
+}  // namespace lyrd::query
+
+namespace lyrd::query {
+namespace {
+
+// A group asked by its number finds its entries in every setting, from the
+// entry's group number; the table's rows of that number are listed.
+TEST(SpaceGroupByNumber, FindsEverySettingOfTheGroup) {
+  for (const char* typed : {"14", "No. 14", "No.14", "no 14", " 14 "}) {
+    RecordingSink sink;
+    const SpaceGroupQuestion q = analyseSpaceGroupQuestion(typed, smallTable(), sink);
+    EXPECT_TRUE(q.refusal.empty()) << typed << ": " << q.refusal;
+    EXPECT_EQ(q.numbers, std::vector<std::int16_t>{14}) << typed;
+    EXPECT_EQ(q.NQS, 1) << typed;
+    EXPECT_EQ(sink.lines, (Lines{"Q NQSR, NQS = 1  1", "L KHit, KHS, SpgT = 1 1 P21/c", "L KHit, KHS, SpgT = 1 1 P121/c1"}))
+        << typed;
+    for (const char* symbol : {"P21/c", "P21/n", "P21/a", "P1121/b", "P121/n1"}) EXPECT_EQ(spaceGroupHit(q, symbol, 14), 1);
+    EXPECT_EQ(spaceGroupHit(q, "P21/n", 0), 0) << "an entry without a number is found by its symbol only";
+    EXPECT_EQ(spaceGroupHit(q, "P21/c", 15), 0) << "the symbol No. 14 stands for no entry's symbol";
+  }
+  // Numbers and symbols together: either finds an entry.
+  RecordingSink sink;
+  const SpaceGroupQuestion mixed = analyseSpaceGroupQuestion("227, R3", smallTable(), sink);
+  EXPECT_TRUE(mixed.refusal.empty());
+  EXPECT_EQ(spaceGroupHit(mixed, "Fd-3m N", 227), 1);
+  EXPECT_EQ(spaceGroupHit(mixed, "R3 h", 146), 1);
+  EXPECT_EQ(spaceGroupHit(mixed, "P21/c", 14), 0);
+  EXPECT_NE(std::find(sink.lines.begin(), sink.lines.end(), "W Error in Space Group Symbol  No.227"), sink.lines.end())
+      << "227 is not in the small table";
+}
+
+TEST(SpaceGroupByNumber, NoGroupOutsideOneTo230) {
+  for (const char* typed : {"0", "231", "No. 0", "1234", "No 1e2", "14a", "No."}) EXPECT_FALSE(spaceGroupNumberOf(typed)) << typed;
+  EXPECT_EQ(spaceGroupNumberOf("230"), std::int16_t{230});
+  EXPECT_EQ(spaceGroupNumberOf("No. 1"), std::int16_t{1});
+  RecordingSink sink;
+  const SpaceGroupQuestion q = analyseSpaceGroupQuestion("231", smallTable(), sink);
+  EXPECT_FALSE(q.refusal.empty()) << "no group has the number 231: nothing is searched";
 }
 
 }  // namespace
