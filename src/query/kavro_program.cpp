@@ -49,6 +49,10 @@ std::vector<std::string> clipboardPieces(std::string_view s) {
   return pieces;
 }
 
+// The database holds accession numbers in capitals: one typed or copied in
+// small letters is the number in capitals.
+std::string accessionNumberOf(std::string_view text) { return toUpperLetters(text); }
+
 std::string joinLines(std::initializer_list<const char*> lines) {
   std::string out;
   bool first = true;
@@ -111,7 +115,7 @@ void KavroProgram::startUp() {
   } else {
     tables_.spaceGroupsMissing = true;
     ++state_.unopenedFiles;
-    note(error + "; no space-group symbols can be checked");
+    note(error + "; space-group questions are not searched without it");
   }
   if (readAllLines(locateTable("Code-N.txt").path, lines, error)) {
     tables_.journals.parse(lines);
@@ -121,7 +125,7 @@ void KavroProgram::startUp() {
   } else {
     tables_.journalsMissing = true;
     ++state_.unopenedFiles;
-    note(error + "; journal CODENs cannot be looked up");
+    note(error + "; " + std::string(kRefusedWithoutTable));
   }
   tables_.loadPositions(false);
   if (!tables_.positionsProblem.empty()) {
@@ -206,11 +210,16 @@ void KavroProgram::onEnterAgain() {
   Form& f = form_;
   f.show(kavro::kStatus);
   f.setText(kavro::kStatus, std::string("’ＥＸＩＴ’ボタンをクリックして") + kCrLf + "始めからやり直してください。");
+  // The lists go with their captions, the question instructions with the
+  // question buttons: what stays is START and EXIT and the text above.
   f.listClear(kavro::kTrace);
   f.hide(kavro::kTrace);
+  f.hide(kavro::kTraceCaption);
   f.listClear(kavro::kMessages);
   f.hide(kavro::kMessages);
+  f.hide(kavro::kMessagesCaption);
   f.hide(kavro::kWarnings);
+  f.hide(kavro::kGuidance);
   // Question mode is abandoned: GO must not run the questions left behind.
   for (const char* b : {kavro::kGo, kavro::kEnterAgain, kavro::kNameQuestion, kavro::kFormulaQuestion, kavro::kSpaceGroupQuestion, kavro::kCellQuestion}) f.hide(b);
   f.show(kavro::kStart);
@@ -304,7 +313,16 @@ void KavroProgram::onStart() {
     p.defaultAnswer = "CR903235";
     p.leftTwips = 1400;
     p.topTwips = 4000;
-    state_.CPBD = platform_.prompt(p);
+    PromptResult answer = platform_.promptResult(p);
+    if (answer.cancelled) {
+      // Nothing was asked for: no number to look for, no file to name.
+      f.hide(kavro::kGuidance);
+      f.listAdd(kavro::kMessages, "No accession number was given; nothing was asked");
+      f.show(kavro::kStart);
+      f.show(kavro::kExit);
+      return;
+    }
+    state_.CPBD = answer.text;
     f.listAdd(kavro::kTrace, "CPBD read in = " + state_.CPBD);
   }
 
@@ -312,7 +330,7 @@ void KavroProgram::onStart() {
   platform_.clearClipboard();
   pieces = clipboardPieces(state_.CPBD);
   if (pieces.size() <= 1) {
-    state_.ACSQ = trimClipboardText(state_.CPBD);
+    state_.ACSQ = accessionNumberOf(trimClipboardText(state_.CPBD));
     f.listAdd(kavro::kTrace, "ACS(requested) = " + state_.ACSQ);
     f.listAdd(kavro::kTrace, "IOut, ACSQ = " + wholeNumberText(state_.IOut) + " " + state_.ACSQ);
     extract();
@@ -322,7 +340,7 @@ void KavroProgram::onStart() {
   // with one line in List3 saying what became of it.
   std::int16_t total = 0;
   for (const std::string& piece : pieces) {
-    state_.ACSQ = piece;
+    state_.ACSQ = accessionNumberOf(piece);
     f.listAdd(kavro::kTrace, "ACS(requested) = " + state_.ACSQ);
     f.listAdd(kavro::kTrace, "IOut, ACSQ = " + wholeNumberText(state_.IOut) + " " + state_.ACSQ);
     extract();

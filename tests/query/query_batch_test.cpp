@@ -73,6 +73,11 @@ TEST_F(QueryBatchTest, NumbersFromAListFile) {
   EXPECT_EQ(batch({"--data", "D:\\LYRD", "--format", "std", "--list", (dir_ / "numbers.txt").string()}), 0);
   EXPECT_TRUE(exists("LYRD/Working/CR903235.out"));
   EXPECT_TRUE(exists("LYRD/Working/CR903241.out"));
+  // A list saved with CR-only line ends and a byte-order mark: each number.
+  put("mac.txt", "\xEF\xBB\xBF" "CR903245\rCR903241\r");
+  EXPECT_EQ(batch({"--data", "D:\\LYRD", "--format", "jst", "--list", (dir_ / "mac.txt").string()}), 0) << err_.str();
+  EXPECT_TRUE(exists("LYRD/Working/CR903245.jst"));
+  EXPECT_TRUE(exists("LYRD/Working/CR903241.jst"));
 }
 
 TEST_F(QueryBatchTest, AQuestionWritesEveryEntryFound) {
@@ -81,6 +86,16 @@ TEST_F(QueryBatchTest, AQuestionWritesEveryEntryFound) {
   int written = 0;
   for (const auto& e : fs::directory_iterator(dir_ / "LYRD" / "Working")) written += e.path().extension() == ".out";
   EXPECT_GT(written, 0);
+}
+
+TEST_F(QueryBatchTest, AQuestionWithADatabaseFileMissingGivesStatusOne) {
+  // ORSB.txt is searched and its hits written, but the search was not whole.
+  fs::remove(dir_ / "LYRD" / "ORSA.txt");
+  EXPECT_EQ(batch({"--data", "D:\\LYRD", "--format", "cif", "--space-group", "P-1"}), 1) << err_.str();
+  EXPECT_NE(out_.str().find("ORSA.txt"), std::string::npos);
+  // With both files there, the same question is done.
+  useSampleData();
+  EXPECT_EQ(batch({"--data", "D:\\LYRD", "--format", "cif", "--space-group", "P-1"}), 0) << err_.str();
 }
 
 TEST_F(QueryBatchTest, BadUsageGivesStatusTwo) {

@@ -166,7 +166,8 @@ TEST(SpaceGroupAnalysis, SplitsAddsSettingsNormalisesAndLooksUp) {
 TEST(SpaceGroupAnalysis, SpellingsFindWhatTheirNormalisedSymbolFinds) {
   SpaceGroupTable table;
   table.parse({" 14 P21/c", " 14 P21/c11", " 14 P121/c1", " 15 C2/c", " 15 C2/c11", " 15 C12/c1", " 70 Fddd N",
-               " 70 Fddd C", "166 R-3m r", "166 R-3m h", "227 Fd-3m N", "227 Fd-3m C", " 88 I41/a N", " 88 I41/a C"});
+               " 70 Fddd C", "166 R-3m r", "166 R-3m h", "227 Fd-3m N", "227 Fd-3m C", " 88 I41/a N", " 88 I41/a C",
+               "  5 C2", "  5 C211", "  5 C121", "  9 Cc", "  9 Cc11", "  9 C1c1", "  7 Pc", "  7 Pc11", "  7 P1c1"});
   struct Spelling {
     const char* typed;
     const char* normalised;  // the question it must equal
@@ -177,6 +178,8 @@ TEST(SpaceGroupAnalysis, SpellingsFindWhatTheirNormalisedSymbolFinds) {
       {"P 21/c", "P21/c"},     {"P21/C", "P21/c"},        {"P 1 21/c 1", "P21/c"},  {"P121/c1", "P21/c"},
       {"C 1 2/c 1", "C2/c"},   {"C12/c1", "C2/c"},        {"R -3 m :H", "R-3m h"},  {"R-3m:R", "R-3m r"},
       {"R -3 m", "R-3m"},      {"Fddd", "Fddd"},          {"F d d d :2", "Fddd C"}, {"I 41/a", "I41/a"},
+      // Full symbols of four characters.
+      {"C 1 2 1", "C2"},       {"C121", "C2"},            {"C1c1", "Cc"},           {"P 1 c 1", "Pc"},
   };
   for (const Spelling& c : cases) {
     RecordingSink typedSink, normalSink;

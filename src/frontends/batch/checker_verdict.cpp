@@ -223,7 +223,9 @@ Verdict BatchChecker::checkLines(const std::string& name, std::vector<std::strin
   } catch (const std::exception& e) {
     return stopped(name, e);
   }
-  return verdictOfRun(name);
+  Verdict v = verdictOfRun(name);
+  if (!writeReport) v.reportPath.clear();
+  return v;
 }
 
 Verdict BatchChecker::verdictOfRun(const std::string& name) {
@@ -231,6 +233,25 @@ Verdict BatchChecker::verdictOfRun(const std::string& name) {
   v.file = name;
   v.outcome = checker_->outcome();
   v.warningsShown = sink_->takeShown();
+  const CrystalModel& m = checker_->model();
+  v.formula = m.chemFormula;
+  v.spaceGroup = m.spaceGroup;
+  v.spaceGroupNumber = m.spaceGroupNo;
+  auto symbol = [&](int atom) -> std::string {
+    if (atom < 1 || atom > m.noAtomIn) return "?";
+    const ElementData* e = checker_->elements().entry(m.atom(atom).atomElem);
+    return e ? e->elemSymbol : "?";
+  };
+  for (const Contact& c : m.shortBonds) {
+    std::string a = symbol(c.a), b = symbol(c.b);
+    if (b < a) std::swap(a, b);
+    v.shortBondPairs.push_back(a + "-" + b);
+  }
+  if (checker_->mode() != OutputMode::NoOutput && !checker_->report().path().empty()) {
+    std::error_code ec;
+    std::filesystem::path report = nativePath(checker_->report().path());
+    if (std::filesystem::is_regular_file(report, ec)) v.reportPath = report.string();
+  }
   return v;
 }
 

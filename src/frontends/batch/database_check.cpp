@@ -1,5 +1,6 @@
 #include "frontends/batch/database_check.h"
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <ostream>
@@ -291,6 +292,7 @@ int runDatabaseCheck(const DatabaseRun& run, std::ostream& out, std::ostream& er
     return ", \"duplicateGroup\": " + (it == groupOf.end() ? std::string("null") : std::to_string(it->second));
   };
   Summary summary;
+  HealthPage page;  // kept bounded whatever the number of entries
   Progress progress;
   bool fileProblem = false;
   bool unnamed = false;  // --reports could not name an entry's report
@@ -299,7 +301,9 @@ int runDatabaseCheck(const DatabaseRun& run, std::ostream& out, std::ostream& er
       [&](std::size_t worker, EntryJob& job) {
         // A number that cannot name a file is checked all the same, with no report.
         bool report = run.reports && isPlainFileName(job.accession);
+        const auto start = std::chrono::steady_clock::now();
         Verdict v = checkers[worker]->checkLines(job.accession + ".jst", std::move(job.lines), report);
+        v.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         v.file = job.accession;
         // The record reader takes any lines: an entry that gave neither a
         // cell constant nor an atom was not read, as a file that cannot be.
@@ -311,6 +315,7 @@ int runDatabaseCheck(const DatabaseRun& run, std::ostream& out, std::ostream& er
       },
       [&](Verdict& v) {
         summary.add(v);
+        if (!run.html.empty()) page.add(healthEntry(v, reportLink(run.html, v.reportPath)));
         head();
         if (run.reports && !isPlainFileName(v.file)) {
           err << "lumet9: accession number '" << v.file
@@ -344,7 +349,15 @@ int runDatabaseCheck(const DatabaseRun& run, std::ostream& out, std::ostream& er
   progress.done();
   head();
   summary.print(out, run.json);
-  return fileProblem || unnamed || summary.unread > 0 ? 1 : 0;
+  bool pageProblem = false;
+  if (!run.html.empty()) {
+    std::string why;
+    if (!writeHealthPage(run.html, page, run.pageSettings, run.chartScript, why)) {
+      err << "lumet9: " << why << "\n";
+      pageProblem = true;
+    }
+  }
+  return fileProblem || unnamed || pageProblem || summary.unread > 0 ? 1 : 0;
 }
 
 }  // namespace lyrd::checker

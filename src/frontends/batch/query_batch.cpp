@@ -1,7 +1,6 @@
 #include "frontends/batch/query_batch.h"
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string_view>
@@ -18,6 +17,7 @@
 #include "query/search/duplicates.h"
 #include "shared/conventions/text.h"
 #include "shared/toolkit/paths.h"
+#include "shared/toolkit/text_files.h"
 
 namespace lyrd::query {
 
@@ -177,10 +177,12 @@ std::string readQueryBatchOptions(const std::vector<std::string>& args, QueryBat
   if (!o.cell.empty() && !o.toleranceGiven) o.cellTolerance = "1.5%,1.5";
   if (o.formatWord.empty()) return "--batch needs --format std, cif or jst";
   if (!o.list.empty()) {
-    std::ifstream in(o.list, std::ios::binary);
-    if (!in) return "cannot read the list " + o.list;
-    for (std::string line; std::getline(in, line);) {
-      std::string acc = trim(line.substr(0, line.find('\r')));
+    // Read as every text file is: CR, LF or CR LF line ends, a byte-order mark skipped.
+    std::vector<std::string> lines;
+    std::string error;
+    if (!readAllLines(o.list, lines, error)) return "cannot read the list " + o.list;
+    for (const std::string& line : lines) {
+      std::string acc = trim(line);
       if (!acc.empty()) o.accessions.push_back(acc);
     }
   }
