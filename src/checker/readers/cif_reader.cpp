@@ -457,13 +457,14 @@ void CFAtom(CheckRun& run, const std::vector<std::string>& headers, InputLines& 
     const std::string name = valueAt(r, label);
     const std::string xyz[3] = {valueAt(r, x), valueAt(r, y), valueAt(r, z)};
     if (isNoValue(xyz[0]) || isNoValue(xyz[1]) || isNoValue(xyz[2])) {
-      run.SbErr("No coordinates for atom " + name + " (left out) : " + xyz[0] + " " + xyz[1] + " " + xyz[2]);
+      run.SbErr("No coordinates for atom " + name + " (left out) : " + xyz[0] + " " + xyz[1] + " " + xyz[2],
+                RunMessage::Kind::Warning);
       return;
     }
     // A dummy site (calc flag "dum") stands for no atom, often for hydrogen
     // atoms that were not located, placed at -1 -1 -1.
     if (valueAt(r, calc) == "dum") {
-      run.SbErr("Dummy atom " + name + " (left out) : " + xyz[0] + " " + xyz[1] + " " + xyz[2]);
+      run.SbErr("Dummy atom " + name + " (left out) : " + xyz[0] + " " + xyz[1] + " " + xyz[2], RunMessage::Kind::Note);
       return;
     }
     const int n = nextInputAtom(run);

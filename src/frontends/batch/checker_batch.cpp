@@ -93,6 +93,9 @@ const char* checkerBatchUsage() {
          "                              cores); the output is the same for any --jobs.\n"
          "                              A CIF of several data blocks gives one row per block, named\n"
          "                              FILE:BLOCK; --block checks only the block of that number or name.\n"
+         "                              Table: file, atoms in the cell, Z used, volume and density checks\n"
+         "                              (ok, mismatch, - not checked), short bonds, warning contacts,\n"
+         "                              molecules, then the run's messages by kind: errors, warnings, notes.\n"
          "  lumet9 --batch --data DIR --database [ACCESSION... | --name TEXT --formula TEXT\n"
          "         --space-group TEXT] [--reports] [options above but --block]\n"
          "                              check entries straight from DIR's ORSB.txt and ORSA.txt, each\n"
@@ -163,8 +166,8 @@ std::string readCheckerBatchOptions(const std::vector<std::string>& args, Checke
       {"--json", nullptr, flag(o.json)},
       {"--database", nullptr, flag(o.database)},
       {"--reports", nullptr, flag(o.reports)},
-      {"--duplicates", nullptr, flag(o.duplicates)},
       {"--html", "--html needs a file", text(o.html)},
+      {"--duplicates", nullptr, flag(o.duplicates)},
       {"--name", "--name needs a text", question(o.selection.name)},
       {"--formula", "--formula needs a text", question(o.selection.formula)},
       {"--space-group", "--space-group needs a text", question(o.selection.spaceGroup)},
@@ -204,11 +207,10 @@ int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std
     if (!readChartScript(chartScript, why)) return batchUsage(err, "lumet9", why);
   }
   if (o.database) {
-    DatabaseRun run{o.settings, o.selection, o.reports, o.json, o.jobs, o.html, std::move(chartScript),
+    DatabaseRun run{o.settings, o.selection, o.reports, o.json, o.jobs, o.duplicates, o.html, std::move(chartScript),
                     healthPageSettings(o, o.selection.question ? "the entries the questions find"
                                           : o.selection.accessions.empty() ? "every entry of the database"
-                                                                           : "the accession numbers given"),
-                    o.duplicates};
+                                                                           : "the accession numbers given")};
     return runDatabaseCheck(run, out, err);
   }
   const std::vector<std::string>& files = o.files;

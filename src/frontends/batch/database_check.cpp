@@ -52,50 +52,63 @@ struct EntryJob {
 // or farther is more than a rounding of the given one.
 constexpr float kFarZ = 0.05f;
 
+// One line of the summary: its label, its JSON key, and which entries it
+// counts (of those read; none: the entries not read).
+struct SummaryLine {
+  const char* label;
+  const char* key;
+  bool (*counts)(const CheckOutcome& o);
+};
+
+bool zReplaced(const CheckOutcome& o) { return o.z.kind == ZOutcome::Kind::Replaced; }
+
+// The lines in their order; a new check adds its own after the existing ones.
+const SummaryLine kSummaryLines[] = {
+    {"entries checked", "checked", [](const CheckOutcome&) { return true; }},
+    {"volume mismatches", "volumeMismatches",
+     [](const CheckOutcome& o) { return o.volume.verdict == CheckVerdict::Mismatch; }},
+    {"density mismatches", "densityMismatches",
+     [](const CheckOutcome& o) { return o.density.verdict == CheckVerdict::Mismatch; }},
+    {"Z replaced", "zReplaced", zReplaced},
+    {"entries with short bonds", "withShortBonds", [](const CheckOutcome& o) { return o.shortBonds > 0; }},
+    {"entries with warning contacts", "withWarningContacts",
+     [](const CheckOutcome& o) { return o.warningContacts > 0; }},
+    {"entries with errors", "withErrors",
+     [](const CheckOutcome& o) { return messageCount(o, RunMessage::Kind::Error) > 0; }},
+    {"entries not read", "notRead", nullptr},
+    {"Z estimated (none given)", "zEstimated",
+     [](const CheckOutcome& o) { return o.z.kind == ZOutcome::Kind::Estimated; }},
+    {"Z replaced by 5 % or more", "zReplacedFar",
+     [](const CheckOutcome& o) { return zReplaced(o) && std::fabs(o.z.given - o.z.estimated) >= kFarZ * o.z.estimated; }},
+};
+
 struct Summary {
-  long checked = 0, volume = 0, density = 0, zReplaced = 0, shortBonds = 0, warnings = 0, errors = 0, unread = 0;
-  long zEstimated = 0, zFar = 0;
+  long entries = 0, unread = 0;
+  long counted[std::size(kSummaryLines)] = {};
 
   void add(const Verdict& v) {
     const CheckOutcome& o = v.outcome;
-    if (!o.read) {
-      ++unread;
-      return;
+    ++entries;
+    if (!o.read) ++unread;
+    for (std::size_t i = 0; i < std::size(kSummaryLines); ++i) {
+      const SummaryLine& line = kSummaryLines[i];
+      counted[i] += line.counts ? o.read && line.counts(o) : !o.read;
     }
-    ++checked;
-    volume += o.volume.verdict == CheckVerdict::Mismatch;
-    density += o.density.verdict == CheckVerdict::Mismatch;
-    const bool replaced = o.z.kind == ZOutcome::Kind::Replaced;
-    zReplaced += replaced;
-    zEstimated += o.z.kind == ZOutcome::Kind::Estimated;
-    zFar += replaced && std::fabs(o.z.given - o.z.estimated) >= kFarZ * o.z.estimated;
-    shortBonds += o.shortBonds > 0;
-    warnings += o.warningContacts > 0;
-    errors += messageCount(o, RunMessage::Kind::Error) > 0;
   }
 
   void print(std::ostream& out, bool json) const {
-    const std::pair<const char*, long> items[] = {
-        {"entries checked", checked},          {"volume mismatches", volume},
-        {"density mismatches", density},       {"Z replaced", zReplaced},
-        {"entries with short bonds", shortBonds}, {"entries with warning contacts", warnings},
-        {"entries with errors", errors},       {"entries not read", unread},
-        {"Z estimated (none given)", zEstimated}, {"Z replaced by 5 % or more", zFar}};
-    const char* keys[] = {"checked",        "volumeMismatches", "densityMismatches", "zReplaced",
-                          "withShortBonds", "withWarningContacts", "withErrors",     "notRead",
-                          "zEstimated",     "zReplacedFar"};
     if (json) {
       out << "{\"summary\": {";
-      for (std::size_t i = 0; i < std::size(items); ++i)
-        out << (i ? ", " : "") << "\"" << keys[i] << "\": " << items[i].second;
+      for (std::size_t i = 0; i < std::size(kSummaryLines); ++i)
+        out << (i ? ", " : "") << "\"" << kSummaryLines[i].key << "\": " << counted[i];
       out << "}" << tableOriginsJson({"ATMDAT2.txt", "SPGR.txt", "hmskr.txt", "Code-N.txt"}) << "}\n";
       return;
     }
     out << "\n";
-    for (const auto& [what, n] : items) {
-      std::string label = what;
+    for (std::size_t i = 0; i < std::size(kSummaryLines); ++i) {
+      std::string label = kSummaryLines[i].label;
       label.resize(32, ' ');
-      out << label << n << "\n";
+      out << label << counted[i] << "\n";
     }
   }
 };
@@ -327,7 +340,7 @@ int runDatabaseCheck(const DatabaseRun& run, std::ostream& out, std::ostream& er
         else
           out << verdictTableRow(v, kAccessionWidth);
         out.flush();
-        progress.show("lumet9: checked " + std::to_string(summary.checked + summary.unread) + " entries");
+        progress.show("lumet9: checked " + std::to_string(summary.entries) + " entries");
       });
   auto submit = [&pool](EntryJob& job) {
     std::string key = job.accession;
