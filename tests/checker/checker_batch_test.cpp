@@ -10,23 +10,15 @@
 
 #include "frontends/batch/query_batch.h"
 
-#include "checker_session.h"
+#include "batch_run.h"
 
 namespace lyrd::checkertest {
 
 using query::runQueryBatch;
 namespace {
 
-class CheckerBatchTest : public CheckerSessionTest {
+class CheckerBatchTest : public BatchRunTest {
  protected:
-  int batch(std::vector<std::string> args) {
-    out_.str("");
-    err_.str("");
-    return runCheckerBatch(args, out_, err_);
-  }
-  std::ostringstream out_, err_;
-  std::string data() const { return (dir_ / "LYRD").string(); }
-
   // The reports of the working folder, their time of day masked (runs cross
   // second boundaries).
   std::map<std::string, std::string> reports() const {
