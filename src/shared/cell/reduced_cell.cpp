@@ -1,8 +1,10 @@
 #include "shared/cell/reduced_cell.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <gemmi/cellred.hpp>
+#include <gemmi/twin.hpp>
 #include <gemmi/symmetry.hpp>
 #include <gemmi/unitcell.hpp>
 
@@ -41,6 +43,64 @@ std::optional<ReducedCell> reducedCell(const CellConstants& given, char lattice,
       out.fromGiven[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] =
           static_cast<double>(gv.change_of_basis->rot[i][j]) / gemmi::Op::DEN;
   return out;
+}
+
+namespace {
+
+using Metric = std::array<std::array<double, 3>, 3>;
+
+Metric metricOf(const gemmi::UnitCell& c) {
+  const double ca = std::cos(gemmi::rad(c.alpha)), cb = std::cos(gemmi::rad(c.beta)), cg = std::cos(gemmi::rad(c.gamma));
+  return {{{c.a * c.a, c.a * c.b * cg, c.a * c.c * cb}, {c.a * c.b * cg, c.b * c.b, c.b * c.c * ca},
+           {c.a * c.c * cb, c.b * c.c * ca, c.c * c.c}}};
+}
+
+// Whether the rotation keeps the metric's lengths and angles within the tolerances.
+bool keepsMetric(const Metric& g, const gemmi::Op& op, double angleDegrees, double lengthShare) {
+  double r[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) r[i][j] = static_cast<double>(op.rot[i][j]) / gemmi::Op::DEN;
+  Metric h{};  // R^T G R
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t j = 0; j < 3; ++j)
+      for (std::size_t k = 0; k < 3; ++k)
+        for (std::size_t l = 0; l < 3; ++l) h[i][j] += r[k][i] * g[k][l] * r[l][j];
+  for (std::size_t i = 0; i < 3; ++i)
+    if (std::fabs(std::sqrt(h[i][i]) - std::sqrt(g[i][i])) > lengthShare * std::sqrt(g[i][i])) return false;
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t j = i + 1; j < 3; ++j) {
+      const double a = std::acos(std::clamp(g[i][j] / std::sqrt(g[i][i] * g[j][j]), -1.0, 1.0));
+      const double b = std::acos(std::clamp(h[i][j] / std::sqrt(h[i][i] * h[j][j]), -1.0, 1.0));
+      if (std::fabs(gemmi::deg(a - b)) > angleDegrees) return false;
+    }
+  return true;
+}
+
+}  // namespace
+
+int latticeRotationCount(const CellConstants& given, char lattice, double angleDegrees, double lengthShare) {
+  const std::optional<ReducedCell> reduced = reducedCell(given, lattice);
+  if (!reduced) return 0;
+  const CellConstants& r = reduced->cell;
+  const gemmi::UnitCell rc(r.a, r.b, r.c, r.alpha, r.beta, r.gamma);
+  const Metric g = metricOf(rc);
+  // Twofold axes of the lattice within the angle (by their obliquity), the
+  // best first; the group they generate, the worst left out while it bends
+  // the metric beyond the tolerances.
+  std::vector<gemmi::OpObliquity> twofolds = gemmi::find_lattice_2fold_ops(rc, angleDegrees);
+  for (std::size_t k = twofolds.size() + 1; k-- > 0;) {
+    gemmi::GroupOps go;
+    go.sym_ops.push_back(gemmi::Op::identity());
+    go.cen_ops.push_back({0, 0, 0});
+    std::vector<gemmi::Op> gens;
+    for (std::size_t i = 0; i < k; ++i) gens.push_back(twofolds[i].first);
+    if (!gens.empty()) go.sym_ops.push_back(gens[0]);
+    go.add_missing_elements_part2(gens, 24, true);
+    bool kept = true;
+    for (const gemmi::Op& op : go.sym_ops) kept = kept && keepsMetric(g, op, angleDegrees, lengthShare);
+    if (kept) return static_cast<int>(go.sym_ops.size());
+  }
+  return 1;
 }
 
 }  // namespace lyrd

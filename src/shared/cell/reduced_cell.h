@@ -27,4 +27,12 @@ struct ReducedCell {
 // reduction's tolerance relative to the cell's size.
 std::optional<ReducedCell> reducedCell(const CellConstants& given, char lattice, double epsilon = 1e-5);
 
+// The number of rotations of the lattice (inversion aside) that keep the
+// reduced cell's lengths within `lengthShare` and its angles within
+// `angleDegrees`: 1 triclinic, 2 monoclinic, 4 orthorhombic, 6
+// rhombohedral, 8 tetragonal, 12 hexagonal, 24 cubic; 0 when there is no
+// reduced cell. Twofold axes are found by their obliquity, as gemmi's
+// lattice-symmetry search finds them.
+int latticeRotationCount(const CellConstants& given, char lattice, double angleDegrees, double lengthShare);
+
 }  // namespace lyrd

@@ -1,0 +1,27 @@
+// The space group that spglib finds for a crystal structure (a unit cell
+// and its sites), at a tolerance in ångström.
+#pragma once
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lyrd {
+
+struct SpglibGroup {
+  int number = 0;          // 1 to 230
+  std::string symbol;      // the international short symbol, as spglib writes it ("P6_3/mmc")
+  int operations = 0;      // operations mapping the given cell onto itself, lattice translations included
+};
+
+struct SpglibSite {
+  std::array<double, 3> fract{};
+  int type = 0;  // sites of one type may be matched with each other
+};
+
+// `axes` are the cell's a, b, c in orthogonal ångström coordinates. None
+// when spglib finds no group (overlapping sites, no sites).
+std::optional<SpglibGroup> spglibGroup(const std::array<std::array<double, 3>, 3>& axes,
+                                       const std::vector<SpglibSite>& sites, double tolerance);
+
+}  // namespace lyrd
