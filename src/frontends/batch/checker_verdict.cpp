@@ -149,9 +149,29 @@ Verdict BatchChecker::verdictOfRun(const std::string& name) {
   for (const std::string& e : m.errList)
     if (startsWith(e, "Z-Value assumed as = ")) v.zReplaced = true;
   v.warningsShown = program_->form().listItems(lumet::kWarnings);
+  const SymmetryOutcome& symmetry = program_->outcome().symmetry;
+  if (symmetry.checked) {
+    v.symmetry = symmetry.shortName();
+    for (const SymmetryFinding& f : symmetry.findings) v.symmetryFindings.emplace_back(findingKindName(f.kind), f.text);
+    v.hasReducedCell = symmetry.hasReducedCell;
+    v.reducedCell = symmetry.reducedCell;
+  }
   for (const std::string& s : v.warningsShown)
     if (s.find("Error") != std::string::npos || startsWith(s, "Overflow")) v.hasErrors = true;
   return v;
+}
+
+const std::vector<std::string>& symmetryFindingNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n;
+    for (SymmetryFindingKind k :
+         {SymmetryFindingKind::OperationsNotAGroup, SymmetryFindingKind::OperationsAgainstName,
+          SymmetryFindingKind::MissedSymmetry, SymmetryFindingKind::MetricSymmetry, SymmetryFindingKind::SettingGuessed,
+          SymmetryFindingKind::NameNotUnderstood})
+      n.emplace_back(findingKindName(k));
+    return n;
+  }();
+  return names;
 }
 
 int coreCount() {
@@ -180,8 +200,8 @@ std::string jsonText(std::string_view s) {
 
 std::string verdictTableHead(std::size_t width, const char* first) {
   char buf[256];
-  std::snprintf(buf, sizeof buf, "%s %6s %8s %8s %8s %6s %6s %9s %6s\n", padded(first, width).c_str(), "atoms", "Z",
-                "volume", "density", "short", "warn", "molecules", "errors");
+  std::snprintf(buf, sizeof buf, "%s %6s %8s %8s %8s %6s %6s %9s %6s %s\n", padded(first, width).c_str(), "atoms", "Z",
+                "volume", "density", "short", "warn", "molecules", "errors", "symmetry");
   return buf;
 }
 
@@ -189,9 +209,9 @@ std::string verdictTableRow(const Verdict& v, std::size_t width) {
   std::string name = padded(v.file, width);
   if (!v.read) return name + " not read\n";
   char buf[512];
-  std::snprintf(buf, sizeof buf, "%s %6d %8s %8s %8s %6d %6d %9d %6d\n", name.c_str(), v.cellAtoms,
+  std::snprintf(buf, sizeof buf, "%s %6d %8s %8s %8s %6d %6d %9d %6d %s\n", name.c_str(), v.cellAtoms,
                 plainNumberText(v.z).c_str(), v.volume.c_str(), v.density.c_str(), v.shortBonds, v.warnings,
-                v.molecules, v.errors);
+                v.molecules, v.errors, v.symmetry.c_str());
   return buf;
 }
 
@@ -203,6 +223,23 @@ std::string verdictJsonMembers(const Verdict& v) {
            ", \"volume\": " + jsonText(v.volume) + ", \"density\": " + jsonText(v.density) +
            ", \"shortBonds\": " + std::to_string(v.shortBonds) + ", \"warningContacts\": " + std::to_string(v.warnings) +
            ", \"molecules\": " + std::to_string(v.molecules) + ", \"errors\": " + std::to_string(v.errors);
+    out += ", \"symmetry\": {\"findings\": [";
+    for (std::size_t k = 0; k < v.symmetryFindings.size(); ++k)
+      out += (k ? ", " : "") + std::string("{\"kind\": ") + jsonText(v.symmetryFindings[k].first) +
+             ", \"text\": " + jsonText(v.symmetryFindings[k].second) + "}";
+    out += "], \"reducedCell\": ";
+    if (v.hasReducedCell) {
+      out += "[";
+      for (std::size_t k = 0; k < 6; ++k) {
+        char number[32];
+        std::snprintf(number, sizeof number, k < 3 ? "%.4f" : "%.3f", v.reducedCell[k]);
+        out += (k ? ", " : "") + std::string(number);
+      }
+      out += "]";
+    } else {
+      out += "null";
+    }
+    out += "}";
   }
   out += ", \"messages\": [";
   for (std::size_t k = 0; k < v.warningsShown.size(); ++k) out += (k ? ", " : "") + jsonText(v.warningsShown[k]);

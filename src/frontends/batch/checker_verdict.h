@@ -2,6 +2,7 @@
 // own window model, desktop, reference tables and report file, so runs on
 // different threads share nothing), and the verdict of one run.
 #pragma once
+#include <array>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -33,7 +34,16 @@ struct Verdict {
   bool zReplaced = false;   // the formula check put its own Z in place
   bool hasErrors = false;   // List2 shows an error or an overflow
   std::vector<std::string> warningsShown;  // List2 of the run
+  // The symmetry check: "consistent" or the first finding's short name, every
+  // finding as its short name and text, and the reduced cell.
+  std::string symmetry = "-";
+  std::vector<std::pair<std::string, std::string>> symmetryFindings;
+  bool hasReducedCell = false;
+  std::array<double, 6> reducedCell{};
 };
+
+// The short names of the symmetry findings, in the order the summary counts them.
+const std::vector<std::string>& symmetryFindingNames();
 
 // One started checker: the window's start-up answered and START pressed in
 // the output mode of the settings.

@@ -39,6 +39,7 @@ struct EntryJob {
 
 struct Summary {
   long checked = 0, volume = 0, density = 0, zReplaced = 0, shortBonds = 0, warnings = 0, errors = 0, unread = 0;
+  std::vector<long> symmetry = std::vector<long>(symmetryFindingNames().size());  // entries with each finding
 
   void add(const Verdict& v) {
     if (!v.read) {
@@ -52,6 +53,13 @@ struct Summary {
     shortBonds += v.shortBonds > 0;
     warnings += v.warnings > 0;
     errors += v.hasErrors;
+    const std::vector<std::string>& names = symmetryFindingNames();
+    for (std::size_t k = 0; k < names.size(); ++k)
+      for (const auto& f : v.symmetryFindings)
+        if (f.first == names[k]) {
+          ++symmetry[k];
+          break;
+        }
   }
 
   void print(std::ostream& out, bool json) const {
@@ -66,7 +74,10 @@ struct Summary {
       out << "{\"summary\": {";
       for (std::size_t i = 0; i < std::size(items); ++i)
         out << (i ? ", " : "") << "\"" << keys[i] << "\": " << items[i].second;
-      out << "}}\n";
+      out << ", \"symmetry\": {";
+      for (std::size_t k = 0; k < symmetry.size(); ++k)
+        out << (k ? ", " : "") << "\"" << symmetryFindingNames()[k] << "\": " << symmetry[k];
+      out << "}}}\n";
       return;
     }
     out << "\n";
@@ -74,6 +85,11 @@ struct Summary {
       std::string label = what;
       label.resize(32, ' ');
       out << label << n << "\n";
+    }
+    for (std::size_t k = 0; k < symmetry.size(); ++k) {
+      std::string label = "with " + symmetryFindingNames()[k];
+      label.resize(32, ' ');
+      out << label << symmetry[k] << "\n";
     }
   }
 };
