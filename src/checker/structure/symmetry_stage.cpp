@@ -153,6 +153,8 @@ void checkSymmetry(CheckRun& run, SymmetryOutcome& out) {
   std::optional<GroupName> formed;
   if (group) {
     formed = nameOfOperations(full);
+    out.groupNumber = formed && formed->sg ? formed->sg->number : 0;
+    out.cellOperations = static_cast<int>(full.size());
     GivenNames names;
     names.alpha = m.cellAlpha;
     names.gamma = m.cellGamma;

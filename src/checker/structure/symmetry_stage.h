@@ -17,6 +17,8 @@ namespace lyrd {
 struct SymmetryOutcome {
   bool checked = false;  // the stage ran (the run read its file)
   std::vector<SymmetryFinding> findings;
+  int groupNumber = 0;     // the group the operations form (0: not a group, or none tabulated)
+  int cellOperations = 0;  // its operations in the cell, centring included
   bool hasReducedCell = false;
   std::array<double, 6> reducedCell{};  // a, b, c in ångström, alpha, beta, gamma in degrees
   // "consistent", or the short name of the first finding.

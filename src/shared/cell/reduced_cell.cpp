@@ -55,7 +55,9 @@ Metric metricOf(const gemmi::UnitCell& c) {
            {c.a * c.c * cb, c.b * c.c * ca, c.c * c.c}}};
 }
 
-// Whether the rotation keeps the metric's lengths and angles within the tolerances.
+// Whether the rotation keeps the metric's lengths and angles within the
+// tolerances of a cell halfway between the two: the given cell and its
+// image may differ by twice the tolerance.
 bool keepsMetric(const Metric& g, const gemmi::Op& op, double angleDegrees, double lengthShare) {
   double r[3][3];
   for (int i = 0; i < 3; ++i)
@@ -66,12 +68,12 @@ bool keepsMetric(const Metric& g, const gemmi::Op& op, double angleDegrees, doub
       for (std::size_t k = 0; k < 3; ++k)
         for (std::size_t l = 0; l < 3; ++l) h[i][j] += r[k][i] * g[k][l] * r[l][j];
   for (std::size_t i = 0; i < 3; ++i)
-    if (std::fabs(std::sqrt(h[i][i]) - std::sqrt(g[i][i])) > lengthShare * std::sqrt(g[i][i])) return false;
+    if (std::fabs(std::sqrt(h[i][i]) - std::sqrt(g[i][i])) > 2 * lengthShare * std::sqrt(g[i][i])) return false;
   for (std::size_t i = 0; i < 3; ++i)
     for (std::size_t j = i + 1; j < 3; ++j) {
       const double a = std::acos(std::clamp(g[i][j] / std::sqrt(g[i][i] * g[j][j]), -1.0, 1.0));
       const double b = std::acos(std::clamp(h[i][j] / std::sqrt(h[i][i] * h[j][j]), -1.0, 1.0));
-      if (std::fabs(gemmi::deg(a - b)) > angleDegrees) return false;
+      if (std::fabs(gemmi::deg(a - b)) > 2 * angleDegrees) return false;
     }
   return true;
 }
