@@ -12,7 +12,7 @@
 
 #include "checker/structure/symmetry_stage.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 enum class CheckVerdict : std::uint8_t { NotChecked, Ok, Mismatch };
 
@@ -73,4 +73,4 @@ struct CheckOutcome {
   SymmetryOutcome symmetry;
 };
 
-}  // namespace lyrd
+}  // namespace lyrd::checker
