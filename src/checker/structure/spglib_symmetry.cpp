@@ -4,7 +4,7 @@ extern "C" {
 #include <spglib.h>
 }
 
-namespace lyrd {
+namespace lyrd::checker {
 
 std::optional<SpglibGroup> spglibGroup(const std::array<std::array<double, 3>, 3>& axes,
                                        const std::vector<SpglibSite>& sites, double tolerance) {
@@ -31,4 +31,4 @@ std::optional<SpglibGroup> spglibGroup(const std::array<std::array<double, 3>, 3
   return g;
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

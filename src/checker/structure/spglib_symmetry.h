@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace lyrd {
+namespace lyrd::checker {
 
 struct SpglibGroup {
   int number = 0;          // 1 to 230
@@ -24,4 +24,4 @@ struct SpglibSite {
 std::optional<SpglibGroup> spglibGroup(const std::array<std::array<double, 3>, 3>& axes,
                                        const std::vector<SpglibSite>& sites, double tolerance);
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

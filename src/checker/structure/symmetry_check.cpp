@@ -12,7 +12,7 @@
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -388,4 +388,4 @@ std::map<std::string, double> formulaAmounts(const std::string& sum) {
   return out;
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

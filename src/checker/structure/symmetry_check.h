@@ -15,7 +15,7 @@
 #include "shared/cell/reduced_cell.h"
 #include "shared/cif/cif_symmetry.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 // ------------------------------------------------ the list of a CIF
 
@@ -110,4 +110,4 @@ std::vector<bool> settingsByFormula(const std::vector<const gemmi::SpaceGroup*>&
 // The elements and amounts of a formula sum such as "Fe2 O3" or "C6 H6 N O2".
 std::map<std::string, double> formulaAmounts(const std::string& sum);
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

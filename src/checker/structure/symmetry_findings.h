@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace lyrd {
+namespace lyrd::checker {
 
 enum class SymmetryFindingKind : std::uint8_t {
   OperationsNotAGroup,
@@ -34,4 +34,4 @@ struct SymmetryInput {
   std::vector<SymmetryFinding> findings;
 };
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

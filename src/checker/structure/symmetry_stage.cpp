@@ -11,7 +11,7 @@
 #include "shared/conventions/pi.h"
 #include "shared/conventions/text.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 const char* findingKindName(SymmetryFindingKind kind) {
   switch (kind) {
@@ -240,4 +240,4 @@ void checkSymmetry(CheckRun& run, SymmetryOutcome& out) {
   run.report.close();
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -12,7 +12,7 @@
 #include "checker/check_run.h"
 #include "checker/structure/symmetry_findings.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 struct SymmetryOutcome {
   bool checked = false;  // the stage ran (the run read its file)
@@ -30,4 +30,4 @@ inline constexpr double kMissedSymmetryTolerances[] = {0.01, 0.1};
 
 void checkSymmetry(CheckRun& run, SymmetryOutcome& out);
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -19,6 +19,8 @@
 namespace lyrd::checkertest {
 namespace {
 
+using namespace ::lyrd::checker;
+
 std::vector<gemmi::Op> ops(std::initializer_list<const char*> texts) {
   std::vector<gemmi::Op> out;
   for (const char* t : texts) out.push_back(gemmi::parse_triplet(t));
