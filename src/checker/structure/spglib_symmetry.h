@@ -24,4 +24,9 @@ struct SpglibSite {
 std::optional<SpglibGroup> spglibGroup(const std::array<std::array<double, 3>, 3>& axes,
                                        const std::vector<SpglibSite>& sites, double tolerance);
 
+// Only the number of operations spglib finds (0 when none): the search
+// without the naming and standardising of the group, a fraction of the time.
+int spglibOperationCount(const std::array<std::array<double, 3>, 3>& axes, const std::vector<SpglibSite>& sites,
+                         double tolerance);
+
 }  // namespace lyrd::checker

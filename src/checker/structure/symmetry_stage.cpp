@@ -208,9 +208,14 @@ void checkSymmetry(CheckRun& run, SymmetryOutcome& out) {
     const auto axes = cellAxes(m);
     const int have = static_cast<int>(full.size());
     // The wider tolerance first: what the narrower one finds it finds too.
-    std::optional<SpglibGroup> wide = spglibGroup(axes, sites, kMissedSymmetryTolerances[1]);
+    // The group is named only when it has more operations.
+    std::optional<SpglibGroup> wide;
+    if (spglibOperationCount(axes, sites, kMissedSymmetryTolerances[1]) > have)
+      wide = spglibGroup(axes, sites, kMissedSymmetryTolerances[1]);
     if (wide && wide->operations > have) {
-      std::optional<SpglibGroup> narrow = spglibGroup(axes, sites, kMissedSymmetryTolerances[0]);
+      std::optional<SpglibGroup> narrow;
+      if (spglibOperationCount(axes, sites, kMissedSymmetryTolerances[0]) > have)
+        narrow = spglibGroup(axes, sites, kMissedSymmetryTolerances[0]);
       const bool atNarrow = narrow && narrow->operations > have;
       const SpglibGroup& g = atNarrow ? *narrow : *wide;
       add(SymmetryFindingKind::MissedSymmetry,
