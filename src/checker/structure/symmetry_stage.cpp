@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "checker/structure/spglib_symmetry.h"
@@ -207,10 +208,37 @@ void checkSymmetry(CheckRun& run, SymmetryOutcome& out) {
     const std::vector<SpglibSite> sites = cellSites(m, run);
     const auto axes = cellAxes(m);
     const int have = static_cast<int>(full.size());
+    // spglib is asked only when a rotation of the lattice (its metric taken
+    // loosely, as spglib's tolerance may) that the group lacks, or a
+    // translation within the cell, maps the structure onto itself: that
+    // test costs a fraction of spglib's search and almost always says no.
+    std::set<gemmi::Op::Rot> rotations;
+    for (const gemmi::Op& op : full) rotations.insert(op.rot);
+    std::vector<SiteRotation> candidates = {SiteRotation{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}};
+    for (const LatticeRotation& r : latticeRotations(cell, reductionLattice, 3.0, 0.02))
+      for (double sign : {1.0, -1.0}) {
+        gemmi::Op::Rot whole{};
+        bool integral = true;
+        SiteRotation turn{};
+        for (std::size_t i = 0; i < 3; ++i)
+          for (std::size_t j = 0; j < 3; ++j) {
+            turn[i][j] = sign * r[i][j];
+            const double v = std::round(turn[i][j]);
+            integral = integral && std::fabs(turn[i][j] - v) < 1e-6;
+            whole[i][j] = static_cast<int>(v) * gemmi::Op::DEN;
+          }
+        if (!integral || !rotations.count(whole)) candidates.push_back(turn);
+      }
+    std::vector<std::array<double, 3>> known;
+    for (const gemmi::Op& op : full)
+      if (op.rot == gemmi::Op::identity().rot)
+        known.push_back({static_cast<double>(op.tran[0]) / gemmi::Op::DEN, static_cast<double>(op.tran[1]) / gemmi::Op::DEN,
+                         static_cast<double>(op.tran[2]) / gemmi::Op::DEN});
+    const bool searched = mapsOntoItself(axes, sites, candidates, known, kMissedSymmetryTolerances[1]);
     // The wider tolerance first: what the narrower one finds it finds too.
     // The group is named only when it has more operations.
     std::optional<SpglibGroup> wide;
-    if (spglibOperationCount(axes, sites, kMissedSymmetryTolerances[1]) > have)
+    if (searched && spglibOperationCount(axes, sites, kMissedSymmetryTolerances[1]) > have)
       wide = spglibGroup(axes, sites, kMissedSymmetryTolerances[1]);
     if (wide && wide->operations > have) {
       std::optional<SpglibGroup> narrow;

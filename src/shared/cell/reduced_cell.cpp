@@ -80,9 +80,10 @@ bool keepsMetric(const Metric& g, const gemmi::Op& op, double angleDegrees, doub
 
 }  // namespace
 
-int latticeRotationCount(const CellConstants& given, char lattice, double angleDegrees, double lengthShare) {
+std::vector<LatticeRotation> latticeRotations(const CellConstants& given, char lattice, double angleDegrees,
+                                              double lengthShare) {
   const std::optional<ReducedCell> reduced = reducedCell(given, lattice);
-  if (!reduced) return 0;
+  if (!reduced) return {};
   const CellConstants& r = reduced->cell;
   const gemmi::UnitCell rc(r.a, r.b, r.c, r.alpha, r.beta, r.gamma);
   const Metric g = metricOf(rc);
@@ -90,6 +91,7 @@ int latticeRotationCount(const CellConstants& given, char lattice, double angleD
   // best first; the group they generate, the worst left out while it bends
   // the metric beyond the tolerances.
   std::vector<gemmi::OpObliquity> twofolds = gemmi::find_lattice_2fold_ops(rc, angleDegrees);
+  std::vector<gemmi::Op> kept = {gemmi::Op::identity()};
   for (std::size_t k = twofolds.size() + 1; k-- > 0;) {
     gemmi::GroupOps go;
     go.sym_ops.push_back(gemmi::Op::identity());
@@ -98,11 +100,41 @@ int latticeRotationCount(const CellConstants& given, char lattice, double angleD
     for (std::size_t i = 0; i < k; ++i) gens.push_back(twofolds[i].first);
     if (!gens.empty()) go.sym_ops.push_back(gens[0]);
     go.add_missing_elements_part2(gens, 24, true);
-    bool kept = true;
-    for (const gemmi::Op& op : go.sym_ops) kept = kept && keepsMetric(g, op, angleDegrees, lengthShare);
-    if (kept) return static_cast<int>(go.sym_ops.size());
+    bool all = true;
+    for (const gemmi::Op& op : go.sym_ops) all = all && keepsMetric(g, op, angleDegrees, lengthShare);
+    if (all) {
+      kept = go.sym_ops;
+      break;
+    }
   }
-  return 1;
+  // x_given = F^T x_reduced, F the rows of fromGiven: R_given = F^T R (F^T)^-1.
+  double ft[3][3], inv[3][3];
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t j = 0; j < 3; ++j) ft[i][j] = reduced->fromGiven[j][i];
+  const double det = ft[0][0] * (ft[1][1] * ft[2][2] - ft[1][2] * ft[2][1]) -
+                     ft[0][1] * (ft[1][0] * ft[2][2] - ft[1][2] * ft[2][0]) +
+                     ft[0][2] * (ft[1][0] * ft[2][1] - ft[1][1] * ft[2][0]);
+  if (det == 0) return {};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const int i1 = (j + 1) % 3, i2 = (j + 2) % 3, j1 = (i + 1) % 3, j2 = (i + 2) % 3;
+      inv[i][j] = (ft[i1][j1] * ft[i2][j2] - ft[i1][j2] * ft[i2][j1]) / det;
+    }
+  std::vector<LatticeRotation> out;
+  for (const gemmi::Op& op : kept) {
+    LatticeRotation m{};
+    for (std::size_t i = 0; i < 3; ++i)
+      for (std::size_t j = 0; j < 3; ++j)
+        for (std::size_t k = 0; k < 3; ++k)
+          for (std::size_t l = 0; l < 3; ++l)
+            m[i][j] += ft[i][k] * (static_cast<double>(op.rot[k][l]) / gemmi::Op::DEN) * inv[l][j];
+    out.push_back(m);
+  }
+  return out;
+}
+
+int latticeRotationCount(const CellConstants& given, char lattice, double angleDegrees, double lengthShare) {
+  return static_cast<int>(latticeRotations(given, lattice, angleDegrees, lengthShare).size());
 }
 
 }  // namespace lyrd

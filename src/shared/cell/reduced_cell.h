@@ -6,6 +6,7 @@
 #pragma once
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace lyrd {
 
@@ -34,5 +35,12 @@ std::optional<ReducedCell> reducedCell(const CellConstants& given, char lattice,
 // reduced cell. Twofold axes are found by their obliquity, as gemmi's
 // lattice-symmetry search finds them.
 int latticeRotationCount(const CellConstants& given, char lattice, double angleDegrees, double lengthShare);
+
+// Those rotations themselves, as matrices on the given cell's fractional
+// coordinates (x' = R x); not whole numbers where a rotation of the lattice
+// does not keep the given cell's centring.
+using LatticeRotation = std::array<std::array<double, 3>, 3>;
+std::vector<LatticeRotation> latticeRotations(const CellConstants& given, char lattice, double angleDegrees,
+                                              double lengthShare);
 
 }  // namespace lyrd

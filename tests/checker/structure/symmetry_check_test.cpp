@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "checker/structure/spglib_symmetry.h"
 #include "checker/structure/symmetry_check.h"
 #include "checker/structure/symmetry_stage.h"
 #include "checker_session.h"
@@ -128,6 +129,36 @@ TEST(OriginChoice, IsToldByMultiplicitiesElseByTheFormula) {
   EXPECT_EQ(settingsByFormula(settings, sites, formulaAmounts("Fe O2"), 0), (std::vector<bool>{false, true}));
   EXPECT_EQ(settingsByFormula(settings, sites, formulaAmounts("Fe O4"), 0), (std::vector<bool>{true, false}));
   EXPECT_EQ(formulaAmounts("C6 H12.5 N O2"), (std::map<std::string, double>{{"C", 6}, {"H", 12.5}, {"N", 1}, {"O", 2}}));
+}
+
+TEST(MissedSymmetry, ThePreTestFindsWhatSpglibFinds) {
+  const std::array<std::array<double, 3>, 3> axes = {{{6, 0, 0}, {0, 7, 0}, {0, 0, 8}}};
+  const SiteRotation identity = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  const SiteRotation inversion = {{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
+  // Two sites related by a centre of symmetry at 1/4,1/4,1/4, and a third on it.
+  const std::vector<SpglibSite> centred = {{{0.1, 0.2, 0.3}, 1}, {{0.4, 0.3, 0.2}, 1}, {{0.25, 0.25, 0.25}, 2}};
+  EXPECT_TRUE(mapsOntoItself(axes, centred, {inversion}, {}, 0.1));
+  EXPECT_FALSE(mapsOntoItself(axes, centred, {identity}, {{0, 0, 0}}, 0.1));
+  EXPECT_EQ(spglibOperationCount(axes, centred, 0.1), 2);
+  // Within 0.1 A but not within 0.01 A.
+  const std::vector<SpglibSite> nearly = {{{0.1, 0.2, 0.3}, 1}, {{0.408, 0.3, 0.2}, 1}, {{0.25, 0.25, 0.25}, 2}};
+  EXPECT_TRUE(mapsOntoItself(axes, nearly, {inversion}, {}, 0.1));
+  EXPECT_FALSE(mapsOntoItself(axes, nearly, {inversion}, {}, 0.01));
+  // A cell twice as long as the structure's along a: found, unless the
+  // translation is one the group has (its centring).
+  const std::vector<SpglibSite> doubled = {{{0.05, 0.2, 0.3}, 1}, {{0.55, 0.2, 0.3}, 1}, {{0.2, 0.6, 0.1}, 2},
+                                           {{0.7, 0.6, 0.1}, 2}};
+  EXPECT_TRUE(mapsOntoItself(axes, doubled, {identity}, {{0, 0, 0}}, 0.1));
+  EXPECT_FALSE(mapsOntoItself(axes, doubled, {identity}, {{0, 0, 0}, {0.5, 0, 0}}, 0.1));
+  EXPECT_EQ(spglibOperationCount(axes, doubled, 0.1), 2);
+  // Sites typed apart are never matched: the doubled cell of two kinds.
+  std::vector<SpglibSite> typed = doubled;
+  typed[1].type = 3;
+  EXPECT_FALSE(mapsOntoItself(axes, typed, {identity}, {{0, 0, 0}}, 0.1));
+  std::optional<SpglibGroup> g = spglibGroup(axes, centred, 0.1);
+  ASSERT_TRUE(g.has_value());
+  EXPECT_EQ(g->number, 2);
+  EXPECT_EQ(g->symbol, "P-1");
 }
 
 // ------------------------------------------------------------ whole runs
