@@ -285,7 +285,16 @@ TEST_F(SymmetryRunTest, NamesThatLeaveTheSettingOpenOrAreNotUnderstood) {
                          "_symmetry_space_group_name_H-M 'R 3 c {rhombohedral axes}'\n" +
                          "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
                          "Fe1 0.1 0.2 0.3\n");
+  put("rhomb.cif", std::string("data_r\n") +
+                       "_cell_length_a 5.5\n_cell_length_b 5.5\n_cell_length_c 5.5\n_cell_angle_alpha 55.3\n"
+                       "_cell_angle_beta 55.3\n_cell_angle_gamma 55.3\n_symmetry_space_group_name_H-M 'R -3 c'\n" +
+                       "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                       "_atom_site_fract_z\nFe1 Fe 0.105 0.105 0.105\nO1 O 0.553 -0.053 0.25\n");
   open();
+  // R without a setting on a rhombohedral cell: rhombohedral axes, 12 operations.
+  check("rhomb.cif");
+  EXPECT_EQ(kinds(), std::vector<std::string>{}) << texts();
+  EXPECT_EQ(model().noEquivPos, 12);
   check("told.cif");
   // One atom at the origin has more symmetry than any group: only that is found.
   EXPECT_EQ(kinds(), std::vector<std::string>{"missed-symmetry"}) << texts();
