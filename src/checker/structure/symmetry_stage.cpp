@@ -1,5 +1,7 @@
 #include "checker/structure/symmetry_stage.h"
 
+#include "checker/check_run.h"
+
 #include <cmath>
 #include <map>
 #include <set>

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "checker/check_run.h"
 #include "checker/structure/symmetry_findings.h"
 
 namespace lyrd::checker {
+
+class CheckRun;  // check_run.h holds the outcome, and so this header
 
 struct SymmetryOutcome {
   bool checked = false;  // the stage ran (the run read its file)
