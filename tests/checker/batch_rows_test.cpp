@@ -59,7 +59,7 @@ TEST(BatchRows, TheRowAndTheJsonReadTheOutcome) {
   EXPECT_NE(verdictJsonMembers(s).find(
                 ", \"symmetry\": {\"findings\": [{\"kind\": \"metric-symmetry\", \"text\": \"cubic \\\"metric\\\"\"}, "
                 "{\"kind\": \"missed-symmetry\", \"text\": \"more\"}], "
-                "\"reducedCell\": [5.5820, 5.5820, 5.5820, 90.000, 90.000, 90.000]}, "),
+                "\"reducedCell\": [5.582, 5.582, 5.582, 90, 90, 90]}, "),
             std::string::npos)
       << verdictJsonMembers(s);
   Verdict unread;

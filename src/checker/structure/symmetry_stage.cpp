@@ -28,6 +28,10 @@ const char* findingKindName(SymmetryFindingKind kind) {
   return "";
 }
 
+std::string reducedCellText(const SymmetryOutcome& s, std::size_t k) {
+  return plainNumberText(static_cast<float>(roundDecimals(s.reducedCell[k], k < 3 ? 4 : 3)));
+}
+
 std::string SymmetryOutcome::shortName() const {
   return findings.empty() ? std::string("consistent") : std::string(findingKindName(findings.front().kind));
 }
@@ -72,12 +76,6 @@ std::string nameOfSymbol(const CrystalModel& m) {
     }
   }
   return s;
-}
-
-std::string fixed(double v, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  return buf;
 }
 
 std::string fractionText(double v) {
@@ -186,8 +184,7 @@ void checkSymmetry(CheckRun& run, SymmetryOutcome& out) {
     const CellConstants& r = reduced->cell;
     out.hasReducedCell = true;
     out.reducedCell = {r.a, r.b, r.c, r.alpha, r.beta, r.gamma};
-    reducedText = fixed(r.a, 4) + " " + fixed(r.b, 4) + " " + fixed(r.c, 4) + " " + fixed(r.alpha, 3) + " " +
-                  fixed(r.beta, 3) + " " + fixed(r.gamma, 3);
+    for (std::size_t k = 0; k < 6; ++k) reducedText += (k ? " " : "") + reducedCellText(out, k);
     for (std::size_t j = 0; j < 3; ++j) {
       axesText += j ? " " : "";
       axesText += "(";

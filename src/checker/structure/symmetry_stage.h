@@ -26,6 +26,10 @@ struct SymmetryOutcome {
   std::string shortName() const;
 };
 
+// A constant of the reduced cell as the run shows it: a length to 4
+// decimals, an angle (k of 3 to 5) to 3, as a plain number text.
+std::string reducedCellText(const SymmetryOutcome& s, std::size_t k);
+
 // Tolerances of the search for missed symmetry, in ångström.
 inline constexpr double kMissedSymmetryTolerances[] = {0.01, 0.1};
 

@@ -277,11 +277,7 @@ std::string symmetryJson(const SymmetryOutcome& s) {
   out += "], \"reducedCell\": ";
   if (!s.hasReducedCell) return out + "null}";
   out += "[";
-  for (std::size_t k = 0; k < 6; ++k) {
-    char number[32];
-    std::snprintf(number, sizeof number, k < 3 ? "%.4f" : "%.3f", s.reducedCell[k]);
-    out += (k ? ", " : "") + std::string(number);
-  }
+  for (std::size_t k = 0; k < 6; ++k) out += (k ? ", " : "") + reducedCellText(s, k);
   return out + "]}";
 }
 
