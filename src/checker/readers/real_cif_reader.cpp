@@ -231,7 +231,7 @@ void readSymmetry(CheckRun& run, cif::Block& b) {
                                   (s.ops.sym_ops.empty() && choice.listAsGiven.empty()
                                        ? std::string("; no operations are known, so the cell holds the atoms as given")
                                        : std::string())});
-  settleOriginChoice(run, b, items, s);
+  settleOriginChoice(run, b, choice.items, s);
 
   if (!items.number.empty()) {
     m.spaceGroupNo = clampToInt16(wholePart(leadingNumber(items.number)));
