@@ -9,6 +9,7 @@
 #include "checker/readers/input_file.h"
 #include "checker/report/distance_report.h"
 #include "checker/structure/prepare.h"
+#include "checker/structure/symmetry_stage.h"
 #include "checker/structure/unit_cell.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
@@ -128,6 +129,7 @@ bool Checker::run(const CheckRequest& request, CheckSink& sink, CheckQuestions& 
   Distance(run);
   OutP(run);
   summary(run);
+  checkSymmetry(run, run.outcome.symmetry);
   run.outcome.read = true;
   run.outcome.cellAtoms = m.noAtomCell;
   outcome_ = std::move(run.outcome);
