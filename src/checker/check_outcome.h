@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/structure/symmetry_stage.h"
 #include "checker/contacts/contacts_stage.h"
 
 namespace lyrd::checker {
@@ -77,6 +78,7 @@ struct CheckOutcome {
   int warningContacts = 0;
   int molecules = 0;
   std::vector<RunMessage> messages;
+  SymmetryOutcome symmetry;
   ContactsOutcome contacts;  // hydrogen bonds, causes of warnings, geometry, networks, labels
 };
 

@@ -10,6 +10,7 @@
 #include "checker/readers/input_file.h"
 #include "checker/report/distance_report.h"
 #include "checker/structure/prepare.h"
+#include "checker/structure/symmetry_stage.h"
 #include "checker/structure/unit_cell.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
@@ -129,6 +130,7 @@ bool Checker::run(const CheckRequest& request, CheckSink& sink, CheckQuestions& 
   Distance(run);
   OutP(run);
   summary(run);
+  checkSymmetry(run, run.outcome.symmetry);
   run.outcome.contacts = ContactSections(run);
   run.outcome.read = true;
   run.outcome.cellAtoms = m.noAtomCell;

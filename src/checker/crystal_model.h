@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/structure/symmetry_findings.h"
 #include "shared/conventions/pi.h"
 #include "shared/formula/formula_parser.h"
 
@@ -152,6 +153,8 @@ struct CrystalModel {
   std::vector<std::array<float, 3>> symVec;
   bool overflowShown = false;  // "Overflow: NoAtom > 2000" shown in this run
   bool equivPosOverflowShown = false;  // a reader met more than kMaxEquivPos positions in this run
+  // What the reader found of the file's symmetry, for the symmetry check.
+  SymmetryInput symmetryInput;
 
   // The data blocks of a CIF from elsewhere that hold atom sites, and the
   // one read (1-based; 0 for other input). A file of several blocks names

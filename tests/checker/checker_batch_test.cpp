@@ -10,23 +10,15 @@
 
 #include "frontends/batch/query_batch.h"
 
-#include "checker_session.h"
+#include "batch_run.h"
 
 namespace lyrd::checkertest {
 
 using query::runQueryBatch;
 namespace {
 
-class CheckerBatchTest : public CheckerSessionTest {
+class CheckerBatchTest : public BatchRunTest {
  protected:
-  int batch(std::vector<std::string> args) {
-    out_.str("");
-    err_.str("");
-    return runCheckerBatch(args, out_, err_);
-  }
-  std::ostringstream out_, err_;
-  std::string data() const { return (dir_ / "LYRD").string(); }
-
   // The reports of the working folder, their time of day masked (runs cross
   // second boundaries).
   std::map<std::string, std::string> reports() const {
@@ -352,11 +344,15 @@ TEST_F(CheckerBatchTest, TheDatabaseSummaryTellsZEstimatedFromZReplaced) {
   ASSERT_EQ(batch({"--data", data(), "--database", "--jobs", "4"}), 0) << err_.str();
   const std::string table = out_.str();
   for (const char* line : {"\nZ replaced                      2\n", "\nentries with errors             0\n",
-                           "\nZ estimated (none given)        15\n", "\nZ replaced by 5 % or more       1\n"})
+                           "\nZ estimated (none given)        15\n", "\nZ replaced by 5 % or more       1\n",
+                           "\nwith metric-symmetry            2\n",
+                           "\nwith missed-symmetry            1\n", "\nwith operations-not-a-group     0\n"})
     EXPECT_NE(table.find(line), std::string::npos) << line << table.substr(table.rfind("\n\n"));
   ASSERT_EQ(batch({"--data", data(), "--database", "--json", "--jobs", "4"}), 0) << err_.str();
   EXPECT_NE(out_.str().find("\"zReplaced\": 2, "), std::string::npos);
-  EXPECT_NE(out_.str().find(", \"zEstimated\": 15, \"zReplacedFar\": 1, "), std::string::npos);
+  EXPECT_NE(out_.str().find(", \"zEstimated\": 15, \"zReplacedFar\": 1, \"withOperationsNotAGroup\": 0, "),
+            std::string::npos);
+  EXPECT_NE(out_.str().find("\"withMissedSymmetry\": 1, \"withMetricSymmetry\": 2, "), std::string::npos);
   // CR903252 gives 2, the formula 1.83; CR903236 gives none.
   const auto objects = entryObjects();
   ASSERT_EQ(objects.at("CR903252").size(), 1u);

@@ -12,23 +12,14 @@
 #include "frontends/batch/health_page.h"
 
 #include "../frontends/batch/health_page_browser.h"
-#include "checker_session.h"
+#include "batch_run.h"
 #include "sample_database.h"
 
 namespace lyrd::checkertest {
 namespace {
 
-using checker::runCheckerBatch;
-
-class HealthPageRunTest : public CheckerSessionTest {
- protected:
-  int batch(std::vector<std::string> args) {
-    out_.str("");
-    err_.str("");
-    return runCheckerBatch(args, out_, err_);
-  }
-  std::string data() const { return (dir_ / "LYRD").string(); }
-  // The data the page holds (its JSON, as the program wrote it).
+class HealthPageRunTest : public BatchRunTest {
+ protected:  // The data the page holds (its JSON, as the program wrote it).
   std::string pageData(const fs::path& page) const {
     const std::string html = slurpFile(page);
     const std::string open = "<script type=\"application/json\" id=\"lyrd-data\">";
@@ -43,7 +34,6 @@ class HealthPageRunTest : public CheckerSessionTest {
   }
   bool haveBrowser() const { return !browserPath().empty() && fs::exists(checker::chartScriptPath()); }
   fs::path artefact(const std::string& name) const { return fs::path(LYRD_BINARY_DIR) / "test-artefacts" / name; }
-  std::ostringstream out_, err_;
 };
 
 // The entries of a --json database run that have a finding as the page

@@ -333,6 +333,8 @@ const VerdictColumn kColumns[] = {
     {"errors", 6, [](const CheckOutcome& o) { return messages(o, RunMessage::Kind::Error); }},
     {"warnings", 8, [](const CheckOutcome& o) { return messages(o, RunMessage::Kind::Warning); }},
     {"notes", 6, [](const CheckOutcome& o) { return messages(o, RunMessage::Kind::Note); }},
+    // "consistent", or the short name of the first finding.
+    {"symmetry", 8, [](const CheckOutcome& o) { return o.symmetry.checked ? o.symmetry.shortName() : std::string("-"); }},
     {"unexplained", 11, [](const CheckOutcome& o) { return count(o.contacts.unexplainedWarnings); }},
 };
 
@@ -389,6 +391,7 @@ const VerdictMember kMembers[] = {
     {"zEstimated", [](const CheckOutcome& o) {
        return o.z.kind == ZOutcome::Kind::NotEstimated ? std::string() : plainNumberText(o.z.estimated);
      }},
+    {"symmetry", [](const CheckOutcome& o) { return symmetryJson(o.symmetry); }},
     // The contact sections: "warnings" above is the count of warning
     // messages, so the warning contacts with their causes are warningCauses.
     {"hydrogenBonds", hydrogenBondsJson},
@@ -414,6 +417,18 @@ std::string verdictTableRow(const Verdict& v, std::size_t width) {
   if (!v.outcome.read) return line + " not read\n";
   for (const VerdictColumn& c : kColumns) line += " " + rightAligned(c.text(v.outcome), c.width);
   return line + "\n";
+}
+
+std::string symmetryJson(const SymmetryOutcome& s) {
+  std::string out = "{\"findings\": [";
+  for (std::size_t k = 0; k < s.findings.size(); ++k)
+    out += (k ? ", " : "") + std::string("{\"kind\": ") + jsonText(findingKindName(s.findings[k].kind)) +
+           ", \"text\": " + jsonText(s.findings[k].text) + "}";
+  out += "], \"reducedCell\": ";
+  if (!s.hasReducedCell) return out + "null}";
+  out += "[";
+  for (std::size_t k = 0; k < 6; ++k) out += (k ? ", " : "") + reducedCellText(s, k);
+  return out + "]}";
 }
 
 std::string verdictJsonMembers(const Verdict& v) {
