@@ -385,6 +385,47 @@ TEST_F(PublishedGeometryTest, WaterLabelsAreOxygenWhereTheFormulaHasNoTungsten) 
   EXPECT_EQ(model().atom(1).atomElem, 74);
 }
 
+// Whole runs of one carbon in P 1 cells whose edges of 1.5 A bond it to its
+// translations along one, two or three of them, two carbons in a 10 A cell,
+// and the graphite sample's layers.
+TEST_F(PublishedGeometryTest, NetworksOfWholeRunsAreDiscreteChainLayerOrFramework) {
+  struct Case {
+    const char* file;
+    const char* edges;  // a b c
+    const char* atoms;
+    checker::NetworkDimension dimension;
+  };
+  using checker::NetworkDimension;
+  const Case cases[] = {
+      {"chain.cif", "1.5 10 10", "C1 C 0 0.5 0.5\n", NetworkDimension::Chain},
+      {"layer.cif", "1.5 1.5 10", "C1 C 0 0 0.5\n", NetworkDimension::Layer},
+      {"frame.cif", "1.5 1.5 1.5", "C1 C 0 0 0\n", NetworkDimension::Framework},
+      {"pair.cif", "10 10 10", "C1 C 0.5 0.5 0.5\nC2 C 0.65 0.5 0.5\n", NetworkDimension::Discrete},
+      {"1011060-graphite.cif", "", "", NetworkDimension::Layer},
+  };
+  std::filesystem::copy_file(sampleCifFolder() / "1011060-graphite.cif", working() / "1011060-graphite.cif",
+                             std::filesystem::copy_options::overwrite_existing);
+  open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    if (*c.edges) {
+      std::istringstream edges(c.edges);
+      std::string a, b, e;
+      edges >> a >> b >> e;
+      put(c.file, "data_net\n_chemical_formula_sum 'C'\n_cell_length_a " + a + "\n_cell_length_b " + b +
+                      "\n_cell_length_c " + e +
+                      "\n_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                      "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\nloop_\n"
+                      "_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                      "_atom_site_fract_z\n" +
+                      c.atoms);
+    }
+    check(c.file);
+    ASSERT_EQ(contacts().networks.size(), 1u);
+    EXPECT_STREQ(checker::dimensionName(contacts().networks[0].dimension), checker::dimensionName(c.dimension));
+  }
+}
+
 TEST_F(PublishedGeometryTest, TheFrameworkOf9013186IsBuiltWhole) {
   std::filesystem::copy_file(sampleCifFolder() / "9013186-pressure-hist.cif", working() / "9013186-pressure-hist.cif",
                              std::filesystem::copy_options::overwrite_existing);
