@@ -45,7 +45,7 @@ TEST(BatchRows, TheRowAndTheJsonReadTheOutcome) {
             "\"shortBonds\": 1, \"warningContacts\": 3, \"molecules\": 2, \"errors\": 1, \"warnings\": 2, "
             "\"notes\": 2, \"zFrom\": \"estimated\", \"zGiven\": 0, \"zEstimated\": 4, "
             "\"symmetry\": {\"findings\": [], \"reducedCell\": null}, \"hydrogenBonds\": [], \"warningCauses\": [], "
-            "\"unexplainedWarnings\": 0, \"networks\": [], \"messages\": []");
+            "\"unexplainedWarnings\": 0, \"networks\": [], \"cellNetworks\": [], \"messages\": []");
   // The symmetry check: its first finding's short name, every finding and the reduced cell.
   Verdict s = v;
   s.outcome.symmetry.checked = true;

@@ -258,7 +258,51 @@ void findBondsAndAngles(Analysis& an, ContactsOutcome& out) {
   }
 }
 
-void findNetworks(Analysis& an, ContactsOutcome& out) {
+// The connected parts of the cell's atoms under `bonds` (ignoring their
+// shifts), each with its dimension and the formula of its atoms.
+void findCellNetworks(const CheckRun& run, int cell, const std::vector<PeriodicBond>& bonds, ContactsOutcome& out) {
+  std::vector<int> parent(static_cast<std::size_t>(cell));
+  for (int v = 0; v < cell; ++v) parent[static_cast<std::size_t>(v)] = v;
+  auto root = [&parent](int v) {
+    while (parent[static_cast<std::size_t>(v)] != v) v = parent[static_cast<std::size_t>(v)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(v)])];
+    return v;
+  };
+  std::vector<bool> bonded(static_cast<std::size_t>(cell), false);
+  for (const PeriodicBond& b : bonds) {
+    if (b.from < 0 || b.to < 0 || b.from >= cell || b.to >= cell) continue;
+    parent[static_cast<std::size_t>(root(b.from))] = root(b.to);
+    bonded[static_cast<std::size_t>(b.from)] = bonded[static_cast<std::size_t>(b.to)] = true;
+  }
+  std::map<int, std::vector<int>> parts;  // root -> atoms, kept in order of their first atom below
+  std::vector<int> order;
+  for (int v = 0; v < cell; ++v) {
+    if (!bonded[static_cast<std::size_t>(v)]) continue;
+    auto& atoms = parts[root(v)];
+    if (atoms.empty()) order.push_back(root(v));
+    atoms.push_back(v);
+  }
+  const int last = std::min<int>(run.elements.size(), kElementSlots - 1);
+  for (int r : order) {
+    const std::vector<int>& atoms = parts[r];
+    std::vector<float> count(static_cast<std::size_t>(kElementSlots), 0);
+    for (int v : atoms) {
+      const int z = run.m.atom(v + 1).atomElem;
+      if (z >= 1 && z < kElementSlots) count[static_cast<std::size_t>(z)] += 1;
+    }
+    CellNetwork net;
+    for (int z = 1; z <= last; ++z)
+      if (count[static_cast<std::size_t>(z)] > 0 && run.element(z))
+        net.formula += run.element(z)->elemSymbol + wholeNumberText(std::llround(count[static_cast<std::size_t>(z)]));
+    net.dimension = networkDimension(cell, bonds, atoms.front());
+    auto same = std::find_if(out.cellNetworks.begin(), out.cellNetworks.end(), [&net](const CellNetwork& n) {
+      return n.formula == net.formula && n.dimension == net.dimension;
+    });
+    if (same != out.cellNetworks.end()) ++same->copies;
+    else out.cellNetworks.push_back(net);
+  }
+}
+
+void findNetworks(const CheckRun& run, Analysis& an, ContactsOutcome& out) {
   const CrystalModel& m = an.m();
   const int cell = an.cellAtoms();
   // The cell atoms of every input atom, to find the one a surrounding atom
@@ -278,14 +322,17 @@ void findNetworks(Analysis& an, ContactsOutcome& out) {
     }
     return 0;
   };
-  std::vector<PeriodicBond> bonds;
+  std::vector<PeriodicBond> bonds, allBonds;
   for (int n = 1; n <= cell; ++n)
     for (const Neighbour& e : an.row(n)) {
-      if (e.code != 'B') continue;
+      if (!isBondCode(e.code)) continue;
       std::array<int, 3> shift{};
       const int c = cellAtomOf(e.atom, shift);
-      if (c >= 1) bonds.push_back({n - 1, c - 1, shift});
+      if (c < 1) continue;
+      allBonds.push_back({n - 1, c - 1, shift});
+      if (e.code == 'B') bonds.push_back({n - 1, c - 1, shift});
     }
+  findCellNetworks(run, cell, allBonds, out);
   for (int mol = 1; mol <= m.nMol && mol < static_cast<int>(m.molecules.size()); ++mol) {
     const Molecule& molecule = m.molecules[static_cast<std::size_t>(mol)];
     MoleculeNetwork net;
@@ -332,7 +379,7 @@ ContactsOutcome analyseContacts(const CheckRun& run) {
   findHydrogenBonds(an, out, hydrogenPairs);
   findWarningCauses(an, out, hydrogenPairs);
   findBondsAndAngles(an, out);
-  findNetworks(an, out);
+  findNetworks(run, an, out);
   return out;
 }
 
@@ -377,6 +424,10 @@ void writeContactSections(CheckRun& run, const ContactsOutcome& out) {
   for (std::size_t k = 0; k < out.networks.size(); ++k)
     run.write("    Molecule No." + wholeNumberText(static_cast<long long>(k + 1)) + ":   " + out.networks[k].formula +
               "   " + dimensionName(out.networks[k].dimension));
+  for (std::size_t k = 0; k < out.cellNetworks.size(); ++k)
+    run.write("    Network No." + wholeNumberText(static_cast<long long>(k + 1)) + " (B, C and M bonds):   " +
+              out.cellNetworks[k].formula + " in the cell   " + dimensionName(out.cellNetworks[k].dimension) +
+              (out.cellNetworks[k].copies > 1 ? "   x" + wholeNumberText(out.cellNetworks[k].copies) : std::string()));
 
   run.write(" ");
   run.write(" Atom Labels against the Formula");

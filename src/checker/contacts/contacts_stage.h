@@ -49,6 +49,16 @@ struct MoleculeNetwork {
   NetworkDimension dimension = NetworkDimension::Discrete;
 };
 
+// The cell's atoms joined by every bond code (B, C and M): coordination
+// polymers and ionic frameworks, which the molecule list (covalent bonds
+// only) cuts into pieces. Equal ones (same formula of their atoms in the
+// cell and dimension, as symmetry copies are) are one row.
+struct CellNetwork {
+  std::string formula;  // of its atoms in the cell
+  NetworkDimension dimension = NetworkDimension::Discrete;
+  int copies = 1;
+};
+
 // An atom read by its label: as water oxygen, or as an element the formula lacks.
 struct LabelFinding {
   std::string label;
@@ -68,6 +78,7 @@ struct ContactsOutcome {
   std::vector<BondRow> bonds;
   std::vector<AngleRow> angles;
   std::vector<MoleculeNetwork> networks;  // molecules 1..nMol in order
+  std::vector<CellNetwork> cellNetworks;   // in the order of their first cell atom
   std::vector<LabelFinding> labels;
 };
 

@@ -367,6 +367,14 @@ std::string networksJson(const CheckOutcome& o) {
   return out + "]";
 }
 
+std::string cellNetworksJson(const CheckOutcome& o) {
+  std::string out = "[";
+  for (const CellNetwork& n : o.contacts.cellNetworks)
+    out += std::string(out.size() > 1 ? ", " : "") + "{\"formula\": " + jsonText(n.formula) +
+           ", \"network\": " + jsonText(dimensionName(n.dimension)) + ", \"copies\": " + count(n.copies) + "}";
+  return out + "]";
+}
+
 // One member of a read run's JSON object: its key and its value as JSON.
 struct VerdictMember {
   const char* key;
@@ -398,6 +406,7 @@ const VerdictMember kMembers[] = {
     {"warningCauses", warningCausesJson},
     {"unexplainedWarnings", [](const CheckOutcome& o) { return count(o.contacts.unexplainedWarnings); }},
     {"networks", networksJson},
+    {"cellNetworks", cellNetworksJson},
 };
 
 std::string rightAligned(const std::string& text, std::size_t width) {

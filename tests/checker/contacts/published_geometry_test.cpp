@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "checker/contacts/contacts_stage.h"
@@ -424,6 +425,59 @@ TEST_F(PublishedGeometryTest, NetworksOfWholeRunsAreDiscreteChainLayerOrFramewor
     ASSERT_EQ(contacts().networks.size(), 1u);
     EXPECT_STREQ(checker::dimensionName(contacts().networks[0].dimension), checker::dimensionName(c.dimension));
   }
+}
+
+// With the cation-anion and metal bonds the coordination polymers are whole:
+// 1100772's Gd phosphonate chains (three in the cell) beside its 36 waters,
+// 2000135's zincophosphate chains beside the dabconium ions. The dimensions
+// against cod-tools' cif_molecule where it is installed, on the files whose
+// bonds it draws as we do (molecular and coordination structures; it does
+// not bond the ions of salts and minerals, which are frameworks here).
+TEST_F(PublishedGeometryTest, CoordinationPolymersAreWholeNetworks) {
+  const char* files[] = {"1100772.cif", "2000135.cif", "2000334.cif", "2010787.cif", "1010879.cif",
+                         "1011060-graphite.cif", "10000001.cif", "1000054.cif", "9012273-annealed.cif"};
+  for (const char* file : files)
+    std::filesystem::copy_file(sampleCifFolder() / file, working() / file,
+                               std::filesystem::copy_options::overwrite_existing);
+  open();
+  platform_->queueAnswer(std::string("Y"));
+  check("1100772.cif");
+  ASSERT_EQ(contacts().cellNetworks.size(), 2u);
+  EXPECT_EQ(contacts().cellNetworks[0].formula, "H42C36N6O24P6Gd2");
+  EXPECT_EQ(contacts().cellNetworks[0].dimension, checker::NetworkDimension::Chain);
+  EXPECT_EQ(contacts().cellNetworks[0].copies, 3);
+  EXPECT_EQ(contacts().cellNetworks[1].formula, "H2O1");
+  EXPECT_EQ(contacts().cellNetworks[1].copies, 36);
+  const auto report = fileLines(working() / "1100772.tlr");
+  EXPECT_NE(std::find(report.begin(), report.end(),
+                      "    Network No.1 (B, C and M bonds):   H42C36N6O24P6Gd2 in the cell   chain   x3"),
+            report.end());
+  const bool oracle = std::system("command -v cif_molecule > /dev/null 2>&1") == 0;
+  const char* names[] = {"discrete", "chain", "layer", "framework"};
+  for (const char* file : files) {
+    SCOPED_TRACE(file);
+    const std::string name = file;
+    if (name == "1100772.cif" || name == "2000334.cif") platform_->queueAnswer(std::string("Y"));  // > 300 atoms
+    check(file);
+    std::set<std::string> ours;
+    for (const auto& n : contacts().cellNetworks) ours.insert(checker::dimensionName(n.dimension));
+    EXPECT_FALSE(ours.empty());
+    if (!oracle) continue;
+    const std::filesystem::path out = working() / (std::string(file) + ".molecule.txt");
+    const std::string command = "cif_molecule " + (sampleCifFolder() / file).string() + " > " + out.string() + " 2> /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::set<std::string> theirs;
+    for (const std::string& line : fileLines(out)) {
+      std::istringstream words(line);
+      std::string tag, value;
+      words >> tag >> value;
+      if (tag == "_cod_molecule_is_polymer" && value == "no") theirs.insert("discrete");
+      if (tag == "_cod_molecule_polymer_dimension" && value.size() == 1 && value[0] >= '1' && value[0] <= '3')
+        theirs.insert(names[value[0] - '0']);
+    }
+    EXPECT_EQ(ours, theirs);
+  }
+  if (!oracle) GTEST_SKIP() << "cod-tools (cif_molecule) is not installed: the dimensions were not held against it";
 }
 
 TEST_F(PublishedGeometryTest, TheFrameworkOf9013186IsBuiltWhole) {
