@@ -35,7 +35,7 @@ struct Placement {
 // The whole analysis of one run, over the model.
 class Analysis {
  public:
-  explicit Analysis(const CheckRun& run) : run_(run), m_(run.m) {
+  explicit Analysis(const CheckRun& run) : m_(run.m) {
     n_ = std::clamp<int>(m_.noAtom, 0, static_cast<int>(m_.atoms.size()) - 1);
     asy_ = std::clamp<int>(m_.noAtomAsy, 0, n_);
     cellAtoms_ = std::clamp<int>(m_.noAtomCell, 0, n_);
@@ -148,7 +148,6 @@ class Analysis {
     return std::nullopt;
   }
 
-  const CheckRun& run_;
   const CrystalModel& m_;
   int n_ = 0, asy_ = 0, cellAtoms_ = 0;
   CellParameters cell_;
