@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "checker/structure/displacement_check.h"
+
 namespace lyrd {
 
 enum class CheckVerdict : std::uint8_t { NotChecked, Ok, Mismatch };
@@ -68,6 +70,7 @@ struct CheckOutcome {
   int warningContacts = 0;
   int molecules = 0;
   std::vector<RunMessage> messages;
+  DisplacementOutcome displacement;  // the displacement parameters and the rigid-bond test
 };
 
 }  // namespace lyrd

@@ -9,6 +9,7 @@
 #include "checker/lumet_window.h"
 #include "checker/readers/input_file.h"
 #include "checker/report/distance_report.h"
+#include "checker/structure/displacement_check.h"
 #include "checker/structure/prepare.h"
 #include "checker/structure/unit_cell.h"
 #include "shared/conventions/number_text.h"
@@ -171,6 +172,7 @@ void LumetProgram::runOn(const std::string& name, std::vector<std::string>* give
   report_.close();
   report_.setPath("");
   CleaMem(model_);
+  outcome_ = CheckOutcome();
   form_.show(lumet::kWarnings);
   loadPositions();
 
@@ -220,6 +222,8 @@ void LumetProgram::runOn(const std::string& name, std::vector<std::string>* give
   Distance(run);
   OutP(run);
   summary(run);
+  checkDisplacements(run, outcome_.displacement);
+  writeDisplacementSection(run, outcome_.displacement);
   if (!given) form_.refreshFolder(lumet::kFileList);
 }
 

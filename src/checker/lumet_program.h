@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "checker/check_outcome.h"
 #include "checker/check_run.h"
 #include "checker/crystal_model.h"
 #include "checker/figure/figure_panel.h"
@@ -37,6 +38,8 @@ class LumetProgram : public Program {
   // Whether the latest run read its file (false when it could not be opened
   // or stopped at the input-type or first-line check).
   bool lastRunRead() const { return lastRunRead_; }
+  // What the latest run found, as values.
+  const CheckOutcome& outcome() const { return outcome_; }
 
   // One run on lines held in memory, as a click on the file `name` of the
   // working folder holding exactly these lines would make it (the lines as
@@ -70,6 +73,7 @@ class LumetProgram : public Program {
   ElementDataTable elements_;
   EquivalentPositionTable positions_;
   CrystalModel model_;
+  CheckOutcome outcome_;
   ReportFile report_{files_};
   FigurePanel figure_{form_, platform_, files_, elements_};
   OutputMode mode_ = OutputMode::Minimum;
