@@ -6,6 +6,7 @@
 
 #include "checker/lumet_program.h"
 #include "checker/lumet_window.h"
+#include "frontends/batch/adp_columns.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
 
@@ -149,6 +150,7 @@ Verdict BatchChecker::verdictOfRun(const std::string& name) {
   for (const std::string& e : m.errList)
     if (startsWith(e, "Z-Value assumed as = ")) v.zReplaced = true;
   v.warningsShown = program_->form().listItems(lumet::kWarnings);
+  v.adp = program_->outcome().displacement;
   for (const std::string& s : v.warningsShown)
     if (s.find("Error") != std::string::npos || startsWith(s, "Overflow")) v.hasErrors = true;
   return v;
@@ -180,19 +182,19 @@ std::string jsonText(std::string_view s) {
 
 std::string verdictTableHead(std::size_t width, const char* first) {
   char buf[256];
-  std::snprintf(buf, sizeof buf, "%s %6s %8s %8s %8s %6s %6s %9s %6s\n", padded(first, width).c_str(), "atoms", "Z",
+  std::snprintf(buf, sizeof buf, "%s %6s %8s %8s %8s %6s %6s %9s %6s", padded(first, width).c_str(), "atoms", "Z",
                 "volume", "density", "short", "warn", "molecules", "errors");
-  return buf;
+  return buf + adpTableHead() + "\n";
 }
 
 std::string verdictTableRow(const Verdict& v, std::size_t width) {
   std::string name = padded(v.file, width);
   if (!v.read) return name + " not read\n";
   char buf[512];
-  std::snprintf(buf, sizeof buf, "%s %6d %8s %8s %8s %6d %6d %9d %6d\n", name.c_str(), v.cellAtoms,
+  std::snprintf(buf, sizeof buf, "%s %6d %8s %8s %8s %6d %6d %9d %6d", name.c_str(), v.cellAtoms,
                 plainNumberText(v.z).c_str(), v.volume.c_str(), v.density.c_str(), v.shortBonds, v.warnings,
                 v.molecules, v.errors);
-  return buf;
+  return buf + adpTableCell(v.adp) + "\n";
 }
 
 std::string verdictJsonMembers(const Verdict& v) {
@@ -203,6 +205,7 @@ std::string verdictJsonMembers(const Verdict& v) {
            ", \"volume\": " + jsonText(v.volume) + ", \"density\": " + jsonText(v.density) +
            ", \"shortBonds\": " + std::to_string(v.shortBonds) + ", \"warningContacts\": " + std::to_string(v.warnings) +
            ", \"molecules\": " + std::to_string(v.molecules) + ", \"errors\": " + std::to_string(v.errors);
+    out += adpJsonMember(v.adp);
   }
   out += ", \"messages\": [";
   for (std::size_t k = 0; k < v.warningsShown.size(); ++k) out += (k ? ", " : "") + jsonText(v.warningsShown[k]);

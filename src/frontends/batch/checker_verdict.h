@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "checker/structure/displacement_check.h"
+
 namespace lyrd {
 
 // Kept out of this header: the checker's and the query program's headers
@@ -33,6 +35,7 @@ struct Verdict {
   bool zReplaced = false;   // the formula check put its own Z in place
   bool hasErrors = false;   // List2 shows an error or an overflow
   std::vector<std::string> warningsShown;  // List2 of the run
+  DisplacementOutcome adp;
 };
 
 // One started checker: the window's start-up answered and START pressed in

@@ -1,9 +1,12 @@
 #include "frontends/batch/database_check.h"
 
+#include "frontends/batch/adp_columns.h"
+
 #include <memory>
 #include <ostream>
 #include <unordered_map>
 
+#include "frontends/batch/adp_columns.h"
 #include "frontends/batch/ordered_pool.h"
 #include "frontends/batch/progress.h"
 #include "query/entry_decoder.h"
@@ -39,6 +42,7 @@ struct EntryJob {
 
 struct Summary {
   long checked = 0, volume = 0, density = 0, zReplaced = 0, shortBonds = 0, warnings = 0, errors = 0, unread = 0;
+  AdpSummary adp;
 
   void add(const Verdict& v) {
     if (!v.read) {
@@ -52,6 +56,7 @@ struct Summary {
     shortBonds += v.shortBonds > 0;
     warnings += v.warnings > 0;
     errors += v.hasErrors;
+    adp.add(v.adp);
   }
 
   void print(std::ostream& out, bool json) const {
@@ -66,6 +71,8 @@ struct Summary {
       out << "{\"summary\": {";
       for (std::size_t i = 0; i < std::size(items); ++i)
         out << (i ? ", " : "") << "\"" << keys[i] << "\": " << items[i].second;
+      for (std::size_t k = 0; k < AdpSummary::kKinds; ++k)
+        out << ", \"" << AdpSummary::items()[k].second << "\": " << adp.entries[k];
       out << "}}\n";
       return;
     }
@@ -74,6 +81,11 @@ struct Summary {
       std::string label = what;
       label.resize(32, ' ');
       out << label << n << "\n";
+    }
+    for (std::size_t k = 0; k < AdpSummary::kKinds; ++k) {
+      std::string label = AdpSummary::items()[k].first;
+      label.resize(32, ' ');
+      out << label << adp.entries[k] << "\n";
     }
   }
 };
