@@ -12,7 +12,7 @@
 
 #include "checker/structure/displacement_check.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 enum class CheckVerdict : std::uint8_t { NotChecked, Ok, Mismatch };
 
@@ -73,4 +73,4 @@ struct CheckOutcome {
   DisplacementOutcome displacement;  // the displacement parameters and the rigid-bond test
 };
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

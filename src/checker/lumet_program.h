@@ -18,7 +18,7 @@
 #include "shared/toolkit/program.h"
 #include "shared/toolkit/text_files.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 class LumetProgram : public Program {
  public:
@@ -79,7 +79,8 @@ class LumetProgram : public Program {
   OutputMode mode_ = OutputMode::Minimum;
   bool lastRunRead_ = false;
   bool folderUsable_ = false;  // the working folder exists
+  bool positionsOriginShown_ = false;  // where SPGR.txt came from was said once
   std::string DataFolder, workingFolder_;
 };
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

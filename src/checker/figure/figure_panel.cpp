@@ -10,7 +10,7 @@
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -606,4 +606,4 @@ void FigurePanel::onPauseRestart() {
   s_.pauseFlag = s_.pauseFlag ? 0 : 1;
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -4,7 +4,7 @@
 
 #include "shared/conventions/text.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -96,4 +96,4 @@ void finishDisplacements(CrystalModel& m) {
   r.pending.clear();
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -9,7 +9,7 @@
 
 #include "checker/check_run.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 // A value as a file writes it, with its uncertainty in parentheses or not:
 // the number and its digits after the point; none for "?", "." or no number.
@@ -38,4 +38,4 @@ AnisoForm recordAnisoForm(char type);
 // row for one atom replaces the first.
 void finishDisplacements(CrystalModel& m);
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -8,7 +8,7 @@
 #include "checker/readers/reader_support.h"
 #include "shared/conventions/text.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -185,4 +185,4 @@ void RdOUT(CheckRun& run, std::string_view Record) {
   }
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

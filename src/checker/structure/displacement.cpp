@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -200,4 +200,4 @@ double elongation(const Vec3& ascending) {
   return ascending[2] / ascending[0];
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

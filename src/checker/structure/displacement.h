@@ -18,7 +18,7 @@
 
 #include "shared/cell/reduced_cell.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 // The forms of the six anisotropic parameters, each with the CIF's order
 // 11, 22, 33, 12, 13, 23:
@@ -117,4 +117,4 @@ bool ueqDiffers(double ueq, const DisplacementInput& in);
 // The largest over the smallest eigenvalue; 0 when the smallest is not positive.
 double elongation(const Vec3& ascending);
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

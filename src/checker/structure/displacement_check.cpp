@@ -9,7 +9,7 @@
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/report_line.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -207,4 +207,4 @@ void writeDisplacementSection(CheckRun& run, const DisplacementOutcome& out) {
   run.report.close();
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -10,7 +10,7 @@
 
 #include "checker/structure/displacement.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 class CheckRun;  // kept out: the run's outcome, which holds these types, may travel with the run
 
@@ -55,4 +55,4 @@ void checkDisplacements(CheckRun& run, DisplacementOutcome& outcome);
 // The displacement section of the report, appended after every other section.
 void writeDisplacementSection(CheckRun& run, const DisplacementOutcome& outcome);
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -89,4 +89,4 @@ const std::array<std::pair<const char*, const char*>, AdpSummary::kKinds>& AdpSu
   return kItems;
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

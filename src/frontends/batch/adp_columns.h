@@ -10,7 +10,7 @@
 
 #include "checker/structure/displacement_check.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 std::string adpTableHead();
 std::string adpTableCell(const DisplacementOutcome& adp);
@@ -26,4 +26,4 @@ struct AdpSummary {
   static const std::array<std::pair<const char*, const char*>, kKinds>& items();
 };
 
-}  // namespace lyrd
+}  // namespace lyrd::checker
