@@ -15,6 +15,10 @@
 namespace lyrd::checkertest {
 namespace {
 
+using query::runQueryBatch;
+using query::SearchSettings;
+using query::kDefaultSearchBlockBytes;
+
 constexpr const char* kEntry = "CR903235";
 const char* const kNotes[] = {"Entry CR903235: its line 3 is blank and is skipped",
                               "Entry CR903235: its line 10 ('CR90') holds no accession number and is skipped"};
