@@ -14,6 +14,7 @@
 #include "checker/readers/displacement_reading.h"
 #include "checker/structure/displacement.h"
 #include "checker_session.h"
+#include "frontends/batch/checker_batch.h"
 
 namespace lyrd::checkertest {
 namespace {
@@ -319,6 +320,45 @@ TEST_F(DisplacementRuns, NoParametersNoSection) {
   const CheckOutcome& out = run("none.cif", text);
   EXPECT_FALSE(out.displacement.given);
   for (const std::string& l : fileLines(working() / "none.tlr")) EXPECT_EQ(l.find("Displacement"), std::string::npos);
+}
+
+TEST_F(DisplacementRuns, TheBatchTableJsonAndDatabaseSummaryReadTheOutcome) {
+  put("findings.cif", findingsCif());
+  std::ostringstream out, err;
+  const std::string data = (dir_ / "LYRD").string();
+  ASSERT_EQ(runCheckerBatch({"--data", data, "findings.cif"}, out, err), 0) << err.str();
+  // The head ends in the adp column, the row in the six findings.
+  std::istringstream table(out.str().substr(out.str().rfind("\nfile") + 1));
+  std::string head, row;
+  std::getline(table, head);
+  std::getline(table, row);
+  EXPECT_EQ(head.substr(head.size() - 7), "    adp");
+  EXPECT_EQ(row.substr(row.size() - 7), "      6");
+
+  out.str("");
+  ASSERT_EQ(runCheckerBatch({"--data", data, "--json", "findings.cif"}, out, err), 0) << err.str();
+  const std::string json = out.str();
+  for (const char* member :
+       {"\"adp\": {\"atoms\": [{\"label\": \"Cg\", \"ueq\": 0.04, \"eigenvalues\": [0.01, 0.01, 0.1], "
+        "\"findings\": [\"elongated\"]}, ",
+        "{\"label\": \"Np\", \"ueq\": 0.0126666667, \"eigenvalues\": [-0.002, 0.02, 0.02], "
+        "\"findings\": [\"non-positive-definite\"]}",
+        "\"bonds\": [{\"a\": \"C4\", \"b\": \"C5\", \"delta\": 0.08, \"flagged\": true}, "
+        "{\"a\": \"C5\", \"b\": \"C6\", \"delta\": 0.0005, \"flagged\": false}]}"})
+    EXPECT_NE(json.find(member), std::string::npos) << member << "\n" << json;
+
+  // The database: entries with each finding, after the summary's other lines.
+  useSampleDatabase();
+  out.str("");
+  ASSERT_EQ(runCheckerBatch({"--data", data, "--database"}, out, err), 0) << err.str();
+  const std::string summary = out.str().substr(out.str().rfind("\n\n"));
+  const std::size_t notRead = summary.find("entries not read");
+  for (const char* line : {"entries with Ueq differing", "entries with non-positive ADPs  0",
+                           "entries with elongated ADPs     8", "entries with rigid-bond alerts"}) {
+    const std::size_t at = summary.find(line);
+    EXPECT_NE(at, std::string::npos) << line << summary;
+    EXPECT_GT(at, notRead) << line;
+  }
 }
 
 }  // namespace
