@@ -1,6 +1,7 @@
 #include "checker/structure/displacement_check.h"
 
 #include <cmath>
+#include <numbers>
 #include <set>
 #include <utility>
 
@@ -90,7 +91,7 @@ void checkDisplacements(CheckRun& run, DisplacementOutcome& out) {
     a.eigenvalues = eigenOf(*u).values;
     a.elongation = elongation(a.eigenvalues);
     a.hasGiven = in.iso != IsoForm::None;
-    a.given = in.isoValue;
+    a.given = in.iso == IsoForm::B ? in.isoValue / (8 * std::numbers::pi * std::numbers::pi) : in.isoValue;
     if (a.anisotropic && ueqDiffers(a.ueq, in)) a.findings.push_back(AdpFinding::UeqDiffers);
     if (!(a.eigenvalues[0] > 0)) a.findings.push_back(AdpFinding::NotPositiveDefinite);
     else if (a.anisotropic && a.elongation > kElongationLimit) a.findings.push_back(AdpFinding::Elongated);

@@ -21,7 +21,7 @@ struct AdpAtomOutcome {
   double ueq = 0;
   Vec3 eigenvalues{};      // ascending, Å²
   double elongation = 0;   // largest over smallest eigenvalue (0: not positive definite)
-  double given = 0;        // the file's U (or B) iso or equiv, when it gives one
+  double given = 0;        // the file's U iso or equiv (a B given as B / 8 pi^2), when it gives one
   bool hasGiven = false;
   double neighbourMean = 0;  // mean Ueq of the bonded non-H neighbours (0: none)
   std::vector<AdpFinding> findings;

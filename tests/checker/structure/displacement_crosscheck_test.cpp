@@ -124,6 +124,30 @@ TEST_F(DisplacementCrossCheck, SampleEntriesAgreeWithTheirRecordLines) {
   }
   out.close();
   EXPECT_EQ(anisoEntries, 11);
+
+  // The same entries as kavro4's CIF and STD report give the same figures:
+  // the anisotropic parameters are written as given; an isotropic B is
+  // written as U to four decimals, within half a unit of them.
+  extract(accessions, "2");
+  extract(accessions, "1");
+  for (const std::string& acc : accessions) {
+    check(acc + ".jst");
+    const DisplacementOutcome jst = program_->outcome().displacement;
+    if (!jst.given) continue;
+    for (const char* ext : {".cif", ".out"}) {
+      check(acc + ext);
+      const DisplacementOutcome& d = program_->outcome().displacement;
+      ASSERT_EQ(d.atoms.size(), jst.atoms.size()) << acc << ext;
+      for (std::size_t k = 0; k < d.atoms.size(); ++k) {
+        EXPECT_EQ(d.atoms[k].anisotropic, jst.atoms[k].anisotropic) << acc << ext << " " << jst.atoms[k].label;
+        const double tolerance = jst.atoms[k].anisotropic ? 1e-6 : 5e-5;
+        for (std::size_t e = 0; e < 3; ++e)
+          EXPECT_NEAR(d.atoms[k].eigenvalues[e], jst.atoms[k].eigenvalues[e], tolerance) << acc << ext << " " << k;
+      }
+      ASSERT_EQ(d.bonds.size(), jst.bonds.size()) << acc << ext;
+      for (std::size_t k = 0; k < d.bonds.size(); ++k) EXPECT_NEAR(d.bonds[k].delta, jst.bonds[k].delta, 1e-4);
+    }
+  }
   std::string output;
   EXPECT_EQ(runOracle(requests, output), 0) << output;
   EXPECT_NE(output.find("CHECKED " + std::to_string(atoms_) + " " + std::to_string(bonds_)), std::string::npos)
