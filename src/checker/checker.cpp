@@ -50,6 +50,8 @@ ElementTableNews Checker::loadElements() {
   return news;
 }
 
+bool Checker::hasElements() const { return elements_.size() > 0; }
+
 std::vector<std::string> Checker::refreshPositions() {
   std::vector<std::string> shown;
   std::string error;
@@ -72,6 +74,7 @@ bool Checker::run(const CheckRequest& request, CheckSink& sink, CheckQuestions& 
   for (const std::string& line : refreshPositions()) sink.warningLine(line);
 
   CheckRun run(model_, elements_, positions_, sink, questions, report_, mode_, workingFolder_);
+  run.reportFolder = reportFolder_;
   const std::string& name = request.name;
   run.inputFileName = name;
   run.list1("Name of Input File = " + workingFolder_ + "\\" + name);

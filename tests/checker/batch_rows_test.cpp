@@ -139,8 +139,9 @@ TEST(BatchOptions, CheckerOptionsAreReadByTheirTable) {
       {{"--data", "D", "--jobs", "1025", "a"}, "--jobs needs a whole number from 1 to 1024, not '1025'"},
       {{"--data", "D", "--surroundings"}, "--surroundings is yes or no"},
       {{"--data", "D", "--colour", "a"}, "unknown option '--colour'"},
-      {{"a.cif"}, "--batch needs --data DIR"},
-      {{"--data", "D"}, "--batch needs at least one FILE of the working folder"},
+      {{"--database", "CR903235"}, "--database needs --data DIR"},
+      {{"--data", "D"}, "--batch needs at least one FILE"},
+      {{}, "--batch needs at least one FILE"},
       {{"--data", "D", "--database", "--block", "1"}, "--block goes with CIF files; database entries have no data blocks"},
   };
   for (const auto& [args, why] : refused) {

@@ -379,7 +379,9 @@ TEST_F(CheckerBatchTest, DatabaseReportsSayWhichNumbersCannotNameAFile) {
 // lacks is looked for again, so one written since is found as File 1 would.
 TEST_F(CheckerBatchTest, AFileWrittenAfterTheListingIsFound) {
   extractEntries();
-  BatchChecker checker(CheckerSettings{data()});
+  CheckerSettings settings;
+  settings.dataFolder = data();
+  BatchChecker checker(settings);
   ASSERT_TRUE(checker.checkFile("CR903235.jst")[0].outcome.read);
   fs::copy_file(working() / "CR903235.jst", working() / "late.jst");
   const std::vector<Verdict> rows = checker.checkFile("late.jst");
@@ -391,7 +393,7 @@ TEST_F(CheckerBatchTest, AFileWrittenAfterTheListingIsFound) {
 
 TEST_F(CheckerBatchTest, BadUsageGivesStatusTwo) {
   const std::vector<std::vector<std::string>> cases = {
-      {"CR903235.jst"},                                    // no --data
+      {"--database", "CR903235"},                          // the database needs --data
       {"--data", data()},                                  // no file
       {"--data", data(), "--mode", "loud", "A.cif"},       // unknown mode
       {"--data", data(), "--range", "-1", "A.cif"},        // no positive range
@@ -412,6 +414,58 @@ TEST_F(CheckerBatchTest, BadUsageGivesStatusTwo) {
     EXPECT_EQ(batch(args), 2) << args.back();
     EXPECT_NE(err_.str().find("(see --help)"), std::string::npos);
   }
+}
+
+
+// Without --data the files are paths: each report beside its file, or every
+// report in --out; a path that names no file is a row not read.
+TEST_F(CheckerBatchTest, FilesAnywhereAreCheckedWhereTheyAre) {
+  extractEntries();
+  ASSERT_EQ(batch({"--data", data(), "CR903235.cif"}), 0) << err_.str();
+  // The report's heading names the files; the rest is the same wherever the file is.
+  static const std::regex named("( Date: [^\r]*| Input File = [^\r]*| Output File = [^\r]*)");
+  auto body = [](const fs::path& p) { return std::regex_replace(slurpFile(p), named, ""); };
+  const std::string reference = body(working() / "CR903235.tlr");
+  fs::create_directories(dir_ / "elsewhere" / "sub");
+  fs::copy_file(working() / "CR903235.cif", dir_ / "elsewhere" / "sub" / "CR903235.cif");
+
+  const std::string absolute = (dir_ / "elsewhere" / "sub" / "CR903235.cif").string();
+  EXPECT_EQ(batch({absolute}), 0) << err_.str();
+  EXPECT_NE(out_.str().find("== " + absolute + "\n"), std::string::npos) << out_.str();
+  EXPECT_TRUE(reference == body(dir_ / "elsewhere" / "sub" / "CR903235.tlr"));
+  fs::remove(dir_ / "elsewhere" / "sub" / "CR903235.tlr");
+
+  EXPECT_EQ(batch({"elsewhere/sub/CR903235.cif"}), 0) << err_.str();  // relative to the current folder
+  EXPECT_TRUE(reference == body(dir_ / "elsewhere" / "sub" / "CR903235.tlr"));
+  fs::remove(dir_ / "elsewhere" / "sub" / "CR903235.tlr");
+
+  EXPECT_EQ(batch({"--out", (dir_ / "reports").string(), "elsewhere/sub/CR903235.cif"}), 0) << err_.str();
+  EXPECT_TRUE(reference == body(dir_ / "reports" / "CR903235.tlr"));
+  EXPECT_FALSE(fs::exists(dir_ / "elsewhere" / "sub" / "CR903235.tlr"));
+
+  // --out with --data: the working folder's files, the reports elsewhere.
+  EXPECT_EQ(batch({"--data", data(), "--out", (dir_ / "reports2").string(), "CR903235.cif"}), 0);
+  EXPECT_TRUE(reference == body(dir_ / "reports2" / "CR903235.tlr"));
+
+  EXPECT_EQ(batch({"elsewhere/sub/CR903235.cif", "elsewhere/none.cif"}), 1);
+  EXPECT_NE(out_.str().find("No file elsewhere/none.cif"), std::string::npos) << out_.str();
+  EXPECT_TRUE(std::regex_search(out_.str(), std::regex("elsewhere/none.cif +not read"))) << out_.str();
+  EXPECT_NE(out_.str().find("elsewhere/sub/CR903235.cif "), std::string::npos);
+}
+
+// Without element data no atom can be checked: the batch checks nothing,
+// writes no report and says so with status 1.
+TEST_F(CheckerBatchTest, NoElementDataStopsBeforeAnyFile) {
+  extractEntries();
+  fs::rename(dir_ / "ATMDAT2.txt", dir_ / "ATMDAT2.away");
+  ::unsetenv("LYRD_TABLES");
+  EXPECT_EQ(batch({"--data", data(), "CR903235.cif"}), 1);
+  EXPECT_NE(err_.str().find("no element data (ATMDAT2.txt); no file was checked"), std::string::npos) << err_.str();
+  EXPECT_FALSE(fs::exists(working() / "CR903235.tlr"));
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_EQ(batch({"--data", data(), "--database", "CR903235"}), 1);
+  EXPECT_NE(err_.str().find("no element data (ATMDAT2.txt); no entry was checked"), std::string::npos);
+  fs::rename(dir_ / "ATMDAT2.away", dir_ / "ATMDAT2.txt");
 }
 
 }  // namespace

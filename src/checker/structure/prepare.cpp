@@ -150,7 +150,7 @@ void Prepare(CheckRun& run) {
   std::size_t dot = run.inputFileName.rfind('.');
   std::string stem = dot == std::string::npos ? run.inputFileName : run.inputFileName.substr(0, dot);
   if (!m.reportBlock.empty()) stem += "_" + m.reportBlock;
-  run.report.setPath(run.workingFolder + "\\" + stem + ".tlr");
+  run.report.setPath((run.reportFolder.empty() ? run.workingFolder : run.reportFolder) + "\\" + stem + ".tlr");
   run.list1("Name of Output File = " + run.report.path());
   if (run.mode != OutputMode::NoOutput) {
     std::string error;

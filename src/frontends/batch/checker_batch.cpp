@@ -1,6 +1,7 @@
 #include "frontends/batch/checker_batch.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <ostream>
 #include <sstream>
@@ -28,6 +29,11 @@ struct FileResult {
 // block's name. Runs whose reports may be the same file therefore have stems
 // that are equal or one the other's followed by "_".
 std::string reportStem(const std::string& file) { return file.substr(0, file.rfind('.')); }
+// With --out every report goes into one folder: files of the same name in
+// different folders meet there.
+std::string reportStemIn(const std::string& file, bool oneFolder) {
+  return reportStem(oneFolder ? std::filesystem::path(file).filename().string() : file);
+}
 bool reportsMayMeet(const std::string& a, const std::string& b) {
   auto under = [](const std::string& longer, const std::string& stem) {
     return longer.size() > stem.size() && longer[stem.size()] == '_' && startsWith(longer, stem);
@@ -46,15 +52,17 @@ void printJson(const std::vector<Verdict>& rows, std::ostream& out) {
   out << "{\"files\": [";
   for (std::size_t i = 0; i < rows.size(); ++i)
     out << (i ? ",\n  " : "\n  ") << "{\"file\": " << jsonText(rows[i].file) << verdictJsonMembers(rows[i]) << "}";
-  out << "\n]}\n";
+  out << "\n]" << tableOriginsJson({"ATMDAT2.txt", "SPGR.txt"}) << "}\n";
 }
 
 }  // namespace
 
 const char* checkerBatchUsage() {
-  return "  lumet9 --batch --data DIR [--mode none|minimum|standard|maximum] [--range 5.0]\n"
-         "         [--surroundings yes|no] [--jobs N] [--block N|NAME] [--json] FILE...\n"
-         "                              check files of DIR's Working folder and print what List 2\n"
+  return "  lumet9 --batch [--data DIR] [--mode none|minimum|standard|maximum] [--range 5.0]\n"
+         "         [--surroundings yes|no] [--jobs N] [--block N|NAME] [--out FOLDER] [--json] FILE...\n"
+         "                              check files (with --data: files of DIR's Working folder; without:\n"
+         "                              paths, absolute or from the current folder, each report beside\n"
+         "                              its file; --out FOLDER: every report there) and print what List 2\n"
          "                              shows for each, then a table of verdicts (--json: one JSON\n"
          "                              document instead). --mode is the output mode of the reports\n"
          "                              (default minimum), --range the bond search range of\n"
@@ -71,9 +79,9 @@ const char* checkerBatchUsage() {
          "                              or the entries kavro4 --batch writes for the questions. One\n"
          "                              table row per entry (--json: one JSON object a line), then a\n"
          "                              summary. --reports writes each entry's <number>.tlr into the\n"
-         "                              Working folder; otherwise no file is written.\n"
+         "                              Working folder (or --out FOLDER); otherwise no file is written.\n"
          "                              Exit status: 0 every file or entry checked, 1 one could not be\n"
-         "                              read, 2 bad usage.\n";
+         "                              read or there is no element data (ATMDAT2.txt), 2 bad usage.\n";
 }
 
 std::string readCheckerBatchOptions(const std::vector<std::string>& args, CheckerBatchOptions& o) {
@@ -88,6 +96,7 @@ std::string readCheckerBatchOptions(const std::vector<std::string>& args, Checke
   };
   const std::vector<BatchOption> table = {
       {"--data", "--data needs a folder", text(o.settings.dataFolder)},
+      {"--out", "--out needs a folder", text(o.settings.reportFolder)},
       {"--mode", "--mode needs a value",
        [&o](const std::string& mode) {
          o.settings.mode = mode;
@@ -133,8 +142,8 @@ std::string readCheckerBatchOptions(const std::vector<std::string>& args, Checke
   };
   if (std::string why = readOptions(args, table, [&o](const std::string& a) { o.files.push_back(a); }); !why.empty())
     return why;
-  if (o.settings.dataFolder.empty()) return "--batch needs --data DIR";
   if (o.database) {
+    if (o.settings.dataFolder.empty()) return "--database needs --data DIR";
     if (!o.block.empty()) return "--block goes with CIF files; database entries have no data blocks";
     for (const std::string& f : o.files)
       if (f.find_first_of("./\\") != std::string::npos)
@@ -145,13 +154,19 @@ std::string readCheckerBatchOptions(const std::vector<std::string>& args, Checke
   }
   if (o.reports) return "--reports goes with --database (a file's report is always written)";
   if (o.selection.question) return "--name, --formula and --space-group go with --database";
-  if (o.files.empty()) return "--batch needs at least one FILE of the working folder";
+  if (o.files.empty()) return "--batch needs at least one FILE";
   return {};
 }
 
 int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CheckerBatchOptions o;
   if (std::string why = readCheckerBatchOptions(args, o); !why.empty()) return batchUsage(err, "lumet9", why);
+  if (!o.settings.reportFolder.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(o.settings.reportFolder, ec);
+    if (!std::filesystem::is_directory(o.settings.reportFolder, ec))
+      return batchUsage(err, "lumet9", "--out " + o.settings.reportFolder + " is no folder and cannot be made");
+  }
   if (o.database) {
     DatabaseRun run{o.settings, o.selection, o.reports, o.json, o.jobs};
     return runDatabaseCheck(run, out, err);
@@ -165,6 +180,12 @@ int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std
   std::vector<std::unique_ptr<BatchChecker>> checkers;
   for (std::size_t w = 0; w < workers; ++w) checkers.push_back(std::make_unique<BatchChecker>(settings));
   for (const std::string& s : checkers[0]->startUpMessages()) err << "lumet9: " << s << "\n";
+  // Without element data every atom would be an error and every verdict
+  // hollow: nothing is checked and no report written.
+  if (!checkers[0]->hasElements()) {
+    err << "lumet9: no element data (ATMDAT2.txt); no file was checked\n";
+    return 1;
+  }
 
   std::vector<Verdict> rows;
   Progress progress;
@@ -194,7 +215,8 @@ int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std
         progress.show("lumet9: checked " + std::to_string(shown) + " of " + std::to_string(files.size()) + " files");
       },
       reportsMayMeet);
-  for (const std::string& f : files) pool.submit(f, reportStem(f));
+  const bool oneFolder = !o.settings.reportFolder.empty();
+  for (const std::string& f : files) pool.submit(f, reportStemIn(f, oneFolder));
   pool.finish();
   progress.done();
   if (json)

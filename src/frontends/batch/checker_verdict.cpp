@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "checker/checker.h"
@@ -10,6 +11,7 @@
 #include "shared/conventions/text.h"
 #include "shared/toolkit/paths.h"
 #include "shared/toolkit/platform.h"
+#include "shared/toolkit/table_location.h"
 
 namespace lyrd::checker {
 
@@ -95,26 +97,34 @@ std::size_t utf8Length(std::string_view s, std::size_t i) {
 
 BatchChecker::BatchChecker(const CheckerSettings& settings)
     : checker_(std::make_unique<Checker>()), sink_(std::make_unique<Sink>(settings.surroundings)),
-      range_(settings.range) {
+      range_(settings.range), anywhere_(settings.filesAnywhere()) {
   ElementTableNews news = checker_->loadElements();
   if (!news.origin.empty()) startUp_.push_back(news.origin);
   startUp_.insert(startUp_.end(), news.problems.begin(), news.problems.end());
   for (const std::string& line : checker_->refreshPositions()) startUp_.push_back(line);
+  checker_->setMode(modeOf(settings.mode));
+  checker_->setReportFolder(settings.reportFolder);
+  if (anywhere_) return;
   const std::string folder = workingFolderOf(settings.dataFolder);
   checker_->setWorkingFolder(folder);
   if (trim(settings.dataFolder).empty())
     startUp_.push_back("No data folder was given; File 1 lists the folder " + folder);
   if (std::optional<std::string> missing = missingWorkingFolder(folder))
     startUp_.push_back(*missing + "; File 1 stays empty");
-  checker_->setMode(modeOf(settings.mode));
   files_ = listedFiles(folder);
 }
+
+bool BatchChecker::hasElements() const { return checker_->hasElements(); }
 
 BatchChecker::~BatchChecker() = default;
 
 const std::string& BatchChecker::workingFolder() const { return checker_->workingFolder(); }
 
 bool BatchChecker::listed(const std::string& file) {
+  if (anywhere_) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(nativePath(checker_->workingFolder() + "\\" + file), ec);
+  }
   if (std::binary_search(files_.begin(), files_.end(), file)) return true;
   files_ = listedFiles(checker_->workingFolder());
   return std::binary_search(files_.begin(), files_.end(), file);
@@ -130,8 +140,26 @@ bool BatchChecker::runFile(const std::string& file, const std::string& blockAnsw
   return true;
 }
 
+std::vector<Verdict> BatchChecker::checkPath(const std::string& path, const std::string& block) {
+  const std::filesystem::path p(path);
+  const std::string name = p.filename().string();
+  std::error_code ec;
+  if (name.empty() || !std::filesystem::is_regular_file(p, ec)) {
+    Verdict v;
+    v.file = path;
+    v.warningsShown.push_back("No file " + path + (ec ? ": " + ec.message() : std::string()));
+    return {v};
+  }
+  checker_->setWorkingFolder(p.has_parent_path() ? p.parent_path().string() : std::string("."));
+  std::vector<Verdict> rows = checkFileRuns(name, block);
+  // The rows are named by the path as given: "name" or "name:block".
+  for (Verdict& v : rows) v.file = path + v.file.substr(name.size());
+  return rows;
+}
+
 std::vector<Verdict> BatchChecker::checkFile(const std::string& file, const std::string& block) {
   try {
+    if (anywhere_) return checkPath(file, block);
     return checkFileRuns(file, block);
   } catch (const std::exception& e) {
     return {stopped(file, e)};
@@ -238,6 +266,16 @@ std::string jsonText(std::string_view s) {
     }
   }
   return out + "\"";
+}
+
+std::string tableOriginsJson(std::initializer_list<const char*> names) {
+  std::string members;
+  for (const char* name : names) {
+    const TableLocation where = locateTable(name);
+    if (!where.found || where.folder.empty()) continue;
+    members += (members.empty() ? "" : ", ") + jsonText(name) + ": " + jsonText(where.folder);
+  }
+  return members.empty() ? std::string() : ", \"tables\": {" + members + "}";
 }
 
 const char* verdictText(CheckVerdict v) {

@@ -92,7 +92,7 @@ struct Summary {
       out << ", \"adp\": {";
       for (std::size_t k = 0; k < AdpSummary::kKinds; ++k)
         out << (k ? ", " : "") << "\"" << AdpSummary::items()[k].second << "\": " << adp.entries[k];
-      out << "}}}\n";
+      out << "}}" << tableOriginsJson({"ATMDAT2.txt", "SPGR.txt", "hmskr.txt", "Code-N.txt"}) << "}\n";
       return;
     }
     out << "\n";
@@ -272,6 +272,10 @@ int runDatabaseCheck(const DatabaseRun& run, std::ostream& out, std::ostream& er
   std::vector<std::unique_ptr<BatchChecker>> checkers;
   for (std::size_t w = 0; w < workers; ++w) checkers.push_back(std::make_unique<BatchChecker>(run.settings));
   for (const std::string& s : checkers[0]->startUpMessages()) err << "lumet9: " << s << "\n";
+  if (!checkers[0]->hasElements()) {
+    err << "lumet9: no element data (ATMDAT2.txt); no entry was checked\n";
+    return 1;
+  }
 
   // The head goes out with the first row, so that a refused question prints nothing.
   bool headed = run.json;

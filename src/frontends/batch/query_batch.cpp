@@ -1,5 +1,6 @@
 #include "frontends/batch/query_batch.h"
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <ostream>
@@ -65,9 +66,11 @@ bool oneLine(const std::string& s) { return s.find('\n') == std::string::npos &&
 const char* queryBatchUsage() {
   return "  kavro4 --batch --data DIR --format std|cif|jst ACCESSION... | --list FILE\n"
          "                              extract the entries (FILE: one number a line) from DIR's\n"
-         "                              database into DIR's Working folder, as START does\n"
+         "                              database into DIR's Working folder (or --out FOLDER, made\n"
+         "                              when missing), as START does\n"
          "  kavro4 --batch --data DIR --format std|cif [--name TEXT] [--formula TEXT]\n"
          "         [--space-group TEXT]\n"
+         "         [--out FOLDER]\n"
          "                              run the questions as GO does and write every entry found.\n"
          "                              Both print the transcript of what the window shows.\n"
          "                              Exit status: 0 done, 1 a number not written (for any reason)\n"
@@ -103,6 +106,7 @@ std::string readQueryBatchOptions(const std::vector<std::string>& args, QueryBat
          return o.format == OutputFormat::Invalid ? std::string("--format is std, cif or jst") : std::string();
        }},
       {"--list", "--list needs a file", text(o.list)},
+      {"--out", "--out needs a folder", text(o.out)},
       {"--name", "--name needs a text", text(o.name)},
       {"--formula", "--formula needs a text", text(o.formula)},
       {"--space-group", "--space-group needs a text", text(o.spaceGroup)},
@@ -111,6 +115,7 @@ std::string readQueryBatchOptions(const std::vector<std::string>& args, QueryBat
       !why.empty())
     return why;
   if (o.data.empty()) return "--batch needs --data DIR";
+
   if (o.formatWord.empty()) return "--batch needs --format std, cif or jst";
   if (!o.list.empty()) {
     std::ifstream in(o.list, std::ios::binary);
@@ -132,6 +137,11 @@ std::string readQueryBatchOptions(const std::vector<std::string>& args, QueryBat
 int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   QueryBatchOptions o;
   if (std::string why = readQueryBatchOptions(args, o); !why.empty()) return batchUsage(err, "kavro4", why);
+  if (!o.out.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(o.out, ec);
+    if (!std::filesystem::is_directory(o.out, ec)) return batchUsage(err, "kavro4", "--out " + o.out + " is no folder and cannot be made");
+  }
   const std::string &data = o.data, &name = o.name, &formula = o.formula, &spaceGroup = o.spaceGroup;
   const OutputFormat format = o.format;
   const std::vector<std::string>& accessions = o.accessions;
@@ -159,8 +169,9 @@ int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::
     ScriptSession session;
     ScriptResult r = runSessionScript(
         queryBatchScript(data, format, numbers, name, formula, spaceGroup),
-        [](Platform& p) {
+        [&o](Platform& p) {
           auto program = std::make_unique<KavroProgram>(p);
+          program->setOutputFolder(o.out);
           program->form().keepListItems(false);
           return program;
         },

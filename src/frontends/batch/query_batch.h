@@ -20,6 +20,7 @@ namespace lyrd::query {
 // numbers of --list added to the accession numbers given).
 struct QueryBatchOptions {
   std::string data, formatWord, list, name, formula, spaceGroup;
+  std::string out;  // --out: the folder written into instead of DIR's Working folder
   OutputFormat format = OutputFormat::Invalid;
   std::vector<std::string> accessions;
   bool question() const { return !name.empty() || !formula.empty() || !spaceGroup.empty(); }
