@@ -7,9 +7,6 @@ namespace lyrd::checker {
 
 namespace {
 
-constexpr std::array<AdpFinding, 5> kAtomFindings = {AdpFinding::UeqDiffers, AdpFinding::NotPositiveDefinite,
-                                                     AdpFinding::Elongated, AdpFinding::UeqHigh, AdpFinding::UeqLow};
-
 // A value in Å² with nine significant digits: enough for a reader to take it
 // to 1e-9 Å², with no exponent below it.
 std::string number(double v) {
@@ -39,21 +36,12 @@ std::string quoted(const std::string& s) {
 
 }  // namespace
 
-std::string adpTableHead() {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, " %6s", "adp");
-  return buf;
+std::string adpFindingsText(const DisplacementOutcome& adp) {
+  return adp.given ? std::to_string(adp.findingCount()) : std::string("-");
 }
 
-std::string adpTableCell(const DisplacementOutcome& adp) {
-  char buf[32];
-  if (!adp.given) std::snprintf(buf, sizeof buf, " %6s", "-");
-  else std::snprintf(buf, sizeof buf, " %6d", adp.findingCount());
-  return buf;
-}
-
-std::string adpJsonMember(const DisplacementOutcome& adp) {
-  std::string out = ", \"adp\": {\"atoms\": [";
+std::string adpJson(const DisplacementOutcome& adp) {
+  std::string out = "{\"atoms\": [";
   for (std::size_t i = 0; i < adp.atoms.size(); ++i) {
     const AdpAtomOutcome& a = adp.atoms[i];
     out += (i ? ", " : "") + std::string("{\"label\": ") + quoted(a.label) + ", \"ueq\": " + number(a.ueq) +
@@ -70,23 +58,6 @@ std::string adpJsonMember(const DisplacementOutcome& adp) {
            ", \"delta\": " + number(b.delta) + ", \"flagged\": " + (b.flagged ? "true" : "false") + "}";
   }
   return out + "]}";
-}
-
-void AdpSummary::add(const DisplacementOutcome& adp) {
-  for (std::size_t k = 0; k < kAtomFindings.size(); ++k) entries[k] += adp.anyAtomWith(kAtomFindings[k]) ? 1 : 0;
-  entries[kKinds - 1] += adp.anyFlaggedBond() ? 1 : 0;
-}
-
-const std::array<std::pair<const char*, const char*>, AdpSummary::kKinds>& AdpSummary::items() {
-  static const std::array<std::pair<const char*, const char*>, kKinds> kItems = {{
-      {"entries with Ueq differing", "withUeqDiffering"},
-      {"entries with non-positive ADPs", "withNonPositiveDefinite"},
-      {"entries with elongated ADPs", "withElongated"},
-      {"entries with high Ueq", "withHighUeq"},
-      {"entries with low Ueq", "withLowUeq"},
-      {"entries with rigid-bond alerts", "withRigidBondAlerts"},
-  }};
-  return kItems;
 }
 
 }  // namespace lyrd::checker

@@ -1,29 +1,17 @@
-// What the batch modes show of a run's displacement outcome: the table's
-// "adp" column (findings of the atoms and flagged bonds, "-" when the file
-// gives no displacement parameters), the JSON member "adp" and the lines of
-// the database summary (entries with each finding).
+// What the batch modes show of a run's displacement outcome: the text of the
+// table's "adp" column (the findings of the atoms and the flagged bonds, "-"
+// when the file gives no displacement parameters) and the value of the JSON
+// member "adp". The database summary counts the entries with each finding
+// through DisplacementOutcome::anyAtomWith and anyFlaggedBond.
 #pragma once
-#include <array>
-#include <ostream>
 #include <string>
-#include <utility>
 
 #include "checker/structure/displacement_check.h"
 
 namespace lyrd::checker {
 
-std::string adpTableHead();
-std::string adpTableCell(const DisplacementOutcome& adp);
-// ", \"adp\": {\"atoms\": [...], \"bonds\": [...]}"
-std::string adpJsonMember(const DisplacementOutcome& adp);
-
-// Entries with each finding, for the database summary.
-struct AdpSummary {
-  static constexpr std::size_t kKinds = 6;  // the five atom findings, then flagged bonds
-  std::array<long, kKinds> entries{};
-  void add(const DisplacementOutcome& adp);
-  // The lines' labels and JSON keys, in order.
-  static const std::array<std::pair<const char*, const char*>, kKinds>& items();
-};
+std::string adpFindingsText(const DisplacementOutcome& adp);
+// {"atoms": [{"label", "ueq", "eigenvalues", "findings"}...], "bonds": [{"a", "b", "delta", "flagged"}...]}
+std::string adpJson(const DisplacementOutcome& adp);
 
 }  // namespace lyrd::checker
