@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "checker/structure/symmetry_stage.h"
+#include "checker/structure/displacement_check.h"
 
 namespace lyrd::checker {
 
@@ -78,6 +79,7 @@ struct CheckOutcome {
   int molecules = 0;
   std::vector<RunMessage> messages;
   SymmetryOutcome symmetry;
+  DisplacementOutcome displacement;  // the displacement parameters and the rigid-bond test
 };
 
 // The number of messages of `kind`.

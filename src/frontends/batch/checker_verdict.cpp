@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "checker/checker.h"
+#include "frontends/batch/adp_columns.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
 #include "shared/toolkit/paths.h"
@@ -335,6 +336,7 @@ const VerdictColumn kColumns[] = {
     {"notes", 6, [](const CheckOutcome& o) { return messages(o, RunMessage::Kind::Note); }},
     // "consistent", or the short name of the first finding.
     {"symmetry", 8, [](const CheckOutcome& o) { return o.symmetry.checked ? o.symmetry.shortName() : std::string("-"); }},
+    {"adp", 6, [](const CheckOutcome& o) { return adpFindingsText(o.displacement); }},
 };
 
 // One member of a read run's JSON object: its key and its value as JSON.
@@ -362,6 +364,7 @@ const VerdictMember kMembers[] = {
        return o.z.kind == ZOutcome::Kind::NotEstimated ? std::string() : plainNumberText(o.z.estimated);
      }},
     {"symmetry", [](const CheckOutcome& o) { return symmetryJson(o.symmetry); }},
+    {"adp", [](const CheckOutcome& o) { return adpJson(o.displacement); }},
 };
 
 std::string rightAligned(const std::string& text, std::size_t width) {
