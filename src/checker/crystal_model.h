@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/structure/cell_metric.h"
 #include "shared/conventions/pi.h"
 #include "shared/formula/formula_parser.h"
 
@@ -112,8 +113,10 @@ struct CrystalModel {
 
   // Cell and space group.
   float cellA = 0, cellB = 0, cellC = 0, cellAlpha = 0, cellBeta = 0, cellGamma = 0;
-  float sinAlpha = 0, cosAlpha = 0, sinGamma = 0, cosGamma = 0, sinBeta = 0, cosBeta = 0;
-  float cosAlphaStar = 0, sinAlphaStar = 0;
+  // The cell's metric, set by Prepare from the six constants; volCalc and
+  // cellUsable below are its volume and usability, kept by name for the
+  // stages and reports that read them.
+  CellMetric metric;
   float volCalc = 0, volAuth = 0;
   float zValue = 0;
   float cellWeight = 0, dcEditor = 0;

@@ -37,32 +37,10 @@ ElementIndex checkerElementIndex(const ElementDataTable& elements) {
 // root of a negative number.
 void cellGeometry(CheckRun& run) {
   CrystalModel& m = run.m;
-  float al = m.cellAlpha * degToRad, be = m.cellBeta * degToRad, ga = m.cellGamma * degToRad;
-  m.sinAlpha = std::sin(al);
-  m.cosAlpha = std::cos(al);
-  m.sinBeta = std::sin(be);
-  m.cosBeta = std::cos(be);
-  m.sinGamma = std::sin(ga);
-  m.cosGamma = std::cos(ga);
-  float sbsg = m.sinGamma * m.sinBeta;
-  float root = 1 - m.cosAlpha * m.cosAlpha - m.cosBeta * m.cosBeta - m.cosGamma * m.cosGamma +
-               2 * m.cosAlpha * m.cosBeta * m.cosGamma;
-  bool lengths = m.cellA > 0 && m.cellB > 0 && m.cellC > 0;
-  bool angles = m.cellAlpha > 0 && m.cellBeta > 0 && m.cellGamma > 0 && sbsg != 0 && root > 0;
-  if (sbsg != 0) {
-    m.cosAlphaStar = (m.cosBeta * m.cosGamma - m.cosAlpha) / sbsg;
-    float s = 1 - m.cosAlphaStar * m.cosAlphaStar;
-    m.sinAlphaStar = s > 0 ? std::sqrt(s) : 0;
-  }
-  m.cellUsable = lengths && angles && std::isfinite(m.cosAlphaStar) && m.sinAlphaStar > 0;
-  m.volCalc = m.cellUsable ? m.cellA * m.cellB * m.cellC * std::sqrt(root) : 0;
-  if (!std::isfinite(m.volCalc) || m.volCalc <= 0) {
-    m.volCalc = 0;
-    m.cellUsable = false;
-  }
+  m.metric = cellMetric(m.cellA, m.cellB, m.cellC, m.cellAlpha, m.cellBeta, m.cellGamma);
+  m.cellUsable = m.metric.usable;
+  m.volCalc = m.metric.volume;
   if (!m.cellUsable) {
-    m.cosAlphaStar = 0;
-    m.sinAlphaStar = 0;
     run.SbErr("Cell Constants give no real Cell Volume: " + plain(m.cellA) + " " + plain(m.cellB) + " " +
               plain(m.cellC) + " " + plain(m.cellAlpha) + " " + plain(m.cellBeta) + " " + plain(m.cellGamma) +
               "; skip checks on Volume, Density and Distances");

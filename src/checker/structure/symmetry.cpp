@@ -105,13 +105,13 @@ float TrmX(float xw) {
 SiteMetric siteMetric(const CrystalModel& m) {
   SiteMetric s;
   const double a = m.cellA, b = m.cellB, c = m.cellC;
-  const double ca = m.cosAlpha, cb = m.cosBeta, cg = m.cosGamma;
+  const double ca = m.metric.cosAlpha, cb = m.metric.cosBeta, cg = m.metric.cosGamma;
   const double root = 1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg;
   if (!m.cellUsable || !(a > 0) || !(b > 0) || !(c > 0) || !(root > 0) || !std::isfinite(a * b * c * root))
     return s;
   const double omega = std::sqrt(root);
   s.g = {{{a * a, a * b * cg, a * c * cb}, {a * b * cg, b * b, b * c * ca}, {a * c * cb, b * c * ca, c * c}}};
-  s.reciprocal = {m.sinAlpha / (a * omega), m.sinBeta / (b * omega), m.sinGamma / (c * omega)};
+  s.reciprocal = {m.metric.sinAlpha / (a * omega), m.metric.sinBeta / (b * omega), m.metric.sinGamma / (c * omega)};
   s.usable = true;
   for (double r : s.reciprocal) s.usable = s.usable && std::isfinite(r) && r > 0;
   return s;

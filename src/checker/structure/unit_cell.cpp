@@ -16,8 +16,8 @@ namespace {
 // Orthogonal coordinates (X along a, Y in the a-b plane, Z along c*) of a
 // point given as a*x, b*y, c*z.
 std::array<float, 3> orthogonal(const CrystalModel& m, float xt, float yt, float zt) {
-  return {xt + m.cosGamma * yt + m.cosBeta * zt, m.sinGamma * yt - m.cosAlphaStar * m.sinBeta * zt,
-          m.sinAlphaStar * m.sinBeta * zt};
+  const Position p = m.metric.orthogonalOfScaled(xt, yt, zt);
+  return {p.x, p.y, p.z};
 }
 
 // A value rounded to n decimals, in the report number style.
@@ -27,10 +27,9 @@ std::string rounded(float v, int n) { return reportNumberText(static_cast<float>
 // search range times the reciprocal-cell lengths, so that every point within
 // dmax of the cell, across any face, lies inside them.
 std::array<float, 3> margins(const CrystalModel& m, float range) {
-  const double ca = m.cosAlpha, cb = m.cosBeta, cg = m.cosGamma;
-  const auto omega = static_cast<float>(std::sqrt(1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg));
-  return {range * m.sinAlpha / (m.cellA * omega), range * m.sinBeta / (m.cellB * omega),
-          range * m.sinGamma / (m.cellC * omega)};
+  const CellMetric& g = m.metric;
+  return {range * g.sinAlpha / (g.a * g.omega), range * g.sinBeta / (g.b * g.omega),
+          range * g.sinGamma / (g.c * g.omega)};
 }
 
 // Translations along one edge: the smallest whole number not below the margin, at least 1.
@@ -177,8 +176,9 @@ void AllStr(CheckRun& run) {
   // Without a real cell volume the cell's metric gives no lengths: the atoms
   // keep orthogonal coordinates of 0 and no surroundings are built.
   const bool usable = m.cellUsable &&
-                      finiteValues({m.cellA, m.cellB, m.cellC, m.sinAlpha, m.cosAlpha, m.sinBeta, m.cosBeta,
-                                    m.sinGamma, m.cosGamma, m.cosAlphaStar, m.sinAlphaStar}) &&
+                      finiteValues({m.cellA, m.cellB, m.cellC, m.metric.sinAlpha, m.metric.cosAlpha, m.metric.sinBeta,
+                                    m.metric.cosBeta, m.metric.sinGamma, m.metric.cosGamma, m.metric.cosAlphaStar,
+                                    m.metric.sinAlphaStar}) &&
                       m.cellA > 0 && m.cellB > 0 && m.cellC > 0;
   if (!usable) {
     m.noAtom = m.noAtomCell;

@@ -168,8 +168,8 @@ TEST_F(UnitCellTest, EveryPointWithinRangeOfAnObliqueCellIsKept) {
   // The distance of a fractional point outside [0,1] along one axis to the
   // nearest face, through the face spacing V / (b c sin alpha) and so on.
   const double v = m.volCalc;
-  const double spacing[3] = {v / (m.cellB * m.cellC * m.sinAlpha), v / (m.cellA * m.cellC * m.sinBeta),
-                             v / (m.cellA * m.cellB * m.sinGamma)};
+  const double spacing[3] = {v / (m.cellB * m.cellC * m.metric.sinAlpha), v / (m.cellA * m.cellC * m.metric.sinBeta),
+                             v / (m.cellA * m.cellB * m.metric.sinGamma)};
   for (int i = 1; i <= m.noAtomCell; ++i)
     for (int k = -2; k <= 2; ++k)
       for (int l = -2; l <= 2; ++l)
