@@ -52,7 +52,7 @@ struct Atom {
   int16 iAsym = 0;  // the input atom this atom is a copy of
   int16 symc = 0;   // serial of the symmetry copy of its input atom (1: the input atom)
   int16 lt1 = 0, lt2 = 0, lt3 = 0;  // lattice translation of a surrounding atom
-  float orthX = 0, orthY = 0, orthZ = 0;  // orthogonal coordinates in ångström
+  Position orth;  // orthogonal coordinates in ångström
   float distC = 0;                        // distance from the cell centre
   float radIn0 = 0, radIn1 = 0, radIn2 = 0, radIn34 = 0;  // radii given by record-line input
 
@@ -170,10 +170,10 @@ struct CrystalModel {
   std::array<float, 107> atomListAmount{};  // per element 0..106
 
   // Cell corners (8), their labels, the cell centre, the surroundings' shifts.
-  std::array<float, 8> cornerX{}, cornerY{}, cornerZ{};
+  std::array<Position, 8> corners{};
   std::array<std::string, 8> cornerLabel;
   bool cornersSet = false;
-  float xCent = 0, yCent = 0, zCent = 0;
+  Position centre;
   std::vector<std::array<int16, 3>> shifts;  // the lattice translations (k, l, m)
   int16 noShift = 0;
 

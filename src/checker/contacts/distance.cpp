@@ -28,10 +28,8 @@ int atomCount(const CrystalModel& m) { return std::clamp<int>(m.noAtom, 0, stati
 // Squared distance of two atoms: the differences of the single coordinates,
 // squared and summed in double.
 double squaredDistance(const Atom& a, const Atom& b) {
-  float dx = a.orthX - b.orthX;
-  float dy = a.orthY - b.orthY;
-  float dz = a.orthZ - b.orthZ;
-  return static_cast<double>(dx) * dx + static_cast<double>(dy) * dy + static_cast<double>(dz) * dz;
+  const Position d = a.orth - b.orth;
+  return static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y + static_cast<double>(d.z) * d.z;
 }
 
 float round3(float v) { return static_cast<float>(roundDecimals(v, 3)); }
@@ -223,7 +221,7 @@ void DistCalc(CheckRun& run) {
   double hi[3] = {-lo[0], -lo[1], -lo[2]};
   for (int i = 1; i <= n; ++i) {
     const Atom& a = m.atom(i);
-    const double c[3] = {a.orthX, a.orthY, a.orthZ};
+    const double c[3] = {a.orth.x, a.orth.y, a.orth.z};
     for (int d = 0; d < 3; ++d) {
       if (!std::isfinite(c[d])) {
         allPairRows(m, range2);
@@ -260,7 +258,7 @@ void DistCalc(CheckRun& run) {
   for (int i = 1; i <= n; ++i) {
     const Atom& a = m.atom(i);
     auto& w = where[static_cast<std::size_t>(i)];
-    w = {cellIndex(0, a.orthX), cellIndex(1, a.orthY), cellIndex(2, a.orthZ)};
+    w = {cellIndex(0, a.orth.x), cellIndex(1, a.orth.y), cellIndex(2, a.orth.z)};
     ++start[flat(w[0], w[1], w[2]) + 1];
   }
   for (std::size_t c = 0; c < cellCount; ++c) start[c + 1] += start[c];
@@ -314,9 +312,9 @@ void RepAtm(CheckRun& run) {
   for (int i = 1; i <= cell; ++i) {
     const Atom& a = m.atom(i);
     if (a.iAsym < 1 || a.iAsym > asy) continue;
-    float gx = a.orthX - m.xCent, gy = a.orthY - m.yCent, gz = a.orthZ - m.zCent;
+    float gx = a.orth.x - m.centre.x, gy = a.orth.y - m.centre.y, gz = a.orth.z - m.centre.z;
     float score =
-        std::sqrt(gx * gx + gy * gy + gz * gz + 0.2f * (a.orthX * a.orthX + a.orthY * a.orthY + a.orthZ * a.orthZ));
+        std::sqrt(gx * gx + gy * gy + gz * gz + 0.2f * (a.orth.x * a.orth.x + a.orth.y * a.orth.y + a.orth.z * a.orth.z));
     auto s = static_cast<std::size_t>(a.iAsym);
     if (pick[s] == 0 || score < best[s]) {
       pick[s] = i;

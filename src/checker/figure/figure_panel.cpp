@@ -163,9 +163,9 @@ void FigurePanel::chooseCrystal() {
   for (int j = 1; j <= n; ++j) {
     const Atom& a = m.atom(j);
     s_.atW[at(j)] = static_cast<int16>(j);
-    s_.x0W[at(j)] = a.orthX - m.xCent;
-    s_.y0W[at(j)] = a.orthY - m.yCent;
-    s_.z0W[at(j)] = a.orthZ - m.zCent;
+    s_.x0W[at(j)] = a.orth.x - m.centre.x;
+    s_.y0W[at(j)] = a.orth.y - m.centre.y;
+    s_.z0W[at(j)] = a.orth.z - m.centre.z;
   }
   s_.nAtW = static_cast<int16>(n);
   s_.nCornerW = 0;
@@ -173,9 +173,9 @@ void FigurePanel::chooseCrystal() {
     for (int k = 1; k <= kCornerPoints; ++k) {
       std::size_t p = at(n + k);
       s_.atW[p] = 0;
-      s_.x0W[p] = m.cornerX[at(k - 1)] - m.xCent;
-      s_.y0W[p] = m.cornerY[at(k - 1)] - m.yCent;
-      s_.z0W[p] = m.cornerZ[at(k - 1)] - m.zCent;
+      s_.x0W[p] = m.corners[at(k - 1)].x - m.centre.x;
+      s_.y0W[p] = m.corners[at(k - 1)].y - m.centre.y;
+      s_.z0W[p] = m.corners[at(k - 1)].z - m.centre.z;
     }
     s_.nCornerW = kCornerPoints;
   }
@@ -208,12 +208,12 @@ void FigurePanel::chooseMolecule(int M) {
   for (int i = 1; i <= n; ++i) {
     int a = mol.atoms[at(i - 1)];
     const Atom& p = m.atom(std::clamp(a, 0, static_cast<int>(m.atoms.size()) - 1));
-    s_.x0W[at(i)] = p.orthX;
-    s_.y0W[at(i)] = p.orthY;
-    s_.z0W[at(i)] = p.orthZ;
-    sx += p.orthX;
-    sy += p.orthY;
-    sz += p.orthZ;
+    s_.x0W[at(i)] = p.orth.x;
+    s_.y0W[at(i)] = p.orth.y;
+    s_.z0W[at(i)] = p.orth.z;
+    sx += p.orth.x;
+    sy += p.orth.y;
+    sz += p.orth.z;
   }
   if (n > 0) {
     const float count = static_cast<float>(n);
@@ -278,9 +278,9 @@ void FigurePanel::chooseCentralAtom(int c) {
       const Atom& p = m.atom(n.atom);
       s_.atW[at(j)] = n.atom;
       s_.distW[at(j)] = n.dist;
-      s_.x0W[at(j)] = p.orthX - centre.orthX;
-      s_.y0W[at(j)] = p.orthY - centre.orthY;
-      s_.z0W[at(j)] = p.orthZ - centre.orthZ;
+      s_.x0W[at(j)] = p.orth.x - centre.orth.x;
+      s_.y0W[at(j)] = p.orth.y - centre.orth.y;
+      s_.z0W[at(j)] = p.orth.z - centre.orth.z;
       s_.codeW[at(j)] = n.code;
     }
   }
@@ -466,17 +466,17 @@ bool FigurePanel::measuredPoint(int n, float& x, float& y, float& z, std::string
   if (n <= m.noAtom) {
     if (at(n) >= m.atoms.size()) return false;
     const Atom& a = m.atom(n);
-    x = a.orthX;
-    y = a.orthY;
-    z = a.orthZ;
+    x = a.orth.x;
+    y = a.orth.y;
+    z = a.orth.z;
     label = a.label();
     return true;
   }
   // A cell corner of the crystal view: it has a number but no atom label.
   std::size_t k = at(n - m.noAtom - 1);
-  x = m.cornerX[k];
-  y = m.cornerY[k];
-  z = m.cornerZ[k];
+  x = m.corners[k].x;
+  y = m.corners[k].y;
+  z = m.corners[k].z;
   label.clear();
   return true;
 }

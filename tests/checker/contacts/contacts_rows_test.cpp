@@ -122,7 +122,7 @@ TEST_F(NeighbourRowTest, EveryInputAtomGetsItsBestScoringImageAsRepresentative) 
   add("C", "1", 6, 6, 6, 1, 1);  // |P-G|^2 3, |P|^2 108: score sqrt(24.6)
   add("C", "1", 4, 4, 4, 1, 1);  // |P-G|^2 3, |P|^2 48: score sqrt(12.6), the best
   finish(1);
-  model().xCent = model().yCent = model().zCent = 5;
+  model().centre.x = model().centre.y = model().centre.z = 5;
   RepAtm(crun());
   EXPECT_EQ(model().atom(3).repFlag, "R");
   EXPECT_EQ(model().atom(1).repFlag, "N");
