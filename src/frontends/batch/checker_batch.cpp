@@ -76,76 +76,92 @@ const char* checkerBatchUsage() {
          "                              read, 2 bad usage.\n";
 }
 
-int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  CheckerSettings settings;
-  DatabaseSelection selection;
-  std::string block;
-  bool json = false, database = false, reports = false;
-  int jobs = coreCount();
-  std::vector<std::string> files;
-  BatchArguments options(args, "lumet9", err);
-  auto usage = [&options](const std::string& why) { return options.usage(why); };
-  auto value = [&options](std::string& into) { return options.value(into); };
-  for (std::string a; options.next(a);) {
-    if (a == "--data") {
-      if (!value(settings.dataFolder)) return usage("--data needs a folder");
-    } else if (a == "--mode") {
-      std::string& mode = settings.mode;
-      if (!value(mode)) return usage("--mode needs a value");
-      if (mode != "none" && mode != "minimum" && mode != "standard" && mode != "maximum")
-        return usage("--mode is none, minimum, standard or maximum, not '" + mode + "'");
-    } else if (a == "--range") {
-      std::string& range = settings.range;
-      if (!value(range)) return usage("--range needs a number");
-      std::size_t used = 0;
-      double r = leadingNumber(range, used);
-      if (used == 0 || used != range.size() || !(r > 0)) return usage("--range needs a positive number, not '" + range + "'");
-    } else if (a == "--surroundings") {
-      std::string s;
-      if (!value(s) || (s != "yes" && s != "no")) return usage("--surroundings is yes or no");
-      settings.surroundings = s == "yes";
-    } else if (a == "--jobs") {
-      std::string n;
-      if (!value(n)) return usage("--jobs needs a number");
-      std::size_t used = 0;
-      double j = leadingNumber(n, used);
-      if (used == 0 || used != n.size() || !(j >= 1) || j > 1024 || j != static_cast<int>(j))
-        return usage("--jobs needs a whole number from 1 to 1024, not '" + n + "'");
-      jobs = static_cast<int>(j);
-    } else if (a == "--block") {
-      if (!value(block) || trim(block).empty()) return usage("--block needs a block number or name");
-    } else if (a == "--json") {
-      json = true;
-    } else if (a == "--database") {
-      database = true;
-    } else if (a == "--reports") {
-      reports = true;
-    } else if (a == "--name" || a == "--formula" || a == "--space-group") {
-      std::string& q = a == "--name" ? selection.name : a == "--formula" ? selection.formula : selection.spaceGroup;
-      if (!value(q)) return usage(a + " needs a text");
-      selection.question = true;
-    } else if (startsWith(a, "--")) {
-      return usage("unknown option '" + a + "'");
-    } else {
-      files.push_back(a);
-    }
-  }
-  if (settings.dataFolder.empty()) return usage("--batch needs --data DIR");
-  if (database) {
-    if (!block.empty()) return usage("--block goes with CIF files; database entries have no data blocks");
-    for (const std::string& f : files)
+std::string readCheckerBatchOptions(const std::vector<std::string>& args, CheckerBatchOptions& o) {
+  auto text = [](std::string& into) { return [&into](const std::string& v) { into = v; return std::string(); }; };
+  auto flag = [](bool& into) { return [&into](const std::string&) { into = true; return std::string(); }; };
+  auto question = [&o](std::string& into) {
+    return [&o, &into](const std::string& v) {
+      into = v;
+      o.selection.question = true;
+      return std::string();
+    };
+  };
+  const std::vector<BatchOption> table = {
+      {"--data", "--data needs a folder", text(o.settings.dataFolder)},
+      {"--mode", "--mode needs a value",
+       [&o](const std::string& mode) {
+         o.settings.mode = mode;
+         if (mode != "none" && mode != "minimum" && mode != "standard" && mode != "maximum")
+           return "--mode is none, minimum, standard or maximum, not '" + mode + "'";
+         return std::string();
+       }},
+      {"--range", "--range needs a number",
+       [&o](const std::string& range) {
+         o.settings.range = range;
+         std::size_t used = 0;
+         double r = leadingNumber(range, used);
+         if (used == 0 || used != range.size() || !(r > 0))
+           return "--range needs a positive number, not '" + range + "'";
+         return std::string();
+       }},
+      {"--surroundings", "--surroundings is yes or no",
+       [&o](const std::string& s) {
+         if (s != "yes" && s != "no") return std::string("--surroundings is yes or no");
+         o.settings.surroundings = s == "yes";
+         return std::string();
+       }},
+      {"--jobs", "--jobs needs a number",
+       [&o](const std::string& n) {
+         std::size_t used = 0;
+         double j = leadingNumber(n, used);
+         if (used == 0 || used != n.size() || !(j >= 1) || j > 1024 || j != static_cast<int>(j))
+           return "--jobs needs a whole number from 1 to 1024, not '" + n + "'";
+         o.jobs = static_cast<int>(j);
+         return std::string();
+       }},
+      {"--block", "--block needs a block number or name",
+       [&o](const std::string& b) {
+         o.block = b;
+         return trim(b).empty() ? std::string("--block needs a block number or name") : std::string();
+       }},
+      {"--json", nullptr, flag(o.json)},
+      {"--database", nullptr, flag(o.database)},
+      {"--reports", nullptr, flag(o.reports)},
+      {"--name", "--name needs a text", question(o.selection.name)},
+      {"--formula", "--formula needs a text", question(o.selection.formula)},
+      {"--space-group", "--space-group needs a text", question(o.selection.spaceGroup)},
+  };
+  if (std::string why = readOptions(args, table, [&o](const std::string& a) { o.files.push_back(a); }); !why.empty())
+    return why;
+  if (o.settings.dataFolder.empty()) return "--batch needs --data DIR";
+  if (o.database) {
+    if (!o.block.empty()) return "--block goes with CIF files; database entries have no data blocks";
+    for (const std::string& f : o.files)
       if (f.find_first_of("./\\") != std::string::npos)
-        return usage("--database checks entries of the database, not files such as '" + f + "'");
-    if (selection.question && !files.empty()) return usage("accession numbers and questions do not go together");
-    selection.accessions = files;
-    DatabaseRun run{settings, selection, reports, json, jobs};
+        return "--database checks entries of the database, not files such as '" + f + "'";
+    if (o.selection.question && !o.files.empty()) return "accession numbers and questions do not go together";
+    o.selection.accessions = o.files;
+    return {};
+  }
+  if (o.reports) return "--reports goes with --database (a file's report is always written)";
+  if (o.selection.question) return "--name, --formula and --space-group go with --database";
+  if (o.files.empty()) return "--batch needs at least one FILE of the working folder";
+  return {};
+}
+
+int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  CheckerBatchOptions o;
+  if (std::string why = readCheckerBatchOptions(args, o); !why.empty()) return batchUsage(err, "lumet9", why);
+  if (o.database) {
+    DatabaseRun run{o.settings, o.selection, o.reports, o.json, o.jobs};
     return runDatabaseCheck(run, out, err);
   }
-  if (reports) return usage("--reports goes with --database (a file's report is always written)");
-  if (selection.question) return usage("--name, --formula and --space-group go with --database");
-  if (files.empty()) return usage("--batch needs at least one FILE of the working folder");
+  const std::vector<std::string>& files = o.files;
+  const std::string& block = o.block;
+  const bool json = o.json;
+  const CheckerSettings& settings = o.settings;
 
-  std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(jobs), files.size());
+  std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(o.jobs), files.size());
   std::vector<std::unique_ptr<BatchChecker>> checkers;
   for (std::size_t w = 0; w < workers; ++w) checkers.push_back(std::make_unique<BatchChecker>(settings));
   for (const std::string& s : checkers[0]->startUpMessages()) err << "lumet9: " << s << "\n";
@@ -167,9 +183,11 @@ int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std
         return r;
       },
       [&](FileResult& r) {
-        out << r.transcript;
+        // Flushed file by file: what was checked stays printed whatever
+        // becomes of a later file.
+        out << r.transcript << std::flush;
         for (Verdict& v : r.rows) {
-          if (!v.read) status = 1;
+          if (!v.outcome.read) status = 1;
           rows.push_back(std::move(v));
         }
         ++shown;

@@ -1,5 +1,6 @@
 #include "frontends/batch/database_check.h"
 
+#include <cmath>
 #include <memory>
 #include <ostream>
 #include <unordered_map>
@@ -12,6 +13,7 @@
 #include "query/search/query_criteria.h"
 #include "query/structure_entry.h"
 #include "shared/conventions/text.h"
+#include "shared/database/database_entries.h"
 #include "shared/tables/equivalent_positions.h"
 #include "shared/tables/journal_code_table.h"
 #include "shared/tables/space_group_table.h"
@@ -38,36 +40,36 @@ using query::StructureEntry;
 
 namespace {
 
-// The database files in the order GO reads them.
-constexpr const char* kDatabaseFiles[] = {"ORSB.txt", "ORSA.txt"};
-constexpr std::size_t kAccessionWidth = 8;
-
-// The file that extraction by number reads for `accession`.
-const char* databaseFileOf(std::string_view accession) {
-  return startsWith(accession, "CR") ? "ORSA.txt" : "ORSB.txt";
-}
-
 // An entry to check: its accession number and its record lines.
 struct EntryJob {
   std::string accession;
   std::vector<std::string> lines;
 };
 
+// A Z replaced by an estimate this far from it (relative to the estimate)
+// or farther is more than a rounding of the given one.
+constexpr float kFarZ = 0.05f;
+
 struct Summary {
   long checked = 0, volume = 0, density = 0, zReplaced = 0, shortBonds = 0, warnings = 0, errors = 0, unread = 0;
+  long zEstimated = 0, zFar = 0;
 
   void add(const Verdict& v) {
-    if (!v.read) {
+    const CheckOutcome& o = v.outcome;
+    if (!o.read) {
       ++unread;
       return;
     }
     ++checked;
-    volume += v.volume == "mismatch";
-    density += v.density == "mismatch";
-    zReplaced += v.zReplaced;
-    shortBonds += v.shortBonds > 0;
-    warnings += v.warnings > 0;
-    errors += v.hasErrors;
+    volume += o.volume.verdict == CheckVerdict::Mismatch;
+    density += o.density.verdict == CheckVerdict::Mismatch;
+    const bool replaced = o.z.kind == ZOutcome::Kind::Replaced;
+    zReplaced += replaced;
+    zEstimated += o.z.kind == ZOutcome::Kind::Estimated;
+    zFar += replaced && std::fabs(o.z.given - o.z.estimated) >= kFarZ * o.z.estimated;
+    shortBonds += o.shortBonds > 0;
+    warnings += o.warningContacts > 0;
+    errors += messageCount(o, RunMessage::Kind::Error) > 0;
   }
 
   void print(std::ostream& out, bool json) const {
@@ -75,9 +77,11 @@ struct Summary {
         {"entries checked", checked},          {"volume mismatches", volume},
         {"density mismatches", density},       {"Z replaced", zReplaced},
         {"entries with short bonds", shortBonds}, {"entries with warning contacts", warnings},
-        {"entries with errors", errors},       {"entries not read", unread}};
-    const char* keys[] = {"checked", "volumeMismatches", "densityMismatches", "zReplaced",
-                          "withShortBonds", "withWarningContacts", "withErrors", "notRead"};
+        {"entries with errors", errors},       {"entries not read", unread},
+        {"Z estimated (none given)", zEstimated}, {"Z replaced by 5 % or more", zFar}};
+    const char* keys[] = {"checked",        "volumeMismatches", "densityMismatches", "zReplaced",
+                          "withShortBonds", "withWarningContacts", "withErrors",     "notRead",
+                          "zEstimated",     "zReplacedFar"};
     if (json) {
       out << "{\"summary\": {";
       for (std::size_t i = 0; i < std::size(items); ++i)
@@ -94,10 +98,11 @@ struct Summary {
   }
 };
 
-std::string databasePath(const std::string& dataFolder, const char* file) { return dataFolder + "\\" + file; }
+std::string databasePath(const std::string& dataFolder, std::string_view file) {
+  return dataFolder + "\\" + std::string(file);
+}
 
-// Calls `f(accession, lines)` for each run of lines of one accession number
-// in the file, comment lines and lines too short for a number left out.
+// Calls `f(job)` for each entry of the file, as the entry cutter cuts them.
 template <class F>
 bool forEachEntry(const std::string& path, std::ostream& err, F&& f) {
   TextFiles files;
@@ -108,14 +113,17 @@ bool forEachEntry(const std::string& path, std::ostream& err, F&& f) {
     return false;
   }
   EntryJob job;
+  EntryCutter cutter;
   std::string line;
   while (files.readLine(h, line)) {
-    if (line.size() < kAccessionWidth || line[0] == '*') continue;
-    std::string_view acc = std::string_view(line).substr(0, kAccessionWidth);
-    if (acc != job.accession) {
+    const EntryCutter::Step step = cutter.take(line);
+    if (step == EntryCutter::Step::Skip) continue;
+    if (step == EntryCutter::Step::First) {
       if (!job.lines.empty()) f(job);
-      job = EntryJob{std::string(acc), {}};
+      job = EntryJob{std::string(cutter.accession()), {}};
     }
+    for (const SkippedLine& skipped : cutter.skipped())
+      err << "lumet9: " << skippedLineNote(cutter.accession(), skipped) << "\n";
     job.lines.push_back(line);
   }
   if (!job.lines.empty()) f(job);
@@ -123,14 +131,15 @@ bool forEachEntry(const std::string& path, std::ostream& err, F&& f) {
 }
 
 // The lines of each accession number asked for, as extraction reads them:
-// every line of its database file that begins with the number. False (with
-// a message) when a number is not there or a file cannot be read.
+// the lines of every entry of its database file that holds the number. False
+// (with a message) when a number is not there or a file cannot be read.
 bool collectAccessions(const std::string& dataFolder, const std::vector<std::string>& wanted,
                        std::unordered_map<std::string, std::vector<std::string>>& found, std::ostream& err) {
-  for (const char* file : kDatabaseFiles) {
+  for (std::string_view file : kDatabaseFiles) {
     std::unordered_map<std::string, std::vector<std::string>*> here;
+    std::unordered_map<std::string, int> places;
     for (const std::string& acc : wanted)
-      if (std::string_view(databaseFileOf(acc)) == file) here[acc] = &found[acc];
+      if (databaseFileOf(acc) == file) here[acc] = &found[acc];
     if (here.empty()) continue;
     TextFiles files;
     std::string error, line;
@@ -139,11 +148,21 @@ bool collectAccessions(const std::string& dataFolder, const std::vector<std::str
       err << "lumet9: " << error << "\n";
       return false;
     }
+    EntryCutter cutter;
     while (files.readLine(h, line)) {
-      if (line.size() < kAccessionWidth) continue;
-      auto it = here.find(line.substr(0, kAccessionWidth));
-      if (it != here.end()) it->second->push_back(line);
+      const EntryCutter::Step step = cutter.take(line);
+      if (step == EntryCutter::Step::Skip) continue;
+      auto it = here.find(std::string(cutter.accession()));
+      if (it == here.end()) continue;
+      if (step == EntryCutter::Step::First) ++places[it->first];
+      for (const SkippedLine& skipped : cutter.skipped())
+        err << "lumet9: " << skippedLineNote(cutter.accession(), skipped) << "\n";
+      it->second->push_back(line);
     }
+    for (const auto& [acc, n] : places)
+      if (n > 1)
+        err << "lumet9: accession number '" << acc << "' stands in " << n << " places of "
+            << databasePath(dataFolder, file) << "; their lines are checked as one entry\n";
   }
   bool all = true;
   for (const std::string& acc : wanted)
@@ -188,7 +207,7 @@ bool forEachQuestionHit(const std::string& dataFolder, const DatabaseSelection& 
   const DecodingTables decoding = tables.decoding();
   EntryMatcher matcher(criteria, sink);
   StructureEntry entry;
-  for (const char* file : kDatabaseFiles) {
+  for (std::string_view file : kDatabaseFiles) {
     TextFiles files;
     std::string error;
     int h = files.open(databasePath(dataFolder, file), OpenMode::Read, error);
@@ -202,7 +221,9 @@ bool forEachQuestionHit(const std::string& dataFolder, const DatabaseSelection& 
         if (!e.tested) continue;
         entry.clear();
         matcher.clearFormula();
-        forEachRecordLine(e.text, [&](std::string_view line) { StoreMF(entry, line, decoding, sink); });
+        forEachRecordLine(
+            e.text, [&](std::string_view line) { StoreMF(entry, line, decoding, sink); },
+            [](const std::string&) {});
         EntryHits hits = firstHits(criteria);
         if (matcher.test(entry.accessionNumber, entry.commonName, entry.chemicalFormula, entry.spaceGroupSymbol,
                          hits) != 1)
@@ -210,10 +231,13 @@ bool forEachQuestionHit(const std::string& dataFolder, const DatabaseSelection& 
         // GO writes no file for a number that cannot name one.
         if (!isPlainFileName(entry.accessionNumber)) continue;
         EntryJob job;
-        forEachRecordLine(e.text, [&](std::string_view line) {
-          if (job.accession.empty()) job.accession = std::string(line.substr(0, kAccessionWidth));
-          job.lines.emplace_back(line);
-        });
+        forEachRecordLine(
+            e.text,
+            [&](std::string_view line) {
+              if (job.accession.empty()) job.accession = std::string(line.substr(0, kAccessionWidth));
+              job.lines.emplace_back(line);
+            },
+            [&](const std::string& note) { err << "lumet9: " << note << "\n"; });
         f(job);
       }
     });
@@ -247,6 +271,7 @@ int runDatabaseCheck(const DatabaseRun& run, std::ostream& out, std::ostream& er
   Summary summary;
   Progress progress;
   bool fileProblem = false;
+  bool unnamed = false;  // --reports could not name an entry's report
   OrderedPool<EntryJob, Verdict> pool(
       workers, 8 * workers,
       [&](std::size_t worker, EntryJob& job) {
@@ -254,15 +279,27 @@ int runDatabaseCheck(const DatabaseRun& run, std::ostream& out, std::ostream& er
         bool report = run.reports && isPlainFileName(job.accession);
         Verdict v = checkers[worker]->checkLines(job.accession + ".jst", std::move(job.lines), report);
         v.file = job.accession;
+        // The record reader takes any lines: an entry that gave neither a
+        // cell constant nor an atom was not read, as a file that cannot be.
+        if (v.outcome.read && !v.outcome.tookCellOrAtoms) {
+          v.outcome.read = false;
+          v.warningsShown.push_back("No cell and no atom could be read from entry " + job.accession);
+        }
         return v;
       },
       [&](Verdict& v) {
         summary.add(v);
         head();
+        if (run.reports && !isPlainFileName(v.file)) {
+          err << "lumet9: accession number '" << v.file
+              << "' cannot name an output file; nothing was written for it\n";
+          unnamed = true;
+        }
         if (run.json)
           out << "{\"entry\": " << jsonText(v.file) << verdictJsonMembers(v) << "}\n";
         else
           out << verdictTableRow(v, kAccessionWidth);
+        out.flush();
         progress.show("lumet9: checked " + std::to_string(summary.checked + summary.unread) + " entries");
       });
   auto submit = [&pool](EntryJob& job) {
@@ -278,14 +315,14 @@ int runDatabaseCheck(const DatabaseRun& run, std::ostream& out, std::ostream& er
   } else if (sel.question) {
     if (!forEachQuestionHit(data, sel, fileProblem, err, submit)) return 2;
   } else {
-    for (const char* file : kDatabaseFiles)
+    for (std::string_view file : kDatabaseFiles)
       if (!forEachEntry(databasePath(data, file), err, submit)) fileProblem = true;
   }
   pool.finish();
   progress.done();
   head();
   summary.print(out, run.json);
-  return fileProblem || summary.unread > 0 ? 1 : 0;
+  return fileProblem || unnamed || summary.unread > 0 ? 1 : 0;
 }
 
 }  // namespace lyrd::checker

@@ -92,49 +92,50 @@ std::string queryBatchScript(const std::string& dataFolder, OutputFormat format,
   return s;
 }
 
-int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::string data, formatWord, list, name, formula, spaceGroup;
-  OutputFormat format = OutputFormat::Invalid;
-  std::vector<std::string> accessions;
-  BatchArguments options(args, "kavro4", err);
-  auto usage = [&options](const std::string& why) { return options.usage(why); };
-  auto value = [&options](std::string& into) { return options.value(into); };
-  for (std::string a; options.next(a);) {
-    if (a == "--data") {
-      if (!value(data)) return usage("--data needs a folder");
-    } else if (a == "--format") {
-      if (!value(formatWord) || (format = formatOfWord(formatWord)) == OutputFormat::Invalid)
-        return usage("--format is std, cif or jst");
-    } else if (a == "--list") {
-      if (!value(list)) return usage("--list needs a file");
-    } else if (a == "--name") {
-      if (!value(name)) return usage("--name needs a text");
-    } else if (a == "--formula") {
-      if (!value(formula)) return usage("--formula needs a text");
-    } else if (a == "--space-group") {
-      if (!value(spaceGroup)) return usage("--space-group needs a text");
-    } else if (startsWith(a, "--")) {
-      return usage("unknown option '" + a + "'");
-    } else {
-      accessions.push_back(a);
-    }
-  }
-  if (data.empty()) return usage("--batch needs --data DIR");
-  if (formatWord.empty()) return usage("--batch needs --format std, cif or jst");
-  if (!list.empty()) {
-    std::ifstream in(list, std::ios::binary);
-    if (!in) return usage("cannot read the list " + list);
+std::string readQueryBatchOptions(const std::vector<std::string>& args, QueryBatchOptions& o) {
+  auto text = [](std::string& into) { return [&into](const std::string& v) { into = v; return std::string(); }; };
+  const std::vector<BatchOption> table = {
+      {"--data", "--data needs a folder", text(o.data)},
+      {"--format", "--format is std, cif or jst",
+       [&o](const std::string& word) {
+         o.formatWord = word;
+         o.format = formatOfWord(word);
+         return o.format == OutputFormat::Invalid ? std::string("--format is std, cif or jst") : std::string();
+       }},
+      {"--list", "--list needs a file", text(o.list)},
+      {"--name", "--name needs a text", text(o.name)},
+      {"--formula", "--formula needs a text", text(o.formula)},
+      {"--space-group", "--space-group needs a text", text(o.spaceGroup)},
+  };
+  if (std::string why = readOptions(args, table, [&o](const std::string& a) { o.accessions.push_back(a); });
+      !why.empty())
+    return why;
+  if (o.data.empty()) return "--batch needs --data DIR";
+  if (o.formatWord.empty()) return "--batch needs --format std, cif or jst";
+  if (!o.list.empty()) {
+    std::ifstream in(o.list, std::ios::binary);
+    if (!in) return "cannot read the list " + o.list;
     for (std::string line; std::getline(in, line);) {
       std::string acc = trim(line.substr(0, line.find('\r')));
-      if (!acc.empty()) accessions.push_back(acc);
+      if (!acc.empty()) o.accessions.push_back(acc);
     }
   }
-  bool question = !name.empty() || !formula.empty() || !spaceGroup.empty();
-  if (question && !accessions.empty()) return usage("accession numbers and questions do not go together");
-  if (!question && accessions.empty()) return usage("--batch needs accession numbers, --list or a question");
-  if (question && format == OutputFormat::JIC) return usage("questions write std or cif, not jst");
-  if (!oneLine(data) || !oneLine(name) || !oneLine(formula) || !oneLine(spaceGroup))
-    return usage("texts hold no line breaks");
+  const bool question = o.question();
+  if (question && !o.accessions.empty()) return "accession numbers and questions do not go together";
+  if (!question && o.accessions.empty()) return "--batch needs accession numbers, --list or a question";
+  if (question && o.format == OutputFormat::JIC) return "questions write std or cif, not jst";
+  if (!oneLine(o.data) || !oneLine(o.name) || !oneLine(o.formula) || !oneLine(o.spaceGroup))
+    return "texts hold no line breaks";
+  return {};
+}
+
+int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  QueryBatchOptions o;
+  if (std::string why = readQueryBatchOptions(args, o); !why.empty()) return batchUsage(err, "kavro4", why);
+  const std::string &data = o.data, &name = o.name, &formula = o.formula, &spaceGroup = o.spaceGroup;
+  const OutputFormat format = o.format;
+  const std::vector<std::string>& accessions = o.accessions;
+  const bool question = o.question();
 
   // Large lists run in pieces of one session each, so progress can be shown.
   constexpr std::size_t kPiece = 200;

@@ -97,7 +97,9 @@ class EntryRecorder : public QuerySink, public HitSteps {
     rec_ = std::make_unique<EntryRecording>();
     entry_->clear();
     matcher_.clearFormula();
-    forEachRecordLine(text, [&](std::string_view line) { StoreMF(*entry_, line, tables_, *this); });
+    forEachRecordLine(
+        text, [&](std::string_view line) { StoreMF(*entry_, line, tables_, *this); },
+        [&](const std::string& note) { questionLine(note); });
     if (tested) testAndWriteEntry(*entry_, matcher_, settings_, *this, *this);
     bool opened = false;
     for (const EntryRecording::Event& e : rec_->events) {
