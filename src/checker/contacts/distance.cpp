@@ -231,18 +231,30 @@ void DistCalc(CheckRun& run) {
       hi[d] = std::max(hi[d], c[d]);
     }
   }
+  // Atoms spread wider than a double holds: no grid spans them.
+  for (int d = 0; d < 3; ++d)
+    if (!std::isfinite(hi[d] - lo[d])) {
+      allPairRows(m, range2);
+      return;
+    }
   // A little wider than dmax, so that rounding of the single differences
   // never puts a neighbour two cells away; wider still when the atoms spread
-  // so far that the grid would grow too large.
+  // so far that the grid would grow too large. The cell counts are taken in
+  // double, where no spread overflows them, and the loop ends with at most
+  // 4 n + 64 cells, so they convert to whole numbers safely.
   double width = static_cast<double>(m.dmax) * 1.0001 + 1e-6;
   long long dims[3] = {1, 1, 1};
   for (;;) {
+    double along[3];
     double cells = 1;
     for (int d = 0; d < 3; ++d) {
-      dims[d] = static_cast<long long>(std::floor((hi[d] - lo[d]) / width)) + 1;
-      cells *= static_cast<double>(dims[d]);
+      along[d] = std::floor((hi[d] - lo[d]) / width) + 1;
+      cells *= along[d];
     }
-    if (cells <= 4.0 * n + 64) break;
+    if (cells <= 4.0 * n + 64) {
+      for (int d = 0; d < 3; ++d) dims[d] = static_cast<long long>(along[d]);
+      break;
+    }
     width *= 2;
   }
   auto cellIndex = [&](int d, double v) {

@@ -37,6 +37,11 @@ CellMetric cellMetric(float a, float b, float c, float alpha, float beta, float 
     m.volume = 0;
     m.usable = false;
   }
+  if (m.usable && !(std::isfinite(a * a) && std::isfinite(b * b) && std::isfinite(c * c))) {
+    m.volume = 0;
+    m.usable = false;
+    m.representable = false;
+  }
   if (!m.usable) {
     m.cosAlphaStar = 0;
     m.sinAlphaStar = 0;

@@ -21,9 +21,15 @@ struct CellMetric {
   float volume = 0;  // a b c omega' (the root taken in float, as the volume check does)
   // a*, b*, c*: sin(α)/(a omega) and so on.
   std::array<float, 3> reciprocal{};
-  // The constants give a real, positive volume; otherwise every value above
-  // is finite (0 where undefined) and no stage may divide by them.
+  // The constants give a real, positive volume that the checker's single
+  // precision can work with; otherwise every value above is finite (0 where
+  // undefined) and no stage may divide by them.
   bool usable = false;
+  // False for a cell that would give a real volume but whose lengths cannot
+  // be worked with in single precision (a length whose square is no finite
+  // float, 1.8e19 Å or more): distances and coordinates would overflow. Such
+  // a cell is not usable either.
+  bool representable = true;
 
   // Orthogonal coordinates of a point given as a*x, b*y, c*z (ångström along
   // the edges): the form the unit-cell stage has always computed.

@@ -45,10 +45,13 @@ void cellGeometry(CheckRun& run) {
   m.metric = cellMetric(m.cellA, m.cellB, m.cellC, m.cellAlpha, m.cellBeta, m.cellGamma);
   m.cellUsable = m.metric.usable;
   m.volCalc = m.metric.volume;
-  if (!m.cellUsable) {
-    run.SbErr("Cell Constants give no real Cell Volume: " + plain(m.cellA) + " " + plain(m.cellB) + " " +
-              plain(m.cellC) + " " + plain(m.cellAlpha) + " " + plain(m.cellBeta) + " " + plain(m.cellGamma) +
+  const std::string constants = plain(m.cellA) + " " + plain(m.cellB) + " " + plain(m.cellC) + " " +
+                                plain(m.cellAlpha) + " " + plain(m.cellBeta) + " " + plain(m.cellGamma);
+  if (!m.metric.representable) {
+    run.SbErr("Cell Constants too large to be worked with (a length of 1.8E+19 or more): " + constants +
               "; skip checks on Volume, Density and Distances");
+  } else if (!m.cellUsable) {
+    run.SbErr("Cell Constants give no real Cell Volume: " + constants + "; skip checks on Volume, Density and Distances");
   }
 }
 

@@ -165,7 +165,8 @@ void AllStr(CheckRun& run) {
                       m.cellA > 0 && m.cellB > 0 && m.cellC > 0;
   if (!usable) {
     m.noAtom = m.noAtomCell;
-    run.SbErr("Cell gives no real volume: surroundings and orthogonal coordinates skipped");
+    run.SbErr(m.metric.representable ? "Cell gives no real volume: surroundings and orthogonal coordinates skipped"
+                                     : "Cell too large: surroundings and orthogonal coordinates skipped");
     run.openReport();
     return;
   }
