@@ -21,12 +21,14 @@ namespace lyrd::checker {
 using int16 = std::int16_t;
 
 // Bounds of the model's lists.
-inline constexpr int kMaxAtoms = 1999;          // input atoms
 inline constexpr int kAtomSlots = 2000;         // per-atom entries allocated at the start of a run
 // Atoms of the unit cell and its surroundings together. The list grows as
 // atoms are stored; this bound, far beyond any real crystal, keeps the
 // 16-bit atom numbers valid.
 inline constexpr int kMaxListAtoms = 32000;
+// Input atoms: as many as the unit-cell list holds (a P1 cell of thousands
+// of atoms is read whole).
+inline constexpr int kMaxAtoms = kMaxListAtoms;
 inline constexpr int kMaxEquivPos = 192;        // equivalent positions / operations
 inline constexpr int kMaxErrors = 1000;         // messages of the error list
 inline constexpr int kMaxNeighbours = 600;      // neighbours kept per atom
@@ -141,6 +143,8 @@ struct CrystalModel {
   std::vector<std::array<std::array<float, 3>, 3>> symMat;
   std::vector<std::array<float, 3>> symVec;
   bool overflowShown = false;  // "Overflow: NoAtom > 2000" shown in this run
+  // Input atoms the readers met, stored or not, so that a cut list says so.
+  int noAtomGiven = 0;
   bool equivPosOverflowShown = false;  // a reader met more than kMaxEquivPos positions in this run
 
   // The data blocks of a CIF from elsewhere that hold atom sites, and the

@@ -36,6 +36,16 @@ ElementIndex checkerElementIndex(const ElementDataTable& elements) {
   });
 }
 
+// When the input gave more atoms than the list holds (the readers count
+// them all), one message, in List 2 and the report's error list, of how many
+// were given and how many are checked.
+void reportCutAtoms(CheckRun& run) {
+  const CrystalModel& m = run.m;
+  if (m.noAtomGiven > m.noAtomIn)
+    run.SbErr("Input Atoms cut: " + plainInt(m.noAtomGiven) + " given, the first " + plainInt(m.noAtomIn) +
+              " checked");
+}
+
 // The cell's trigonometric values and volume. A cell whose constants give no
 // real, positive volume leaves every value finite (0 where undefined) and
 // marks the cell unusable, so no later stage divides by zero or takes the
@@ -143,6 +153,7 @@ void Prepare(CheckRun& run) {
     }
   }
 
+  reportCutAtoms(run);
   ChkCell(run, m.cellA, m.cellB, m.cellC, m.cellAlpha, m.cellBeta, m.cellGamma);
   cellGeometry(run);
   run.list1("Cell Volume Calculated = " + plain(m.volCalc));
