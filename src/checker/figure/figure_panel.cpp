@@ -152,7 +152,7 @@ void FigurePanel::onChoose(const std::string& t) {
 
 void FigurePanel::chooseCrystal() {
   const CrystalModel& m = *m_;
-  s_.viewMode = 2;
+  s_.viewMode = FigureView::Crystal;
   form_.setText(lumet::kNoteBox, "");
   form_.setText(lumet::kCaseBox, " Case of Crystal Structure");
   form_.show(lumet::kLimitViewButton);
@@ -199,7 +199,7 @@ void FigurePanel::chooseMolecule(int M) {
   if (M < 1 || M > m.nMol || at(M) >= m.molecules.size()) return;
   const Molecule& mol = m.molecules[at(M)];
   s_.selItem = static_cast<int16>(M);
-  s_.viewMode = 1;
+  s_.viewMode = FigureView::Molecule;
   form_.setText(lumet::kNoteBox, "");
   form_.setText(lumet::kCaseBox, " Molecule = " + mol.formula + "  M" + wholeNumberText(M));
   form_.hide(lumet::kLimitViewButton);
@@ -249,7 +249,7 @@ void FigurePanel::chooseCentralAtom(int c) {
   const float R = *range;
   form_.hide(lumet::kDepthBox);
   s_.selItem = static_cast<int16>(c);
-  s_.viewMode = 0;
+  s_.viewMode = FigureView::CentralAtom;
   form_.setText(lumet::kCaseBox, " Central Atom = " + m.atom(c).label());
   form_.hide(lumet::kLimitViewButton);
   s_.dmax = R;
@@ -457,7 +457,7 @@ void FigurePanel::onLimitView() {
 // ---- Distance/Angle ----
 
 int FigurePanel::lastMeasurable() const {
-  return s_.viewMode > 1 && s_.nCornerW >= kCornerPoints ? m_->noAtom + kCornerPoints : m_->noAtom;
+  return s_.viewMode == FigureView::Crystal && s_.nCornerW >= kCornerPoints ? m_->noAtom + kCornerPoints : m_->noAtom;
 }
 
 bool FigurePanel::measuredPoint(int n, float& x, float& y, float& z, std::string& label) const {
@@ -483,7 +483,7 @@ bool FigurePanel::measuredPoint(int n, float& x, float& y, float& z, std::string
 
 void FigurePanel::onMeasure() {
   if (s_.measureOn) {
-    s_.measureOn = 0;
+    s_.measureOn = false;
     form_.setText(lumet::kNoteBox, "");
     form_.hide(lumet::kNoteBox);
     return;
@@ -492,7 +492,7 @@ void FigurePanel::onMeasure() {
       ask(request("Put in Set of Atom Series No., like 2-3 for Distance, 2-1-4 for Angle", "", "2-3", 300, 8000),
           true);
   if (!answer) return;  // cancelled: nothing changes
-  s_.measureOn = 1;
+  s_.measureOn = true;
   form_.setText(lumet::kNoteBox, "");
   form_.show(lumet::kNoteBox);
 
@@ -561,8 +561,8 @@ void FigurePanel::appendToReport(const std::string& line) {
 // ---- Check boxes and the continuous rotation ----
 
 void FigurePanel::onCheckBoxes() {
-  s_.showId = form_.isChecked(lumet::kAtomNumberCheck) ? 1 : 0;
-  s_.showLabel = form_.isChecked(lumet::kAtomLabelCheck) ? 1 : 0;
+  s_.showId = form_.isChecked(lumet::kAtomNumberCheck);
+  s_.showLabel = form_.isChecked(lumet::kAtomLabelCheck);
   redraw();  // without clearing: texts drawn before stay until a clearing redraw
 }
 
@@ -602,8 +602,8 @@ void FigurePanel::onTick() {
 }
 
 void FigurePanel::onPauseRestart() {
-  form_.setTimer(lumet::kTimer, form_.control(lumet::kTimer).timerInterval, s_.pauseFlag != 0);
-  s_.pauseFlag = s_.pauseFlag ? 0 : 1;
+  form_.setTimer(lumet::kTimer, form_.control(lumet::kTimer).timerInterval, s_.pauseFlag);
+  s_.pauseFlag = !s_.pauseFlag;
 }
 
 }  // namespace lyrd::checker
