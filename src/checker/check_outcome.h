@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "checker/structure/symmetry_stage.h"
+
 namespace lyrd::checker {
 
 enum class CheckVerdict : std::uint8_t { NotChecked, Ok, Mismatch };
@@ -75,6 +77,7 @@ struct CheckOutcome {
   int warningContacts = 0;
   int molecules = 0;
   std::vector<RunMessage> messages;
+  SymmetryOutcome symmetry;
 };
 
 // The number of messages of `kind`.

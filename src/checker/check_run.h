@@ -70,6 +70,7 @@ class CheckRun {
   ReportFile& report;
   OutputMode mode;
   std::string workingFolder;
+  std::string reportFolder;   // where the report is written; empty: the working folder
   std::string inputFileName;  // the clicked file, without folder
   std::string inputExt;       // the text after the last "." of the name
   // What the run found, as values: each stage fills its part (see

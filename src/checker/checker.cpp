@@ -9,6 +9,7 @@
 #include "checker/readers/input_file.h"
 #include "checker/report/distance_report.h"
 #include "checker/structure/prepare.h"
+#include "checker/structure/symmetry_stage.h"
 #include "checker/structure/unit_cell.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
@@ -49,6 +50,8 @@ ElementTableNews Checker::loadElements() {
   return news;
 }
 
+bool Checker::hasElements() const { return elements_.size() > 0; }
+
 std::vector<std::string> Checker::refreshPositions() {
   std::vector<std::string> shown;
   std::string error;
@@ -71,6 +74,7 @@ bool Checker::run(const CheckRequest& request, CheckSink& sink, CheckQuestions& 
   for (const std::string& line : refreshPositions()) sink.warningLine(line);
 
   CheckRun run(model_, elements_, positions_, sink, questions, report_, mode_, workingFolder_);
+  run.reportFolder = reportFolder_;
   const std::string& name = request.name;
   run.inputFileName = name;
   run.list1("Name of Input File = " + workingFolder_ + "\\" + name);
@@ -125,6 +129,7 @@ bool Checker::run(const CheckRequest& request, CheckSink& sink, CheckQuestions& 
   Distance(run);
   OutP(run);
   summary(run);
+  checkSymmetry(run, run.outcome.symmetry);
   run.outcome.read = true;
   run.outcome.cellAtoms = m.noAtomCell;
   outcome_ = std::move(run.outcome);

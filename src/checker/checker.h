@@ -62,6 +62,10 @@ class Checker {
   OutputMode mode() const { return mode_; }
   void setWorkingFolder(std::string folder) { workingFolder_ = std::move(folder); }
   const std::string& workingFolder() const { return workingFolder_; }
+  // Reports go into `folder` instead of the working folder (lumet9 --batch --out).
+  void setReportFolder(std::string folder) { reportFolder_ = std::move(folder); }
+  // Whether ATMDAT2.txt gave element data (without them no atom can be checked).
+  bool hasElements() const;
 
   // One complete run. False when it stopped at the input-type or first-line
   // check (or the file could not be read): nothing was computed and no
@@ -89,6 +93,7 @@ class Checker {
   CheckOutcome outcome_;
   OutputMode mode_ = OutputMode::Minimum;
   std::string workingFolder_;
+  std::string reportFolder_;
   bool lastRunRead_ = false;
   bool positionsOriginShown_ = false;  // where SPGR.txt came from was said once
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "checker/structure/cell_metric.h"
+#include "checker/structure/symmetry_findings.h"
 #include "shared/conventions/pi.h"
 #include "shared/formula/formula_parser.h"
 
@@ -123,6 +124,9 @@ struct CrystalModel {
   float zValue = 0;
   float cellWeight = 0, dcEditor = 0;
   float dmAuthor = 0, dcAuthor = 0;
+  // The file gave a volume or a density the reader could not take as a
+  // number: the checks say "not read", not "not given".
+  bool volumeNotRead = false, densityNotRead = false;
   // Uncertainties of a, b, c, alpha, beta, gamma as a CIF from elsewhere gives
   // them (0 where none is given); shown in List1 only.
   std::array<float, 6> cellSu{};
@@ -146,6 +150,8 @@ struct CrystalModel {
   // Input atoms the readers met, stored or not, so that a cut list says so.
   int noAtomGiven = 0;
   bool equivPosOverflowShown = false;  // a reader met more than kMaxEquivPos positions in this run
+  // What the reader found of the file's symmetry, for the symmetry check.
+  SymmetryInput symmetryInput;
 
   // The data blocks of a CIF from elsewhere that hold atom sites, and the
   // one read (1-based; 0 for other input). A file of several blocks names

@@ -141,7 +141,7 @@ void Prepare(CheckRun& run) {
   std::size_t dot = run.inputFileName.rfind('.');
   std::string stem = dot == std::string::npos ? run.inputFileName : run.inputFileName.substr(0, dot);
   if (!m.reportBlock.empty()) stem += "_" + m.reportBlock;
-  run.report.setPath(run.workingFolder + "\\" + stem + ".tlr");
+  run.report.setPath((run.reportFolder.empty() ? run.workingFolder : run.reportFolder) + "\\" + stem + ".tlr");
   run.list1("Name of Output File = " + run.report.path());
   if (run.mode != OutputMode::NoOutput) {
     std::string error;
@@ -173,7 +173,9 @@ void Prepare(CheckRun& run) {
   } else if (m.volAuth > 0) {
     run.SbErr("Cell Volume given as " + plain(m.volAuth) + " not checked: no Cell Volume calculated", kNote);
   } else {
-    run.SbErr("Cell Volume not given; skip check on Cell Volume", kNote);
+    run.SbErr(m.volumeNotRead ? "Cell Volume not read; skip check on Cell Volume"
+                              : "Cell Volume not given; skip check on Cell Volume",
+              kNote);
   }
 
   run.list1("NoAtomAsy = " + plainInt(m.noAtomAsy));
@@ -374,7 +376,7 @@ void ChkDensity(CheckRun& run) {
     }
     return;
   }
-  run.SbErr("Measured Density not given", kNote);
+  run.SbErr(m.densityNotRead ? "Measured Density not read" : "Measured Density not given", kNote);
   if (m.dcAuthor > 0) {
     density.against = DensityOutcome::Against::AuthorCalculated;
     density.given = m.dcAuthor;
@@ -391,7 +393,8 @@ void ChkDensity(CheckRun& run) {
       run.SbErr("Check with D(calc) OK ", kNote);
     }
   } else {
-    run.SbErr("Dm, Dc not reported, Density Check Skipped", kNote);
+    run.SbErr(m.densityNotRead ? "Dm, Dc not read, Density Check Skipped" : "Dm, Dc not reported, Density Check Skipped",
+              kNote);
   }
 }
 

@@ -1,6 +1,8 @@
 #include "frontends/batch/checker_batch.h"
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <ostream>
 #include <sstream>
@@ -8,10 +10,12 @@
 #include "frontends/batch/batch_arguments.h"
 #include "frontends/batch/checker_verdict.h"
 #include "frontends/batch/database_check.h"
+#include "frontends/batch/health_page.h"
 #include "frontends/batch/ordered_pool.h"
 #include "frontends/batch/progress.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
+#include "shared/toolkit/platform.h"
 
 namespace lyrd::checker {
 
@@ -28,6 +32,11 @@ struct FileResult {
 // block's name. Runs whose reports may be the same file therefore have stems
 // that are equal or one the other's followed by "_".
 std::string reportStem(const std::string& file) { return file.substr(0, file.rfind('.')); }
+// With --out every report goes into one folder: files of the same name in
+// different folders meet there.
+std::string reportStemIn(const std::string& file, bool oneFolder) {
+  return reportStem(oneFolder ? std::filesystem::path(file).filename().string() : file);
+}
 bool reportsMayMeet(const std::string& a, const std::string& b) {
   auto under = [](const std::string& longer, const std::string& stem) {
     return longer.size() > stem.size() && longer[stem.size()] == '_' && startsWith(longer, stem);
@@ -46,15 +55,35 @@ void printJson(const std::vector<Verdict>& rows, std::ostream& out) {
   out << "{\"files\": [";
   for (std::size_t i = 0; i < rows.size(); ++i)
     out << (i ? ",\n  " : "\n  ") << "{\"file\": " << jsonText(rows[i].file) << verdictJsonMembers(rows[i]) << "}";
-  out << "\n]}\n";
+  out << "\n]" << tableOriginsJson({"ATMDAT2.txt", "SPGR.txt"}) << "}\n";
 }
 
 }  // namespace
 
+HealthPageSettings healthPageSettings(const CheckerBatchOptions& o, const std::string& what) {
+  HealthPageSettings s;
+  s.title = o.database ? "Database check" : "Check of files";
+  s.version = LYRD_VERSION;
+  s.date = currentDateText() + " " + currentTimeText();
+  s.settings = {{"checked", what}, {"mode", o.settings.mode}, {"bond search range", o.settings.range},
+                {"surroundings of large cells", o.settings.surroundings ? "yes" : "no"},
+                {"jobs", std::to_string(o.jobs)}};
+  if (!o.settings.dataFolder.empty()) s.settings.push_back({"data folder", o.settings.dataFolder});
+  if (!o.settings.reportFolder.empty()) s.settings.push_back({"reports into", o.settings.reportFolder});
+  if (!o.block.empty()) s.settings.push_back({"block", o.block});
+  const DatabaseSelection& q = o.selection;
+  if (!q.name.empty()) s.settings.push_back({"name question", q.name});
+  if (!q.formula.empty()) s.settings.push_back({"formula question", q.formula});
+  if (!q.spaceGroup.empty()) s.settings.push_back({"space-group question", q.spaceGroup});
+  return s;
+}
+
 const char* checkerBatchUsage() {
-  return "  lumet9 --batch --data DIR [--mode none|minimum|standard|maximum] [--range 5.0]\n"
-         "         [--surroundings yes|no] [--jobs N] [--block N|NAME] [--json] FILE...\n"
-         "                              check files of DIR's Working folder and print what List 2\n"
+  return "  lumet9 --batch [--data DIR] [--mode none|minimum|standard|maximum] [--range 5.0]\n"
+         "         [--surroundings yes|no] [--jobs N] [--block N|NAME] [--out FOLDER] [--json] FILE...\n"
+         "                              check files (with --data: files of DIR's Working folder; without:\n"
+         "                              paths, absolute or from the current folder, each report beside\n"
+         "                              its file; --out FOLDER: every report there) and print what List 2\n"
          "                              shows for each, then a table of verdicts (--json: one JSON\n"
          "                              document instead). --mode is the output mode of the reports\n"
          "                              (default minimum), --range the bond search range of\n"
@@ -64,6 +93,9 @@ const char* checkerBatchUsage() {
          "                              cores); the output is the same for any --jobs.\n"
          "                              A CIF of several data blocks gives one row per block, named\n"
          "                              FILE:BLOCK; --block checks only the block of that number or name.\n"
+         "                              Table: file, atoms in the cell, Z used, volume and density checks\n"
+         "                              (ok, mismatch, - not checked), short bonds, warning contacts,\n"
+         "                              molecules, then the run's messages by kind: errors, warnings, notes.\n"
          "  lumet9 --batch --data DIR --database [ACCESSION... | --name TEXT --formula TEXT\n"
          "         --space-group TEXT] [--reports] [options above but --block]\n"
          "                              check entries straight from DIR's ORSB.txt and ORSA.txt, each\n"
@@ -71,9 +103,15 @@ const char* checkerBatchUsage() {
          "                              or the entries kavro4 --batch writes for the questions. One\n"
          "                              table row per entry (--json: one JSON object a line), then a\n"
          "                              summary. --reports writes each entry's <number>.tlr into the\n"
-         "                              Working folder; otherwise no file is written.\n"
+         "                              Working folder (or --out FOLDER); otherwise no file is written.\n"
+         "                              --duplicates (with --json) names each entry's group of entries\n"
+         "                              that are probably the same structure (\"duplicateGroup\", as\n"
+         "                              kavro4 --batch --duplicates numbers them; null when it has none).\n"
+         "  --html FILE                   with files or --database: also write one self-contained page\n"
+         "                              of the run (summary, plots, a table of the entries with\n"
+         "                              findings); needs Chart.js (libjs-chart.js, or LYRD_CHART_JS).\n"
          "                              Exit status: 0 every file or entry checked, 1 one could not be\n"
-         "                              read, 2 bad usage.\n";
+         "                              read or there is no element data (ATMDAT2.txt), 2 bad usage.\n";
 }
 
 std::string readCheckerBatchOptions(const std::vector<std::string>& args, CheckerBatchOptions& o) {
@@ -88,6 +126,7 @@ std::string readCheckerBatchOptions(const std::vector<std::string>& args, Checke
   };
   const std::vector<BatchOption> table = {
       {"--data", "--data needs a folder", text(o.settings.dataFolder)},
+      {"--out", "--out needs a folder", text(o.settings.reportFolder)},
       {"--mode", "--mode needs a value",
        [&o](const std::string& mode) {
          o.settings.mode = mode;
@@ -127,33 +166,51 @@ std::string readCheckerBatchOptions(const std::vector<std::string>& args, Checke
       {"--json", nullptr, flag(o.json)},
       {"--database", nullptr, flag(o.database)},
       {"--reports", nullptr, flag(o.reports)},
+      {"--html", "--html needs a file", text(o.html)},
+      {"--duplicates", nullptr, flag(o.duplicates)},
       {"--name", "--name needs a text", question(o.selection.name)},
       {"--formula", "--formula needs a text", question(o.selection.formula)},
       {"--space-group", "--space-group needs a text", question(o.selection.spaceGroup)},
   };
   if (std::string why = readOptions(args, table, [&o](const std::string& a) { o.files.push_back(a); }); !why.empty())
     return why;
-  if (o.settings.dataFolder.empty()) return "--batch needs --data DIR";
   if (o.database) {
+    if (o.settings.dataFolder.empty()) return "--database needs --data DIR";
     if (!o.block.empty()) return "--block goes with CIF files; database entries have no data blocks";
     for (const std::string& f : o.files)
       if (f.find_first_of("./\\") != std::string::npos)
         return "--database checks entries of the database, not files such as '" + f + "'";
     if (o.selection.question && !o.files.empty()) return "accession numbers and questions do not go together";
     o.selection.accessions = o.files;
+    if (o.duplicates && !o.json) return "--duplicates names each entry's group in the JSON: give --json too";
     return {};
   }
   if (o.reports) return "--reports goes with --database (a file's report is always written)";
+  if (o.duplicates) return "--duplicates goes with --database --json";
   if (o.selection.question) return "--name, --formula and --space-group go with --database";
-  if (o.files.empty()) return "--batch needs at least one FILE of the working folder";
+  if (o.files.empty()) return "--batch needs at least one FILE";
   return {};
 }
 
 int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CheckerBatchOptions o;
   if (std::string why = readCheckerBatchOptions(args, o); !why.empty()) return batchUsage(err, "lumet9", why);
+  if (!o.settings.reportFolder.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(o.settings.reportFolder, ec);
+    if (!std::filesystem::is_directory(o.settings.reportFolder, ec))
+      return batchUsage(err, "lumet9", "--out " + o.settings.reportFolder + " is no folder and cannot be made");
+  }
+  std::string chartScript;
+  if (!o.html.empty()) {
+    std::string why;
+    if (!readChartScript(chartScript, why)) return batchUsage(err, "lumet9", why);
+  }
   if (o.database) {
-    DatabaseRun run{o.settings, o.selection, o.reports, o.json, o.jobs};
+    DatabaseRun run{o.settings, o.selection, o.reports, o.json, o.jobs, o.duplicates, o.html, std::move(chartScript),
+                    healthPageSettings(o, o.selection.question ? "the entries the questions find"
+                                          : o.selection.accessions.empty() ? "every entry of the database"
+                                                                           : "the accession numbers given")};
     return runDatabaseCheck(run, out, err);
   }
   const std::vector<std::string>& files = o.files;
@@ -165,6 +222,12 @@ int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std
   std::vector<std::unique_ptr<BatchChecker>> checkers;
   for (std::size_t w = 0; w < workers; ++w) checkers.push_back(std::make_unique<BatchChecker>(settings));
   for (const std::string& s : checkers[0]->startUpMessages()) err << "lumet9: " << s << "\n";
+  // Without element data every atom would be an error and every verdict
+  // hollow: nothing is checked and no report written.
+  if (!checkers[0]->hasElements()) {
+    err << "lumet9: no element data (ATMDAT2.txt); no file was checked\n";
+    return 1;
+  }
 
   std::vector<Verdict> rows;
   Progress progress;
@@ -174,7 +237,10 @@ int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std
       workers, 4 * workers,
       [&](std::size_t worker, std::string& file) {
         FileResult r;
+        const auto start = std::chrono::steady_clock::now();
         r.rows = checkers[worker]->checkFile(file, block);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        for (Verdict& v : r.rows) v.seconds = seconds / static_cast<double>(r.rows.size());
         if (!json)
           for (const Verdict& v : r.rows) {
             r.transcript += "== " + v.file + "\n";
@@ -194,13 +260,23 @@ int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std
         progress.show("lumet9: checked " + std::to_string(shown) + " of " + std::to_string(files.size()) + " files");
       },
       reportsMayMeet);
-  for (const std::string& f : files) pool.submit(f, reportStem(f));
+  const bool oneFolder = !o.settings.reportFolder.empty();
+  for (const std::string& f : files) pool.submit(f, reportStemIn(f, oneFolder));
   pool.finish();
   progress.done();
   if (json)
     printJson(rows, out);
   else
     printTable(rows, out);
+  if (!o.html.empty()) {
+    HealthPage page;
+    for (const Verdict& v : rows) page.add(healthEntry(v, reportLink(o.html, v.reportPath)));
+    std::string why;
+    if (!writeHealthPage(o.html, page, healthPageSettings(o, "files"), chartScript, why)) {
+      err << "lumet9: " << why << "\n";
+      status = 1;
+    }
+  }
   return status;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "checker/checker.h"
@@ -9,6 +10,7 @@
 #include "shared/conventions/text.h"
 #include "shared/toolkit/paths.h"
 #include "shared/toolkit/platform.h"
+#include "shared/toolkit/table_location.h"
 
 namespace lyrd::checker {
 
@@ -94,26 +96,34 @@ std::size_t utf8Length(std::string_view s, std::size_t i) {
 
 BatchChecker::BatchChecker(const CheckerSettings& settings)
     : checker_(std::make_unique<Checker>()), sink_(std::make_unique<Sink>(settings.surroundings)),
-      range_(settings.range) {
+      range_(settings.range), anywhere_(settings.filesAnywhere()) {
   ElementTableNews news = checker_->loadElements();
   if (!news.origin.empty()) startUp_.push_back(news.origin);
   startUp_.insert(startUp_.end(), news.problems.begin(), news.problems.end());
   for (const std::string& line : checker_->refreshPositions()) startUp_.push_back(line);
+  checker_->setMode(modeOf(settings.mode));
+  checker_->setReportFolder(settings.reportFolder);
+  if (anywhere_) return;
   const std::string folder = workingFolderOf(settings.dataFolder);
   checker_->setWorkingFolder(folder);
   if (trim(settings.dataFolder).empty())
     startUp_.push_back("No data folder was given; File 1 lists the folder " + folder);
   if (std::optional<std::string> missing = missingWorkingFolder(folder))
     startUp_.push_back(*missing + "; File 1 stays empty");
-  checker_->setMode(modeOf(settings.mode));
   files_ = listedFiles(folder);
 }
+
+bool BatchChecker::hasElements() const { return checker_->hasElements(); }
 
 BatchChecker::~BatchChecker() = default;
 
 const std::string& BatchChecker::workingFolder() const { return checker_->workingFolder(); }
 
 bool BatchChecker::listed(const std::string& file) {
+  if (anywhere_) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(nativePath(checker_->workingFolder() + "\\" + file), ec);
+  }
   if (std::binary_search(files_.begin(), files_.end(), file)) return true;
   files_ = listedFiles(checker_->workingFolder());
   return std::binary_search(files_.begin(), files_.end(), file);
@@ -129,8 +139,26 @@ bool BatchChecker::runFile(const std::string& file, const std::string& blockAnsw
   return true;
 }
 
+std::vector<Verdict> BatchChecker::checkPath(const std::string& path, const std::string& block) {
+  const std::filesystem::path p(path);
+  const std::string name = p.filename().string();
+  std::error_code ec;
+  if (name.empty() || !std::filesystem::is_regular_file(p, ec)) {
+    Verdict v;
+    v.file = path;
+    v.warningsShown.push_back("No file " + path + (ec ? ": " + ec.message() : std::string()));
+    return {v};
+  }
+  checker_->setWorkingFolder(p.has_parent_path() ? p.parent_path().string() : std::string("."));
+  std::vector<Verdict> rows = checkFileRuns(name, block);
+  // The rows are named by the path as given: "name" or "name:block".
+  for (Verdict& v : rows) v.file = path + v.file.substr(name.size());
+  return rows;
+}
+
 std::vector<Verdict> BatchChecker::checkFile(const std::string& file, const std::string& block) {
   try {
+    if (anywhere_) return checkPath(file, block);
     return checkFileRuns(file, block);
   } catch (const std::exception& e) {
     return {stopped(file, e)};
@@ -195,7 +223,9 @@ Verdict BatchChecker::checkLines(const std::string& name, std::vector<std::strin
   } catch (const std::exception& e) {
     return stopped(name, e);
   }
-  return verdictOfRun(name);
+  Verdict v = verdictOfRun(name);
+  if (!writeReport) v.reportPath.clear();
+  return v;
 }
 
 Verdict BatchChecker::verdictOfRun(const std::string& name) {
@@ -203,6 +233,25 @@ Verdict BatchChecker::verdictOfRun(const std::string& name) {
   v.file = name;
   v.outcome = checker_->outcome();
   v.warningsShown = sink_->takeShown();
+  const CrystalModel& m = checker_->model();
+  v.formula = m.chemFormula;
+  v.spaceGroup = m.spaceGroup;
+  v.spaceGroupNumber = m.spaceGroupNo;
+  auto symbol = [&](int atom) -> std::string {
+    if (atom < 1 || atom > m.noAtomIn) return "?";
+    const ElementData* e = checker_->elements().entry(m.atom(atom).atomElem);
+    return e ? e->elemSymbol : "?";
+  };
+  for (const Contact& c : m.shortBonds) {
+    std::string a = symbol(c.a), b = symbol(c.b);
+    if (b < a) std::swap(a, b);
+    v.shortBondPairs.push_back(a + "-" + b);
+  }
+  if (checker_->mode() != OutputMode::NoOutput && !checker_->report().path().empty()) {
+    std::error_code ec;
+    std::filesystem::path report = nativePath(checker_->report().path());
+    if (std::filesystem::is_regular_file(report, ec)) v.reportPath = report.string();
+  }
   return v;
 }
 
@@ -239,6 +288,16 @@ std::string jsonText(std::string_view s) {
   return out + "\"";
 }
 
+std::string tableOriginsJson(std::initializer_list<const char*> names) {
+  std::string members;
+  for (const char* name : names) {
+    const TableLocation where = locateTable(name);
+    if (!where.found || where.folder.empty()) continue;
+    members += (members.empty() ? "" : ", ") + jsonText(name) + ": " + jsonText(where.folder);
+  }
+  return members.empty() ? std::string() : ", \"tables\": {" + members + "}";
+}
+
 const char* verdictText(CheckVerdict v) {
   switch (v) {
     case CheckVerdict::Ok: return "ok";
@@ -248,41 +307,101 @@ const char* verdictText(CheckVerdict v) {
   return "-";
 }
 
+namespace {
+
+std::string count(int n) { return std::to_string(n); }
+std::string messages(const CheckOutcome& o, RunMessage::Kind kind) { return count(messageCount(o, kind)); }
+
+// One column of the verdict table: its head, its width (texts are set right
+// in it; a longer one takes the room it needs) and its text for an outcome.
+struct VerdictColumn {
+  const char* head;
+  std::size_t width;
+  std::string (*text)(const CheckOutcome& o);
+};
+
+// The columns after the name, in their order; a new check adds its own
+// after the existing ones.
+const VerdictColumn kColumns[] = {
+    {"atoms", 6, [](const CheckOutcome& o) { return count(o.cellAtoms); }},
+    {"Z", 8, [](const CheckOutcome& o) { return plainNumberText(o.z.used()); }},
+    {"volume", 8, [](const CheckOutcome& o) { return std::string(verdictText(o.volume.verdict)); }},
+    {"density", 8, [](const CheckOutcome& o) { return std::string(verdictText(o.density.verdict)); }},
+    {"short", 6, [](const CheckOutcome& o) { return count(o.shortBonds); }},
+    {"warn", 6, [](const CheckOutcome& o) { return count(o.warningContacts); }},
+    {"molecules", 9, [](const CheckOutcome& o) { return count(o.molecules); }},
+    {"errors", 6, [](const CheckOutcome& o) { return messages(o, RunMessage::Kind::Error); }},
+    {"warnings", 8, [](const CheckOutcome& o) { return messages(o, RunMessage::Kind::Warning); }},
+    {"notes", 6, [](const CheckOutcome& o) { return messages(o, RunMessage::Kind::Note); }},
+    // "consistent", or the short name of the first finding.
+    {"symmetry", 8, [](const CheckOutcome& o) { return o.symmetry.checked ? o.symmetry.shortName() : std::string("-"); }},
+};
+
+// One member of a read run's JSON object: its key and its value as JSON.
+struct VerdictMember {
+  const char* key;
+  std::string (*json)(const CheckOutcome& o);
+};
+
+// The members after "read", in their order; "messages" ends the object.
+const VerdictMember kMembers[] = {
+    {"cellAtoms", [](const CheckOutcome& o) { return count(o.cellAtoms); }},
+    {"z", [](const CheckOutcome& o) { return plainNumberText(o.z.used()); }},
+    {"volume", [](const CheckOutcome& o) { return jsonText(verdictText(o.volume.verdict)); }},
+    {"density", [](const CheckOutcome& o) { return jsonText(verdictText(o.density.verdict)); }},
+    {"shortBonds", [](const CheckOutcome& o) { return count(o.shortBonds); }},
+    {"warningContacts", [](const CheckOutcome& o) { return count(o.warningContacts); }},
+    {"molecules", [](const CheckOutcome& o) { return count(o.molecules); }},
+    {"errors", [](const CheckOutcome& o) { return messages(o, RunMessage::Kind::Error); }},
+    {"warnings", [](const CheckOutcome& o) { return messages(o, RunMessage::Kind::Warning); }},
+    {"notes", [](const CheckOutcome& o) { return messages(o, RunMessage::Kind::Note); }},
+    {"zFrom", [](const CheckOutcome& o) { return jsonText(zKindText(o.z.kind)); }},
+    {"zGiven", [](const CheckOutcome& o) { return plainNumberText(o.z.given); }},
+    // Only when the formula gave an estimate.
+    {"zEstimated", [](const CheckOutcome& o) {
+       return o.z.kind == ZOutcome::Kind::NotEstimated ? std::string() : plainNumberText(o.z.estimated);
+     }},
+    {"symmetry", [](const CheckOutcome& o) { return symmetryJson(o.symmetry); }},
+};
+
+std::string rightAligned(const std::string& text, std::size_t width) {
+  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
+}  // namespace
+
 std::string verdictTableHead(std::size_t width, const char* first) {
-  char buf[256];
-  std::snprintf(buf, sizeof buf, "%s %6s %8s %8s %8s %6s %6s %9s %6s %8s %6s\n", padded(first, width).c_str(),
-                "atoms", "Z", "volume", "density", "short", "warn", "molecules", "errors", "warnings", "notes");
-  return buf;
+  std::string line = padded(first, width);
+  for (const VerdictColumn& c : kColumns) line += " " + rightAligned(c.head, c.width);
+  return line + "\n";
 }
 
 std::string verdictTableRow(const Verdict& v, std::size_t width) {
-  std::string name = padded(v.file, width);
-  const CheckOutcome& o = v.outcome;
-  if (!o.read) return name + " not read\n";
-  char buf[512];
-  std::snprintf(buf, sizeof buf, "%s %6d %8s %8s %8s %6d %6d %9d %6d %8d %6d\n", name.c_str(), o.cellAtoms,
-                plainNumberText(o.z.used()).c_str(), verdictText(o.volume.verdict), verdictText(o.density.verdict),
-                o.shortBonds, o.warningContacts, o.molecules, messageCount(o, RunMessage::Kind::Error),
-                messageCount(o, RunMessage::Kind::Warning), messageCount(o, RunMessage::Kind::Note));
-  return buf;
+  std::string line = padded(v.file, width);
+  if (!v.outcome.read) return line + " not read\n";
+  for (const VerdictColumn& c : kColumns) line += " " + rightAligned(c.text(v.outcome), c.width);
+  return line + "\n";
+}
+
+std::string symmetryJson(const SymmetryOutcome& s) {
+  std::string out = "{\"findings\": [";
+  for (std::size_t k = 0; k < s.findings.size(); ++k)
+    out += (k ? ", " : "") + std::string("{\"kind\": ") + jsonText(findingKindName(s.findings[k].kind)) +
+           ", \"text\": " + jsonText(s.findings[k].text) + "}";
+  out += "], \"reducedCell\": ";
+  if (!s.hasReducedCell) return out + "null}";
+  out += "[";
+  for (std::size_t k = 0; k < 6; ++k) out += (k ? ", " : "") + reducedCellText(s, k);
+  return out + "]}";
 }
 
 std::string verdictJsonMembers(const Verdict& v) {
   const CheckOutcome& o = v.outcome;
   std::string out = ", \"read\": ";
   out += o.read ? "true" : "false";
-  if (o.read) {
-    auto count = [&o](RunMessage::Kind kind) { return std::to_string(messageCount(o, kind)); };
-    out += ", \"cellAtoms\": " + std::to_string(o.cellAtoms) + ", \"z\": " + plainNumberText(o.z.used()) +
-           ", \"volume\": " + jsonText(verdictText(o.volume.verdict)) +
-           ", \"density\": " + jsonText(verdictText(o.density.verdict)) +
-           ", \"shortBonds\": " + std::to_string(o.shortBonds) +
-           ", \"warningContacts\": " + std::to_string(o.warningContacts) +
-           ", \"molecules\": " + std::to_string(o.molecules) + ", \"errors\": " + count(RunMessage::Kind::Error) +
-           ", \"warnings\": " + count(RunMessage::Kind::Warning) + ", \"notes\": " + count(RunMessage::Kind::Note) +
-           ", \"zFrom\": " + jsonText(zKindText(o.z.kind)) + ", \"zGiven\": " + plainNumberText(o.z.given);
-    if (o.z.kind != ZOutcome::Kind::NotEstimated) out += ", \"zEstimated\": " + plainNumberText(o.z.estimated);
-  }
+  if (o.read)
+    for (const VerdictMember& m : kMembers)
+      if (std::string value = m.json(o); !value.empty()) out += ", \"" + std::string(m.key) + "\": " + value;
   out += ", \"messages\": [";
   for (std::size_t k = 0; k < v.warningsShown.size(); ++k) out += (k ? ", " : "") + jsonText(v.warningsShown[k]);
   return out + "]";

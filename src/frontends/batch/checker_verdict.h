@@ -5,6 +5,7 @@
 // the run's typed outcome.
 #pragma once
 #include <exception>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -23,6 +24,10 @@ struct CheckerSettings {
   std::string mode = "minimum";  // none, minimum, standard or maximum
   std::string range = "5.0";     // txtBondSearch
   bool surroundings = true;      // the answer for cells of more than 300 atoms
+  // Without a data folder the files are paths (absolute, or relative to the
+  // current folder) and each report is written beside its file.
+  bool filesAnywhere() const { return dataFolder.empty(); }
+  std::string reportFolder;  // --out: every report written there instead
 };
 
 // What the table, the JSON and the summary say of one run: its name, what
@@ -31,6 +36,12 @@ struct Verdict {
   std::string file;
   CheckOutcome outcome;
   std::vector<std::string> warningsShown;  // List2 of the run
+  // What the health page shows of the run besides the outcome.
+  std::string formula, spaceGroup;
+  int spaceGroupNumber = 0;
+  std::vector<std::string> shortBondPairs;  // element pairs ("O-Si"), one a short bond
+  std::string reportPath;                   // the report the run wrote (native path); empty when none
+  double seconds = 0;                       // the time of the check
 };
 
 // One started checker: its tables read, the working folder of the settings'
@@ -42,6 +53,8 @@ class BatchChecker {
 
   // What the window's List2 would show at start-up (problems with tables or folders).
   const std::vector<std::string>& startUpMessages() const { return startUp_; }
+  // Whether ATMDAT2.txt gave element data: without them no run can check an atom.
+  bool hasElements() const;
   const std::string& workingFolder() const;
 
   // The rows of checking `file` of the working folder as a click in File 1
@@ -66,11 +79,15 @@ class BatchChecker {
   // only for a name that listing lacks (a file written since).
   bool listed(const std::string& file);
 
+  // A file given by its path: the run in its folder, the rows named by the path.
+  std::vector<Verdict> checkPath(const std::string& path, const std::string& block);
+
   std::unique_ptr<Checker> checker_;
   std::unique_ptr<Sink> sink_;
   std::string range_;
   std::vector<std::string> startUp_;
   std::vector<std::string> files_;  // the working folder as File 1 lists it, sorted
+  bool anywhere_ = false;           // files are paths, each run in its file's folder
 };
 
 // The number of cores (at least 1).
@@ -85,6 +102,12 @@ std::string verdictTableHead(std::size_t width, const char* first = "file");
 std::string verdictTableRow(const Verdict& v, std::size_t width);
 // The members of a verdict's JSON object after its name ("file" or "entry").
 std::string verdictJsonMembers(const Verdict& v);
+// The symmetry check as a JSON object: {"findings": [{"kind": K, "text": T}, ...],
+// "reducedCell": [a, b, c, alpha, beta, gamma]} (null without a reduced cell).
+std::string symmetryJson(const SymmetryOutcome& s);
+// `, "tables": {NAME: FOLDER, ...}` for the reference tables of `names` that
+// are read from elsewhere than the current folder; "" when all are here.
+std::string tableOriginsJson(std::initializer_list<const char*> names);
 // The texts of the verdicts in the table and the JSON: "ok", "mismatch", "-".
 const char* verdictText(CheckVerdict v);
 
