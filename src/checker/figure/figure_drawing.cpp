@@ -142,7 +142,7 @@ void rotatePoints(FigureState& s, Axis axis, int first, int last) {
   }
 }
 
-int movedPoints(const FigureState& s) { return s.viewMode > 1 ? s.nAtW + s.nCornerW : s.nAtW; }
+int movedPoints(const FigureState& s) { return s.viewMode == FigureView::Crystal ? s.nAtW + s.nCornerW : s.nAtW; }
 
 void project(FigureState& s, int last) {
   for (int j = 1; j <= std::min(last, kMaxWorkPoints); ++j) {
@@ -244,16 +244,16 @@ void FigureC(FigureState& s, const CrystalModel& m, Form& form) {
 
 void redrawView(FigureState& s, const CrystalModel& m, Form& form) {
   switch (s.viewMode) {
-    case 0: Figure(s, m, form); break;
-    case 1: FigureM(s, m, form); break;
-    default: FigureC(s, m, form); break;
+    case FigureView::CentralAtom: Figure(s, m, form); break;
+    case FigureView::Molecule: FigureM(s, m, form); break;
+    case FigureView::Crystal: FigureC(s, m, form); break;
   }
 }
 
 void drawRotationFrame(FigureState& s, const CrystalModel& m, Form& form) {
   settleViewTurn(s);
   DisplayList& d = form.picture(lumet::kPicture);
-  if (s.viewMode == 0) {
+  if (s.viewMode == FigureView::CentralAtom) {
     project(s, s.nAtW);
     for (int j = 1; j <= s.nAtW; ++j) {
       int a = s.atW[at(j)];
@@ -262,7 +262,7 @@ void drawRotationFrame(FigureState& s, const CrystalModel& m, Form& form) {
     const float centre = radiusOf(m, s.selItem);
     for (int j = 2; j <= s.nAtW; ++j)
       if (s.distW[at(j)] <= radiusOf(m, s.atW[at(j)]) + centre + 0.6f) line(d, s, j, 1);
-  } else if (s.viewMode == 1) {
+  } else if (s.viewMode == FigureView::Molecule) {
     project(s, s.nAtW);
     for (int j = 1; j <= s.nAtW; ++j) {
       int a = memberOf(m, s.selItem, j);
