@@ -12,6 +12,7 @@
 
 #include "checker/structure/symmetry_stage.h"
 #include "checker/contacts/contacts_stage.h"
+#include "checker/structure/displacement_check.h"
 
 namespace lyrd::checker {
 
@@ -80,6 +81,7 @@ struct CheckOutcome {
   std::vector<RunMessage> messages;
   SymmetryOutcome symmetry;
   ContactsOutcome contacts;  // hydrogen bonds, causes of warnings, geometry, networks, labels
+  DisplacementOutcome displacement;  // the displacement parameters and the rigid-bond test
 };
 
 // The number of messages of `kind`.

@@ -9,6 +9,7 @@
 #include "checker/contacts/molecules.h"
 #include "checker/readers/input_file.h"
 #include "checker/report/distance_report.h"
+#include "checker/structure/displacement_check.h"
 #include "checker/structure/prepare.h"
 #include "checker/structure/symmetry_stage.h"
 #include "checker/structure/unit_cell.h"
@@ -132,6 +133,8 @@ bool Checker::run(const CheckRequest& request, CheckSink& sink, CheckQuestions& 
   summary(run);
   checkSymmetry(run, run.outcome.symmetry);
   run.outcome.contacts = ContactSections(run);
+  checkDisplacements(run, run.outcome.displacement);
+  writeDisplacementSection(run, run.outcome.displacement);
   run.outcome.read = true;
   run.outcome.cellAtoms = m.noAtomCell;
   outcome_ = std::move(run.outcome);
@@ -150,7 +153,9 @@ void Checker::summary(CheckRun& run) {
   for (const std::string& e : m.errList)
     if (seen.insert(e).second) run.write("    " + e);
 
-  auto label = [&m](int n) { return n >= 1 && n <= kAtomSlots ? m.atom(n).label() : std::string(); };
+  auto label = [&m](int n) {
+    return n >= 1 && static_cast<std::size_t>(n) < m.atoms.size() ? m.atom(n).label() : std::string();
+  };
   int shorts = static_cast<int>(m.shortBonds.size());
   run.outcome.shortBonds = shorts;
   run.write("    Number of Short Bonds = " + reportNumberText(static_cast<float>(shorts)));

@@ -67,6 +67,7 @@ inline constexpr const char* kShiftButton = "Command14";
 inline constexpr const char* kMeasureButton = "Command13";
 inline constexpr const char* kAtomLabelCheck = "Check2";
 inline constexpr const char* kAtomNumberCheck = "Check1";
+inline constexpr const char* kEllipsoidCheck = "Check3";  // atoms as 50 % ellipsoids
 inline constexpr const char* kTableTitle = "Label9";
 inline constexpr const char* kTable = "List4";
 inline constexpr const char* kLimitViewButton = "Command12";

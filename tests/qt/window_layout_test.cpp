@@ -107,6 +107,7 @@ const std::vector<Expected>& lumetExpected() {
       {"Command10", K::Button, "Colour", 0, false, G, true, "Frame3"},
       {"Check2", K::CheckBox, "Atom Label", 0, false, G, true, "Frame3"},
       {"Check1", K::CheckBox, "Atom ID-No.", 0, false, G, true, "Frame3"},
+      {"Check3", K::CheckBox, "Ellipsoids 50%", 0, false, G, true, "Frame3"},  // our own
       {"Command13", K::Button, " Distance/  Angle", 0, false, G, true, "Frame3"},
       {"Command14", K::Button, "Shift Figure", 0, false, G, true, "Frame3"},
       {"Command9", K::Button, "FIG", 0, false, G, false, ""},

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "checker/figure/ellipsoid_drawing.h"
 #include "checker/lumet_window.h"
 #include "shared/conventions/number_text.h"
 
@@ -75,9 +76,49 @@ void drawMoleculeBonds(const FigureState& s, const CrystalModel& m, DisplayList&
   }
 }
 
+// The working points stand where the view began: the turn is none.
+void settleViewTurn(FigureState& s) {
+  const int last = std::min(movedPoints(s), kMaxWorkPoints);
+  for (int j = 1; j <= last; ++j)
+    if (s.xW[at(j)] != s.x0W[at(j)] || s.yW[at(j)] != s.y0W[at(j)] || s.zW[at(j)] != s.z0W[at(j)]) return;
+  s.viewTurn = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+}
+
+// The turn of one rotation (as rotatePoints turns the points) after the turn so far.
+void addToViewTurn(FigureState& s, Axis axis) {
+  const double c = s.cosRot, sn = s.sinRot;
+  std::array<std::array<double, 3>, 3> r{};
+  switch (axis) {
+    case Axis::X: r = {{{1, 0, 0}, {0, c, -sn}, {0, sn, c}}}; break;
+    case Axis::Y: r = {{{c, 0, sn}, {0, 1, 0}, {-sn, 0, c}}}; break;
+    case Axis::Z: r = {{{c, -sn, 0}, {sn, c, 0}, {0, 0, 1}}}; break;
+  }
+  std::array<std::array<double, 3>, 3> t{};
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t j = 0; j < 3; ++j)
+      for (std::size_t k = 0; k < 3; ++k) t[i][j] += r[i][k] * s.viewTurn[k][j];
+  s.viewTurn = t;
+}
+
+// Atom a as its ellipsoid at (x, y); false when it has no parameters that
+// make one (none given, or not positive definite), so that it is drawn as a circle.
+bool drawEllipsoid(const FigureState& s, const CrystalModel& m, DisplayList& d, int a, double x, double y,
+                   int colour) {
+  const std::optional<SymMat3> u = imageU(m, a);
+  if (!u) return false;
+  const Eigen e = eigenOf(*u);
+  if (!(e.values[0] > 0)) return false;
+  const bool isotropic = (*u)[3] == 0 && (*u)[4] == 0 && (*u)[5] == 0 && (*u)[0] == (*u)[1] && (*u)[1] == (*u)[2];
+  for (const PictureEllipse& p : ellipsoidPicture(*u, s.viewTurn, s.pixPerA, isotropic))
+    d.ellipse(x, y, p.rx, p.ry, p.angle, colour);
+  return true;
+}
+
 }  // namespace
 
 void rotatePoints(FigureState& s, Axis axis, int first, int last) {
+  settleViewTurn(s);
+  addToViewTurn(s, axis);
   const float c = s.cosRot, sn = s.sinRot;
   for (int j = std::max(first, 1); j <= std::min(last, kMaxWorkPoints); ++j) {
     float& x = s.xW[at(j)];
@@ -101,7 +142,7 @@ void rotatePoints(FigureState& s, Axis axis, int first, int last) {
   }
 }
 
-int movedPoints(const FigureState& s) { return s.viewMode > 1 ? s.nAtW + s.nCornerW : s.nAtW; }
+int movedPoints(const FigureState& s) { return s.viewMode == FigureView::Crystal ? s.nAtW + s.nCornerW : s.nAtW; }
 
 void project(FigureState& s, int last) {
   for (int j = 1; j <= std::min(last, kMaxWorkPoints); ++j) {
@@ -126,13 +167,14 @@ void drawAtom(const FigureState& s, const CrystalModel& m, DisplayList& d, int j
   int colour = elem >= 0 && at(elem) < s.elemColour.size() ? s.elemColour[at(elem)] : 0;
   const double x = s.xPix[at(j)], y = s.yPix[at(j)];
   d.setFillColour(colour);
-  d.circle(x, y, radius, colour);
+  if (!s.ellipsoids || !drawEllipsoid(s, m, d, a, x, y, colour)) d.circle(x, y, radius, colour);
   d.setTextPosition(x + (crystal ? 8 : 10), y + 5);
   std::string caption = atomCaption(s, m, a);
   if (!caption.empty()) d.print(caption);
 }
 
 void Figure(FigureState& s, const CrystalModel& m, Form& form) {
+  settleViewTurn(s);
   form.show(lumet::kPicture);
   DisplayList& d = form.picture(lumet::kPicture);
   s.pixPerA = s.scale * s.pixPerABase;
@@ -147,6 +189,7 @@ void Figure(FigureState& s, const CrystalModel& m, Form& form) {
 }
 
 void FigureM(FigureState& s, const CrystalModel& m, Form& form) {
+  settleViewTurn(s);
   DisplayList& d = form.picture(lumet::kPicture);
   s.pixPerA = s.scale * s.pixPerABase;
   project(s, s.nAtW);
@@ -159,6 +202,7 @@ void FigureM(FigureState& s, const CrystalModel& m, Form& form) {
 }
 
 void FigureC(FigureState& s, const CrystalModel& m, Form& form) {
+  settleViewTurn(s);
   form.show(lumet::kPicture);
   DisplayList& d = form.picture(lumet::kPicture);
   s.pixPerA = s.scale * 40 * 0.6f;
@@ -200,15 +244,16 @@ void FigureC(FigureState& s, const CrystalModel& m, Form& form) {
 
 void redrawView(FigureState& s, const CrystalModel& m, Form& form) {
   switch (s.viewMode) {
-    case 0: Figure(s, m, form); break;
-    case 1: FigureM(s, m, form); break;
-    default: FigureC(s, m, form); break;
+    case FigureView::CentralAtom: Figure(s, m, form); break;
+    case FigureView::Molecule: FigureM(s, m, form); break;
+    case FigureView::Crystal: FigureC(s, m, form); break;
   }
 }
 
 void drawRotationFrame(FigureState& s, const CrystalModel& m, Form& form) {
+  settleViewTurn(s);
   DisplayList& d = form.picture(lumet::kPicture);
-  if (s.viewMode == 0) {
+  if (s.viewMode == FigureView::CentralAtom) {
     project(s, s.nAtW);
     for (int j = 1; j <= s.nAtW; ++j) {
       int a = s.atW[at(j)];
@@ -217,7 +262,7 @@ void drawRotationFrame(FigureState& s, const CrystalModel& m, Form& form) {
     const float centre = radiusOf(m, s.selItem);
     for (int j = 2; j <= s.nAtW; ++j)
       if (s.distW[at(j)] <= radiusOf(m, s.atW[at(j)]) + centre + 0.6f) line(d, s, j, 1);
-  } else if (s.viewMode == 1) {
+  } else if (s.viewMode == FigureView::Molecule) {
     project(s, s.nAtW);
     for (int j = 1; j <= s.nAtW; ++j) {
       int a = memberOf(m, s.selItem, j);

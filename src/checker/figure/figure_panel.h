@@ -62,6 +62,7 @@ class FigurePanel {
   void onLimitView();
   void onMeasure();
   void onCheckBoxes();
+  void onEllipsoids();
   void onDrag(int dx, int dy);
   void onWheel(int steps);
 

@@ -327,6 +327,33 @@ void readAtoms(CheckRun& run, cif::Block& b) {
   CFAtom(run, tags, input, state);
 }
 
+// The anisotropic parameters, as a loop or as single items, handed to
+// CFAniso as the header names and one line per row, as the atom sites are.
+void readAniso(CheckRun& run, cif::Block& b) {
+  std::vector<std::string> tags, rows;
+  cif::Column c = b.find_values("_atom_site_aniso_label");
+  if (!c) return;
+  if (cif::Loop* loop = c.get_loop()) {
+    for (const std::string& tag : loop->tags) tags.push_back(toLowerLetters(tag));
+    const std::size_t width = loop->tags.size();
+    for (std::size_t r = 0; width > 0 && r + width <= loop->values.size(); r += width) {
+      std::string line;
+      for (std::size_t k = 0; k < width; ++k) line += (k ? " " : "") + rowWord(loop->values[r + k]);
+      rows.push_back(std::move(line));
+    }
+  } else {
+    std::string line;
+    for (cif::Item& item : b.items) {
+      if (item.type != cif::ItemType::Pair || !startsWith(toLowerLetters(item.pair[0]), "_atom_site_aniso_")) continue;
+      tags.push_back(toLowerLetters(item.pair[0]));
+      line += (line.empty() ? "" : " ") + rowWord(item.pair[1]);
+    }
+    rows.push_back(std::move(line));
+  }
+  InputLines input(std::move(rows));
+  CFAniso(run, tags, input);
+}
+
 // ------------------------------------------------------------ blocks
 
 bool hasAtomSites(cif::Block& b) {
@@ -422,6 +449,7 @@ void readBlock(CheckRun& run, cif::Block& b) {
   }
   readSymmetry(run, b);
   readAtoms(run, b);
+  readAniso(run, b);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "checker/checker.h"
+#include "frontends/batch/adp_columns.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
 #include "shared/toolkit/paths.h"
@@ -336,6 +337,7 @@ const VerdictColumn kColumns[] = {
     // "consistent", or the short name of the first finding.
     {"symmetry", 8, [](const CheckOutcome& o) { return o.symmetry.checked ? o.symmetry.shortName() : std::string("-"); }},
     {"unexplained", 11, [](const CheckOutcome& o) { return count(o.contacts.unexplainedWarnings); }},
+    {"adp", 6, [](const CheckOutcome& o) { return adpFindingsText(o.displacement); }},
 };
 
 std::string decimals(double x, int places) { return fixedDecimalsText(x, places); }
@@ -407,6 +409,7 @@ const VerdictMember kMembers[] = {
     {"unexplainedWarnings", [](const CheckOutcome& o) { return count(o.contacts.unexplainedWarnings); }},
     {"networks", networksJson},
     {"cellNetworks", cellNetworksJson},
+    {"adp", [](const CheckOutcome& o) { return adpJson(o.displacement); }},
 };
 
 std::string rightAligned(const std::string& text, std::size_t width) {

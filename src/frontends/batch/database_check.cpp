@@ -97,6 +97,18 @@ const SummaryLine kSummaryLines[] = {
     {"with name-not-understood", "withNameNotUnderstood", withFinding<SymmetryFindingKind::NameNotUnderstood>},
     {"entries with unexplained warnings", "withUnexplainedWarnings",
      [](const CheckOutcome& o) { return o.contacts.unexplainedWarnings > 0; }},
+    {"entries with Ueq differing", "withUeqDiffering",
+     [](const CheckOutcome& o) { return o.displacement.anyAtomWith(AdpFinding::UeqDiffers); }},
+    {"entries with non-positive ADPs", "withNonPositiveDefinite",
+     [](const CheckOutcome& o) { return o.displacement.anyAtomWith(AdpFinding::NotPositiveDefinite); }},
+    {"entries with elongated ADPs", "withElongated",
+     [](const CheckOutcome& o) { return o.displacement.anyAtomWith(AdpFinding::Elongated); }},
+    {"entries with high Ueq", "withHighUeq",
+     [](const CheckOutcome& o) { return o.displacement.anyAtomWith(AdpFinding::UeqHigh); }},
+    {"entries with low Ueq", "withLowUeq",
+     [](const CheckOutcome& o) { return o.displacement.anyAtomWith(AdpFinding::UeqLow); }},
+    {"entries with rigid-bond alerts", "withRigidBondAlerts",
+     [](const CheckOutcome& o) { return o.displacement.anyFlaggedBond(); }},
 };
 
 struct Summary {
