@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "checker/structure/symmetry_stage.h"
+#include "checker/contacts/contacts_stage.h"
 #include "checker/structure/displacement_check.h"
 
 namespace lyrd::checker {
@@ -79,6 +80,7 @@ struct CheckOutcome {
   int molecules = 0;
   std::vector<RunMessage> messages;
   SymmetryOutcome symmetry;
+  ContactsOutcome contacts;  // hydrogen bonds, causes of warnings, geometry, networks, labels
   DisplacementOutcome displacement;  // the displacement parameters and the rigid-bond test
 };
 

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "checker/contacts/contacts_stage.h"
 #include "checker/contacts/distance.h"
 #include "checker/contacts/molecules.h"
 #include "checker/readers/input_file.h"
@@ -131,6 +132,7 @@ bool Checker::run(const CheckRequest& request, CheckSink& sink, CheckQuestions& 
   OutP(run);
   summary(run);
   checkSymmetry(run, run.outcome.symmetry);
+  run.outcome.contacts = ContactSections(run);
   checkDisplacements(run, run.outcome.displacement);
   writeDisplacementSection(run, run.outcome.displacement);
   run.outcome.read = true;

@@ -35,8 +35,12 @@ inline constexpr int kMaxEquivPos = 192;        // equivalent positions / operat
 inline constexpr int kMaxErrors = 1000;         // messages of the error list
 inline constexpr int kMaxNeighbours = 600;      // neighbours kept per atom
 inline constexpr int kMaxContacts = 2000;       // short bonds, warning contacts
-inline constexpr int kMaxMolecules = 30;
-inline constexpr int kMaxMoleculeAtoms = 900;
+// Molecules and their atoms: every input atom may start one, and a network
+// grows to the edge of the surroundings; these bounds lie far beyond any real
+// crystal (a framework of 272 cell atoms reaches 901 atoms of its
+// surroundings) and only keep a run on made-up input finite.
+inline constexpr int kMaxMolecules = kMaxAtoms;
+inline constexpr int kMaxMoleculeAtoms = 30000;
 inline constexpr int kMaxSpElements = 200;
 inline constexpr int kElementSlots = 109;       // element numbers 0..108
 
@@ -52,6 +56,11 @@ struct Atom {
   std::array<float, 3> fractIn{};  // fractional x, y, z as read (input atoms)
   std::array<float, 3> fract{};    // fractional x, y, z
   float occ = 1;
+  // Standard uncertainties of fractIn as the input gives them (0 where none
+  // is given) and the CIF disorder group ("" or "." for none): input atoms
+  // only, images reach them through iAsym.
+  std::array<float, 3> fractSu{};
+  std::string disorderGroup;
   int16 iCrys = 0;  // serial number in the list
   int16 iAsym = 0;  // the input atom this atom is a copy of
   int16 symc = 0;   // serial of the symmetry copy of its input atom (1: the input atom)
@@ -149,8 +158,9 @@ struct CrystalModel {
   // The file gave a volume or a density the reader could not take as a
   // number: the checks say "not read", not "not given".
   bool volumeNotRead = false, densityNotRead = false;
-  // Uncertainties of a, b, c, alpha, beta, gamma as a CIF from elsewhere gives
-  // them (0 where none is given); shown in List1 only.
+  // Uncertainties of a, b, c, alpha, beta, gamma as the input gives them (0
+  // where none is given); shown in List1 for a CIF from elsewhere, and
+  // propagated into the uncertainties of bond lengths and angles.
   std::array<float, 6> cellSu{};
   std::string spaceGroup, keySG;
   int16 spaceGroupNo = 0;

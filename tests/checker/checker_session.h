@@ -121,6 +121,7 @@ class CheckerSessionTest : public ::testing::Test {
     ASSERT_TRUE(program_->form().itemClick("File1", name)) << name;
   }
   const CrystalModel& model() const { return program_->model(); }
+  const LumetProgram& program() const { return *program_; }
   const std::vector<std::string>& list(const char* name) const { return program_->form().listItems(name); }
   bool listHas(const char* name, const std::string& line) const {
     for (const auto& s : list(name))

@@ -19,6 +19,7 @@ namespace {
 struct Alarms {
   const char* file;
   int shortBonds, warnings;
+  int unexplained = 0;  // warnings the contact causes leave unexplained
 };
 
 class SampleAlarmsTest : public CheckerSessionTest {
@@ -35,6 +36,11 @@ class SampleAlarmsTest : public CheckerSessionTest {
   }
 };
 
+// Cells of more than 300 atoms are checked here without their surroundings
+// (the question's default): bonds across the cell's faces are not built, so
+// some 1,3 and 1,4 paths are cut and a few contacts differ (2000334,
+// 2000380 and their database copies; with the surroundings none of their
+// warnings is unexplained, see published_geometry_test).
 TEST_F(SampleAlarmsTest, PublishedStructuresRaiseOnlyTheExplainedAlarms) {
   const std::vector<Alarms> expected = {
       {"08755.cif", 0, 0},
@@ -47,23 +53,23 @@ TEST_F(SampleAlarmsTest, PublishedStructuresRaiseOnlyTheExplainedAlarms) {
       {"1000049.cif", 0, 0},
       {"1000054.cif", 0, 0},
       {"1000125-cell-diff.cif", 0, 0},
-      {"1000451.cif", 0, 4},
+      {"1000451.cif", 0, 4},  // F...F of the hydrogendifluoride ions, their H not placed
       {"10010.cif", 0, 0},
       {"1001627-spacegroup-A-1.cif", 0, 0},
       {"1004008-90-dot.cif", 0, 0},
       {"1008954.cif", 2, 1},
       {"1010246.cif", 0, 0},
-      {"1010879.cif", 0, 15},
+      {"1010879.cif", 0, 15, 12},  // H placed midway between two O (1940)
       {"1011060-graphite.cif", 0, 1},  // para carbons of the layer's rings, 2.85 A
       {"1100015.cif", 0, 2},
-      {"1100772.cif", 0, 8},
+      {"1100772.cif", 0, 8, 2},
       {"1100910-simple-fractions.cif", 0, 1},
       {"12801.cif", 0, 0},
       {"1557929.cif", 0, 0},
       {"20000097.cif", 0, 0},
-      {"2000135.cif", 0, 6},
-      {"2000334.cif", 0, 13},
-      {"2000380-example-of-R3-H.cif", 0, 12},
+      {"2000135.cif", 0, 6},  // two phosphate O-H...O among them, their H not placed
+      {"2000334.cif", 0, 13, 3},  // without surroundings: paths cut at the faces
+      {"2000380-example-of-R3-H.cif", 0, 12, 6},  // as 2000334
       {"2003005.cif", 0, 0},
       {"2010787.cif", 0, 0},
       {"2011406-xy-simple-fract.cif", 0, 0},
@@ -105,25 +111,25 @@ TEST_F(SampleAlarmsTest, PublishedStructuresRaiseOnlyTheExplainedAlarms) {
       {"CR903242.cif", 0, 0},
       {"CR903243.cif", 0, 0},
       {"CR903244.cif", 2, 1},
-      {"CR903245.cif", 1, 3},
-      {"CR903246.cif", 0, 15},
+      {"CR903245.cif", 1, 3, 3},
+      {"CR903246.cif", 0, 15, 12},
       {"CR903247.cif", 0, 1},  // graphite, as above
-      {"CR903248.cif", 1, 4},
-      {"CR903249.cif", 0, 8},
+      {"CR903248.cif", 1, 4, 1},
+      {"CR903249.cif", 0, 8, 2},
       {"CR903250.cif", 0, 1},
       {"CR903251.cif", 0, 0},
       {"CR903252.cif", 0, 0},
       {"CR903253.cif", 0, 0},
       {"CR903254.cif", 0, 6},
-      {"CR903255.cif", 0, 13},
-      {"CR903256.cif", 0, 12},
+      {"CR903255.cif", 0, 13, 3},
+      {"CR903256.cif", 0, 12, 6},
       {"CR903257.cif", 0, 0},
       {"CR903258.cif", 0, 0},
       {"CR903259.cif", 0, 0},
       {"CR903260.cif", 0, 2},
       {"CR903261.cif", 0, 0},
       {"TH000001.cif", 0, 7},
-      {"amcsd-00599.cif", 12, 0},
+      {"amcsd-00599.cif", 0, 0},  // its water labels read as oxygen: no false Al-W bonds
       {"cifdata_7009762.cif", 0, 0},
   };
   std::vector<std::string> entries = useSampleDatabase();
@@ -138,6 +144,7 @@ TEST_F(SampleAlarmsTest, PublishedStructuresRaiseOnlyTheExplainedAlarms) {
     check(a.file);
     EXPECT_EQ(static_cast<int>(model().shortBonds.size()), a.shortBonds);
     EXPECT_EQ(static_cast<int>(model().warnContacts.size()), a.warnings);
+    EXPECT_EQ(program().outcome().contacts.unexplainedWarnings, a.unexplained);
   }
 }
 

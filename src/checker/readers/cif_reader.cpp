@@ -395,18 +395,24 @@ void RdCIF(CheckRun& run, std::string_view Record, InputLines& input, CifReaderS
     state.formulaSum = text;
   } else if (name == "_cell_length_a") {
     m.cellA = number2();
+    m.cellSu[0] = uncertaintyOf(w2);
   } else if (name == "_cell_length_b") {
     m.cellB = number2();
+    m.cellSu[1] = uncertaintyOf(w2);
   } else if (name == "_cell_length_c") {
     m.cellC = number2();
+    m.cellSu[2] = uncertaintyOf(w2);
     run.list1("cela, celb, celc = " + plainNumberText(m.cellA) + " " + plainNumberText(m.cellB) + " " +
               plainNumberText(m.cellC));
   } else if (name == "_cell_angle_alpha") {
     m.cellAlpha = number2();
+    m.cellSu[3] = uncertaintyOf(w2);
   } else if (name == "_cell_angle_beta") {
     m.cellBeta = number2();
+    m.cellSu[4] = uncertaintyOf(w2);
   } else if (name == "_cell_angle_gamma") {
     m.cellGamma = number2();
+    m.cellSu[5] = uncertaintyOf(w2);
     run.list1("axial angle = " + plainNumberText(m.cellAlpha) + " " + plainNumberText(m.cellBeta) + " " +
               plainNumberText(m.cellGamma));
   } else if (name == "_cell_formula_units_z") {
@@ -452,6 +458,7 @@ void CFAtom(CheckRun& run, const std::vector<std::string>& headers, InputLines& 
   const std::ptrdiff_t occupancy = columnOf(headers, "_atom_site_occupancy");
   const std::ptrdiff_t type = columnOf(headers, "_atom_site_type_symbol");
   const std::ptrdiff_t calc = columnOf(headers, "_atom_site_calc_flag");
+  const std::ptrdiff_t disorder = columnOf(headers, "_atom_site_disorder_group");
   const std::ptrdiff_t uIso = columnOf(headers, "_atom_site_u_iso_or_equiv");
   const std::ptrdiff_t bIso = columnOf(headers, "_atom_site_b_iso_or_equiv");
   auto valueAt = [](const std::vector<std::string>& r, std::ptrdiff_t c) {
@@ -478,7 +485,12 @@ void CFAtom(CheckRun& run, const std::vector<std::string>& headers, InputLines& 
     Atom& a = m.atom(n);
     a.labelEl = name;
     a.labelNum.clear();
-    for (std::size_t k = 0; k < 3; ++k) a.fractIn[k] = coordinateOf(xyz[k]);
+    for (std::size_t k = 0; k < 3; ++k) {
+      a.fractIn[k] = coordinateOf(xyz[k]);
+      a.fractSu[k] = uncertaintyOf(xyz[k]);
+    }
+    const std::string group = valueAt(r, disorder);
+    a.disorderGroup = isNoValue(group) ? std::string() : group;
     // The occupancy as given; a site without one ("?" or no column) is full.
     const std::string occ = valueAt(r, occupancy);
     a.occ = isNoValue(occ) ? 1.0f : static_cast<float>(leadingNumber(occ));

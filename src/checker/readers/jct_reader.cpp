@@ -92,9 +92,12 @@ void readAniso(CheckRun& run, std::string_view Record) {
   addAnisoRow(m, n, m.atom(n).label(), recordAnisoForm(columnChar(Record, AnisotropicParameters::type)), values);
 }
 
-void readRadii(CheckRun& run, std::string_view Record) {
+// The uncertainty record of the latest atom: the per-atom radii of the
+// neighbour counts, and the uncertainties of x, y, z (absolute values in the
+// coordinates' columns) for the contact sections.
+void readUncertaintyRecord(CheckRun& run, std::string_view Record) {
   CrystalModel& m = run.m;
-  // Before any atom, or after the list has overflowed, the radii belong to
+  // Before any atom, or after the list has overflowed, the record belongs to
   // no stored atom.
   if (m.noAtomIn < 1 || m.overflowShown) return;
   Atom& a = m.atom(m.noAtomIn);
@@ -103,6 +106,7 @@ void readRadii(CheckRun& run, std::string_view Record) {
   a.radIn2 = numberAt(Record, AtomUncertainties::radius2);
   a.radIn34 = numberAt(Record, AtomUncertainties::radius34);
   a.radIn1 = numberAt(Record, AtomUncertainties::radius1);
+  for (std::size_t k = 0; k < 3; ++k) a.fractSu[k] = numberAt(Record, record::kAtomXyz[k]);
 }
 
 }  // namespace
@@ -135,6 +139,10 @@ void RdJCT(CheckRun& run, std::string_view Record) {
     m.cellB = numberAt(Record, r::CellLengths::abc[1]);
     m.cellC = numberAt(Record, r::CellLengths::abc[2]);
     m.zValue = numberAt(Record, r::CellLengths::zChecker);
+  } else if (code == r::CellLengthUncertainties::code) {
+    for (std::size_t k = 0; k < 3; ++k) m.cellSu[k] = numberAt(Record, r::CellLengthUncertainties::abc[k]);
+  } else if (code == r::CellAngleUncertainties::code) {
+    for (std::size_t k = 0; k < 3; ++k) m.cellSu[3 + k] = numberAt(Record, r::CellAngleUncertainties::angles[k]);
   } else if (code == r::CellAngles::code) {
     m.cellAlpha = numberAt(Record, r::CellAngles::angles[0]);
     m.cellBeta = numberAt(Record, r::CellAngles::angles[1]);
@@ -161,7 +169,7 @@ void RdJCT(CheckRun& run, std::string_view Record) {
   } else if (columnChar(Record, r::kGroup) == 'G' && code.size() == r::kCode.width()) {
     const char kind = columnChar(Record, r::kAtomKind);
     if (kind == '1') readAtom(run, Record);
-    else if (kind == '2') readRadii(run, Record);
+    else if (kind == '2') readUncertaintyRecord(run, Record);
     else if (kind == '3') readAniso(run, Record);
   }
 }

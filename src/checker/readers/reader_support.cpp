@@ -1,6 +1,9 @@
 #include "checker/readers/reader_support.h"
 
+#include <algorithm>
+
 #include "shared/conventions/number_text.h"
+#include "shared/conventions/text.h"
 
 namespace lyrd::checker {
 
@@ -55,6 +58,22 @@ bool boundAtomLabel(CheckRun& run, Atom& a, int n) {
                 " characters : " + a.label(),
             RunMessage::Kind::Warning);
   return true;
+}
+
+float uncertaintyOf(std::string_view value) {
+  std::size_t used = 0;
+  leadingNumber(value, used);
+  std::string_view rest = value.substr(used);
+  if (used == 0 || !startsWith(rest, "(")) return 0;
+  const std::size_t close = rest.find(')');
+  const std::string_view digits = rest.substr(1, close == std::string_view::npos ? 0 : close - 1);
+  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), isDigit)) return 0;
+  const std::string_view number = value.substr(0, used);
+  const std::size_t point = number.find('.');
+  double su = leadingNumber(digits);
+  if (point != std::string_view::npos)
+    for (std::size_t k = point + 1; k < number.size() && isDigit(number[k]); ++k) su /= 10;
+  return static_cast<float>(su);
 }
 
 void markInputAtom(CheckRun& run, Atom& a, int n) {

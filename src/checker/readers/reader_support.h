@@ -31,6 +31,11 @@ inline constexpr std::size_t kMaxLabelLength = 64;
 // short enough already.
 bool boundAtomLabel(CheckRun& run, Atom& a, int n);
 
+// The standard uncertainty a number text carries in parentheses, in the
+// units of its last decimal ("0.1234(5)" gives 0.0005, "22.27(16)" 0.16); 0
+// when it carries none.
+float uncertaintyOf(std::string_view value);
+
 // Completes input atom n once a reader has set its label, coordinates and
 // occupancy: the label bound, and the fields every reader sets alike.
 void markInputAtom(CheckRun& run, Atom& a, int n);

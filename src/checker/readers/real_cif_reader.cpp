@@ -58,25 +58,8 @@ struct NumberSu {
 
 NumberSu numberOf(std::string_view v) {
   NumberSu n;
-  std::size_t used = 0;
-  n.value = static_cast<float>(leadingNumber(v, used));
-  std::string_view rest = v.substr(used);
-  if (used > 0 && startsWith(rest, "(")) {
-    std::size_t close = rest.find(')');
-    std::string_view digits = rest.substr(1, close == std::string_view::npos ? 0 : close - 1);
-    if (!digits.empty() && std::all_of(digits.begin(), digits.end(), isDigit)) {
-      std::string_view number = v.substr(0, used);
-      std::size_t point = number.find('.');
-      int decimals = 0;
-      if (point != std::string_view::npos)
-        while (point + 1 + static_cast<std::size_t>(decimals) < number.size() &&
-               isDigit(number[point + 1 + static_cast<std::size_t>(decimals)]))
-          ++decimals;
-      double su = leadingNumber(digits);
-      for (int k = 0; k < decimals; ++k) su /= 10;
-      n.su = static_cast<float>(su);
-    }
-  }
+  n.value = static_cast<float>(leadingNumber(v));
+  n.su = uncertaintyOf(v);
   return n;
 }
 

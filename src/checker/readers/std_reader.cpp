@@ -44,9 +44,11 @@ void readCell(CheckRun& run, std::string_view Record, std::string_view value) {
     std::size_t blank = k < 5 ? rest.find(' ') : std::string_view::npos;
     if (blank == std::string_view::npos && k < 5) {
       *targets[k] = valueOf(rest);
+      m.cellSu[static_cast<std::size_t>(k)] = uncertaintyOf(rest);
       return shortLine(run, Record);
     }
     *targets[k] = valueOf(rest.substr(0, blank));
+    m.cellSu[static_cast<std::size_t>(k)] = uncertaintyOf(rest.substr(0, blank));
     rest = blank == std::string_view::npos ? std::string_view{} : trimView(rest.substr(blank));
   }
 }
@@ -133,7 +135,10 @@ void readAtom(CheckRun& run, std::string_view Record, std::string_view value) {
       a.labelEl = std::string(label);  // a one-character label has no second character
     }
   }
-  for (std::size_t k = 0; k < 3 && k + 1 < items.size(); ++k) a.fractIn[k] = valueOf(items[k + 1]);
+  for (std::size_t k = 0; k < 3 && k + 1 < items.size(); ++k) {
+    a.fractIn[k] = valueOf(items[k + 1]);
+    a.fractSu[k] = uncertaintyOf(items[k + 1]);
+  }
   a.occ = occupancyOf(value, items);
   markInputAtom(run, a, n);
   setIsotropic(m, n, IsoForm::U, thermalOf(value, items));

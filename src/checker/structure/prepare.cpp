@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "checker/contacts/label_formula.h"
 #include "checker/report/heading.h"
 #include "checker/structure/symmetry.h"
 #include "shared/conventions/number_text.h"
@@ -182,6 +183,11 @@ void Prepare(CheckRun& run) {
   for (int i = 1; i <= m.noAtomAsy; ++i) {
     Atom& a = m.atom(i);
     a.atomElem = static_cast<int16>(AtomSymbol(run, a.typeSymbol.empty() ? a.labelEl : a.typeSymbol));
+    // A CIF's label without a type symbol: a water label is oxygen, not
+    // tungsten, when the formula says so.
+    if (a.typeSymbol.empty() && toLowerLetters(run.inputExt) == "cif")
+      a.atomElem = static_cast<int16>(labelElementAgainstFormula(
+          a.label(), a.atomElem, m.formula.amount(kOxygen) > 0, m.formula.amount(kTungsten) > 0));
   }
 
   m.noAtomSp = 0;

@@ -336,8 +336,46 @@ const VerdictColumn kColumns[] = {
     {"notes", 6, [](const CheckOutcome& o) { return messages(o, RunMessage::Kind::Note); }},
     // "consistent", or the short name of the first finding.
     {"symmetry", 8, [](const CheckOutcome& o) { return o.symmetry.checked ? o.symmetry.shortName() : std::string("-"); }},
+    {"unexplained", 11, [](const CheckOutcome& o) { return count(o.contacts.unexplainedWarnings); }},
     {"adp", 6, [](const CheckOutcome& o) { return adpFindingsText(o.displacement); }},
 };
+
+std::string decimals(double x, int places) { return fixedDecimalsText(x, places); }
+
+// The contact sections' members: arrays of objects, one per row.
+std::string hydrogenBondsJson(const CheckOutcome& o) {
+  std::string out = "[";
+  for (const HydrogenBondRow& h : o.contacts.hydrogenBonds)
+    out += std::string(out.size() > 1 ? ", " : "") + "{\"d\": " + jsonText(h.d) + ", \"h\": " + jsonText(h.h) +
+           ", \"a\": " + jsonText(h.a) + ", \"dh\": " + decimals(h.dh.value, 4) + ", \"ha\": " +
+           decimals(h.ha.value, 4) + ", \"da\": " + decimals(h.da.value, 4) + ", \"angle\": " +
+           decimals(h.angle.value, 2) + "}";
+  return out + "]";
+}
+std::string warningCausesJson(const CheckOutcome& o) {
+  std::string out = "[";
+  for (const WarningCauseRow& w : o.contacts.warnings)
+    out += std::string(out.size() > 1 ? ", " : "") + "{\"a\": " + jsonText(w.a) + ", \"b\": " + jsonText(w.b) +
+           ", \"distance\": " + decimals(w.distance, 3) + ", \"cause\": " + jsonText(causeName(w.cause)) + "}";
+  return out + "]";
+}
+std::string networksJson(const CheckOutcome& o) {
+  std::string out = "[";
+  const auto& networks = o.contacts.networks;
+  for (std::size_t k = 0; k < networks.size(); ++k)
+    out += std::string(k ? ", " : "") + "{\"molecule\": " + count(static_cast<int>(k + 1)) +
+           ", \"formula\": " + jsonText(networks[k].formula) +
+           ", \"network\": " + jsonText(dimensionName(networks[k].dimension)) + "}";
+  return out + "]";
+}
+
+std::string cellNetworksJson(const CheckOutcome& o) {
+  std::string out = "[";
+  for (const CellNetwork& n : o.contacts.cellNetworks)
+    out += std::string(out.size() > 1 ? ", " : "") + "{\"formula\": " + jsonText(n.formula) +
+           ", \"network\": " + jsonText(dimensionName(n.dimension)) + ", \"copies\": " + count(n.copies) + "}";
+  return out + "]";
+}
 
 // One member of a read run's JSON object: its key and its value as JSON.
 struct VerdictMember {
@@ -364,6 +402,13 @@ const VerdictMember kMembers[] = {
        return o.z.kind == ZOutcome::Kind::NotEstimated ? std::string() : plainNumberText(o.z.estimated);
      }},
     {"symmetry", [](const CheckOutcome& o) { return symmetryJson(o.symmetry); }},
+    // The contact sections: "warnings" above is the count of warning
+    // messages, so the warning contacts with their causes are warningCauses.
+    {"hydrogenBonds", hydrogenBondsJson},
+    {"warningCauses", warningCausesJson},
+    {"unexplainedWarnings", [](const CheckOutcome& o) { return count(o.contacts.unexplainedWarnings); }},
+    {"networks", networksJson},
+    {"cellNetworks", cellNetworksJson},
     {"adp", [](const CheckOutcome& o) { return adpJson(o.displacement); }},
 };
 

@@ -95,6 +95,8 @@ const SummaryLine kSummaryLines[] = {
     {"with metric-symmetry", "withMetricSymmetry", withFinding<SymmetryFindingKind::MetricSymmetry>},
     {"with setting-guessed", "withSettingGuessed", withFinding<SymmetryFindingKind::SettingGuessed>},
     {"with name-not-understood", "withNameNotUnderstood", withFinding<SymmetryFindingKind::NameNotUnderstood>},
+    {"entries with unexplained warnings", "withUnexplainedWarnings",
+     [](const CheckOutcome& o) { return o.contacts.unexplainedWarnings > 0; }},
     {"entries with Ueq differing", "withUeqDiffering",
      [](const CheckOutcome& o) { return o.displacement.anyAtomWith(AdpFinding::UeqDiffers); }},
     {"entries with non-positive ADPs", "withNonPositiveDefinite",
@@ -134,7 +136,7 @@ struct Summary {
     out << "\n";
     for (std::size_t i = 0; i < std::size(kSummaryLines); ++i) {
       std::string label = kSummaryLines[i].label;
-      label.resize(32, ' ');
+      label.resize(std::max<std::size_t>(32, label.size() + 1), ' ');
       out << label << counted[i] << "\n";
     }
   }

@@ -82,6 +82,7 @@ class ContactsTest : public CheckRunTest {
   // `num`. Counts are set by finish().
   int add(const std::string& symbol, const std::string& num, float x, float y, float z, float occ = 1, int of = 0) {
     int n = ++count_;
+    model_.reserveAtom(n);
     Atom& a = model_.atom(n);
     a.labelEl = symbol;
     a.labelNum = num;

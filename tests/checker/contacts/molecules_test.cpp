@@ -1,5 +1,6 @@
 // Molecules: grown along "B" bonds through every image, with their formula
-// texts and the limits of 30 molecules and 900 atoms.
+// texts and the bounds of kMaxMolecules molecules and kMaxMoleculeAtoms atoms,
+// far beyond any real crystal.
 #include "checker/contacts/molecules.h"
 
 #include <gtest/gtest.h>
@@ -75,31 +76,46 @@ TEST_F(MoleculeTest, CationAnionAndMetalBondsJoinNothing) {
   EXPECT_EQ(model().molecules[1].formula, "C1O1");
 }
 
-TEST_F(MoleculeTest, BuildingStopsAtThirtyMolecules) {
+TEST_F(MoleculeTest, ThirtyOneMoleculesAreAllBuilt) {
+  // The bound of 30 molecules cut real structures of many independent
+  // molecules; every input atom may now start one.
   for (int k = 0; k < 31; ++k) {
     add("H", std::to_string(2 * k + 1), 10.0f * static_cast<float>(k), 0, 0);
     add("H", std::to_string(2 * k + 2), 10.0f * static_cast<float>(k) + 0.75f, 0, 0);
   }
   finish(62);
   build();
-  ASSERT_EQ(model().nMol, 30);
-  EXPECT_EQ(model().molecules.size(), 31u);
-  EXPECT_EQ(model().molecules[30].atoms.front(), 59);
-  EXPECT_EQ(model().molecules[30].formula, "H2");
-  EXPECT_EQ(list2().back(), "End of Molecule Building, NMol= 30");
+  ASSERT_EQ(model().nMol, 31);
+  EXPECT_EQ(model().molecules.size(), 32u);
+  EXPECT_EQ(model().molecules[31].atoms.front(), 61);
+  EXPECT_EQ(model().molecules[31].formula, "H2");
+  EXPECT_EQ(list2().back(), "End of Molecule Building, NMol= 31");
 }
 
-TEST_F(MoleculeTest, AMoleculeKeepsItsFirstNineHundredAtoms) {
-  // A chain of 950 images of one carbon, 1.5 apart.
+TEST_F(MoleculeTest, AChainOfNineHundredFiftyAtomsIsBuiltWhole) {
+  // A chain of 950 images of one carbon, 1.5 apart: the old bound of 900
+  // atoms cut it.
   add("C", "1", 0, 0, 0);
   for (int k = 1; k < 950; ++k) add("C", "1", 1.5f * static_cast<float>(k), 0, 0, 1, 1);
   finish(1);
   build();
   ASSERT_EQ(model().nMol, 1);
-  EXPECT_EQ(model().molecules[1].atoms.size(), 900u);
-  EXPECT_EQ(model().molecules[1].formula, "C900");
-  EXPECT_TRUE(list2Has("nm,NaMol=1 901"));
+  EXPECT_EQ(model().molecules[1].atoms.size(), 950u);
+  EXPECT_EQ(model().molecules[1].formula, "C950");
+  EXPECT_FALSE(list2Has("nm,NaMol=1 901"));
   EXPECT_EQ(list2().back(), "End of Molecule Building, NMol= 1");
+}
+
+TEST_F(MoleculeTest, AMoleculeKeepsItsFirstAtomsAtTheBound) {
+  // A chain longer than the bound keeps kMaxMoleculeAtoms atoms and says so.
+  const int length = kMaxMoleculeAtoms + 20;
+  add("C", "1", 0, 0, 0);
+  for (int k = 1; k < length; ++k) add("C", "1", 1.5f * static_cast<float>(k), 0, 0, 1, 1);
+  finish(1);
+  build();
+  ASSERT_EQ(model().nMol, 1);
+  EXPECT_EQ(model().molecules[1].atoms.size(), static_cast<std::size_t>(kMaxMoleculeAtoms));
+  EXPECT_TRUE(list2Has("nm,NaMol=1 " + std::to_string(kMaxMoleculeAtoms + 1)));
 }
 
 TEST_F(MoleculeTest, AnInputAtomInAnEarlierMoleculeStartsNoOther) {
