@@ -50,6 +50,9 @@ void dumpControl(const Form& form, const Control& c, std::ostream& out) {
   }
   if (c.decl.kind == ControlKind::OptionButton || c.decl.kind == ControlKind::CheckBox)
     out << n << (c.checked ? " checked" : " unchecked") << '\n';
+  if (c.selectionLength > 0)
+    out << n << " selected " << c.selectionStart << " " << c.selectionLength << ": "
+        << transcriptText(c.text.substr(c.selectionStart, c.selectionLength)) << '\n';
   if (!c.enabled) out << n << " disabled" << '\n';
   if (!form.isShown(n)) out << n << " hidden" << '\n';
 }
@@ -144,7 +147,7 @@ ScriptResult runSessionScript(const std::string& script, const ProgramFactory& f
       if (cmd == "time") { platform->fixTime(arg); continue; }
 
       if (cmd != "click" && cmd != "select" && cmd != "tick" && cmd != "dump" && cmd != "picture" &&
-          cmd != "drag" && cmd != "wheel") {
+          cmd != "drag" && cmd != "wheel" && cmd != "point") {
         fail("unknown command '" + cmd + "'");
         break;
       }
@@ -178,7 +181,7 @@ ScriptResult runSessionScript(const std::string& script, const ProgramFactory& f
       }
 
       std::string name = arg, item;
-      if (cmd == "select" || cmd == "drag" || cmd == "wheel") {
+      if (cmd == "select" || cmd == "drag" || cmd == "wheel" || cmd == "point") {
         std::size_t s2 = arg.find(' ');
         name = arg.substr(0, s2);
         item = s2 == std::string::npos ? std::string() : arg.substr(s2 + 1);
@@ -190,6 +193,21 @@ ScriptResult runSessionScript(const std::string& script, const ProgramFactory& f
       if (cmd == "tick") {
         if (c.decl.kind != ControlKind::Timer) { fail("'" + name + "' is not a timer"); break; }
         form.tick(name);
+        continue;
+      }
+      if (cmd == "point") {
+        if (c.decl.kind != ControlKind::Picture) { fail("'" + name + "' is not a drawing surface"); break; }
+        if (!form.isShown(name)) { fail("'" + name + "' is hidden"); break; }
+        std::istringstream numbers(item);
+        int x = 0, y = 0;
+        std::string modifier, extra;
+        const bool ok = static_cast<bool>(numbers >> x >> y);
+        numbers >> modifier >> extra;
+        if (!ok || (!modifier.empty() && modifier != "shift") || !extra.empty()) {
+          fail("point needs NAME X Y in whole pixels, and shift to add to the picks");
+          break;
+        }
+        if (!form.point(name, x, y, modifier == "shift")) { fail("'" + name + "' takes no point"); break; }
         continue;
       }
       if (cmd == "drag" || cmd == "wheel") {

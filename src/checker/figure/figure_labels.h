@@ -1,0 +1,43 @@
+// Placing the figure's atom labels so that they can be read: each label,
+// in drawing order, takes the first place beside its atom where its box
+// overlaps no label placed before it, no atom circle and no reserved box
+// (the legend, the cell corners' letters); a label moved away from its
+// first place gets a leader line, and one with no free place is left out.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace lyrd {
+
+// The box a text takes on the picture, measured generously so that it holds
+// the text in every front end (the window's font, the PNG's and the SVG's).
+inline constexpr double kLabelCharWidth = 8;
+inline constexpr double kLabelHeight = 15;
+
+struct TextBox {
+  double left = 0, top = 0, width = 0, height = 0;
+};
+TextBox textBoxAt(double left, double top, const std::string& text);
+bool overlaps(const TextBox& a, const TextBox& b);
+
+struct AtomCircle {
+  double x = 0, y = 0, radius = 0;
+};
+
+struct LabelRequest {
+  AtomCircle atom;
+  std::string text;
+  double firstDx = 10, firstDy = 5;  // the first place's top left, from the atom's centre
+};
+
+struct LabelPlace {
+  bool placed = false;
+  bool moved = false;  // not at its first place: drawn with a leader line
+  TextBox box;
+};
+
+// One place per request, in the order given.
+std::vector<LabelPlace> placeLabels(const std::vector<LabelRequest>& labels, const std::vector<AtomCircle>& atoms,
+                                    const std::vector<TextBox>& reserved);
+
+}  // namespace lyrd
