@@ -24,13 +24,18 @@ void printHelp(const char* name, const BatchMode& batch) {
             << "                              their default answers), or after --script, to a PNG\n"
             << batch.usage
             << "  " << name << " --help               this text\n"
+            << "  " << name << " --version            the program's name and version\n"
             << "\n"
-            << "Reference tables are read from the current folder. A data folder typed as D:\\LYRD is\n"
-            << "the folder named by the environment variable LYRD_DRIVE_D, followed by /LYRD.\n"
+            << "Reference tables (hmskr.txt, Code-N.txt, SPGR.txt, ATMDAT2.txt) are read from the current\n"
+            << "folder; a table not there is read from the folder named by LYRD_TABLES, else from the\n"
+            << "tables installed with the program (../share/lyrd beside its folder). A data folder\n"
+            << "typed as D:\\LYRD is the folder named by the environment variable LYRD_DRIVE_D,\n"
+            << "followed by /LYRD.\n"
             << "Script commands: answer TEXT, cancel, clipboard TEXT, click NAME, select NAME TEXT,\n"
             << "tick NAME, drag NAME DX DY, wheel NAME STEPS, date TEXT, time TEXT, dump NAME,\n"
             << "picture FILE; # starts a comment.\n"
-            << "Exit status: 0 when the session ran to its end, 2 when it stopped with an error.\n";
+            << "Exit status: 0 when the session ran to its end (and for --help, --version), 2 when it\n"
+            << "stopped with an error or the command line was wrong.\n";
 }
 
 bool readScript(const std::string& path, std::string& text) {
@@ -51,6 +56,11 @@ bool readScript(const std::string& path, std::string& text) {
 int runProgramMain(int argc, char** argv, const char* programName, const ProgramFactory& factory,
                    const BatchMode& batch) {
   std::string scriptPath, screenshotPath;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::cout << programName << " " << LYRD_VERSION << "\n";
+      return 0;
+    }
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--batch" && batch.run) {

@@ -7,9 +7,9 @@
 
 int main(int argc, char** argv) {
   lyrd::BatchMode batch;
-  batch.run = [](const std::vector<std::string>& args) { return lyrd::runQueryBatch(args, std::cout, std::cerr); };
-  batch.usage = lyrd::queryBatchUsage();
+  batch.run = [](const std::vector<std::string>& args) { return lyrd::query::runQueryBatch(args, std::cout, std::cerr); };
+  batch.usage = lyrd::query::queryBatchUsage();
   return lyrd::runProgramMain(argc, argv, "kavro4", [](lyrd::Platform& platform) {
-    return std::make_unique<lyrd::KavroProgram>(platform);
+    return std::make_unique<lyrd::query::KavroProgram>(platform);
   }, batch);
 }

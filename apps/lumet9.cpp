@@ -7,9 +7,9 @@
 
 int main(int argc, char** argv) {
   lyrd::BatchMode batch;
-  batch.run = [](const std::vector<std::string>& args) { return lyrd::runCheckerBatch(args, std::cout, std::cerr); };
-  batch.usage = lyrd::checkerBatchUsage();
+  batch.run = [](const std::vector<std::string>& args) { return lyrd::checker::runCheckerBatch(args, std::cout, std::cerr); };
+  batch.usage = lyrd::checker::checkerBatchUsage();
   return lyrd::runProgramMain(argc, argv, "lumet9", [](lyrd::Platform& platform) {
-    return std::make_unique<lyrd::LumetProgram>(platform);
+    return std::make_unique<lyrd::checker::LumetProgram>(platform);
   }, batch);
 }

@@ -19,7 +19,12 @@ void* windowSymbol(const char* name, std::string& error) {
   if (!handle) {
     std::error_code ec;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    std::filesystem::path lib = (ec ? std::filesystem::path(".") : self.parent_path()) / LYRD_WINDOW_LIBRARY;
+    // Beside the program in a build tree; in the module folder of an
+    // installed tree, found from the program's own folder.
+    std::filesystem::path dir = ec ? std::filesystem::path(".") : self.parent_path();
+    std::filesystem::path lib = dir / LYRD_WINDOW_LIBRARY;
+    std::filesystem::path installed = dir / LYRD_MODULE_FROM_BIN / LYRD_WINDOW_LIBRARY;
+    if (!std::filesystem::exists(lib, ec) && std::filesystem::exists(installed, ec)) lib = installed;
     handle = dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
       const char* why = dlerror();

@@ -17,6 +17,14 @@
 
 namespace lyrd::fuzz {
 
+using checker::CheckRun;
+using checker::CrystalModel;
+using checker::InputLines;
+using checker::lumetWindowSpec;
+using checker::OutputMode;
+using checker::ReportFile;
+namespace lumet = checker::lumet;
+
 // Reads `text` as the input file `name` ("x.out", "x.cif", "x.jst").
 inline void readCheckerFile(std::string_view name, std::string_view text) {
   static std::ostringstream transcript;

@@ -4,7 +4,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   lyrd::fuzz::NullQuerySink sink;
-  lyrd::FormulaCriteria c = lyrd::analyseFormulaQuestion(lyrd::fuzz::bytesOf(data, size), sink);
+  lyrd::query::FormulaCriteria c = lyrd::query::analyseFormulaQuestion(lyrd::fuzz::bytesOf(data, size), sink);
   (void)c;
   return 0;
 }

@@ -19,6 +19,8 @@
 
 namespace lyrd::fuzz {
 
+using query::SilentSink;
+
 inline std::string_view bytesOf(const std::uint8_t* data, std::size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }

@@ -47,6 +47,8 @@ namespace lyrd::fuzz {
 namespace {
 
 namespace fs = std::filesystem;
+using checker::LumetProgram;
+using query::KavroProgram;
 
 struct SessionEnded {};
 

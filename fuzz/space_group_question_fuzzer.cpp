@@ -6,6 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace lyrd;
+  using namespace lyrd::query;
   fuzz::NullQuerySink sink;
   const std::vector<std::string> lines = fuzz::linesOf(fuzz::bytesOf(data, size));
   if (lines.empty()) return 0;

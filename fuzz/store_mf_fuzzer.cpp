@@ -6,6 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace lyrd;
+  using namespace lyrd::query;
   static StructureEntry entry;
   static fuzz::NullQuerySink sink;
   const DecodingTables tables{&fuzz::shippedJournals(), &fuzz::shippedPositions()};

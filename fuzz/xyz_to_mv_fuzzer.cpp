@@ -7,10 +7,10 @@
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  lyrd::SymMatrix mat{};
-  lyrd::SymVector vec{};
+  lyrd::checker::SymMatrix mat{};
+  lyrd::checker::SymVector vec{};
   std::string problem;
-  if (lyrd::XYZtoMV(lyrd::fuzz::bytesOf(data, size), mat, vec, problem)) {
+  if (lyrd::checker::XYZtoMV(lyrd::fuzz::bytesOf(data, size), mat, vec, problem)) {
     for (const auto& row : mat)
       for (float v : row)
         if (!std::isfinite(v)) std::abort();

@@ -11,7 +11,7 @@ cd "$top"
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-svg-dev libgl-dev zlib1g-dev libgtest-dev
           fonts-ipafont-gothic fonts-dejavu-core fonts-liberation2 gemmi-dev tao-pegtl-dev python3-gemmi cod-tools
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev help2man dpkg-dev file chromium libjs-chart.js)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -61,6 +61,8 @@ case "${1:-}" in
     export QT_QPA_PLATFORM=offscreen
     build "$top/build/test"
     (cd "$top/build/test" && ctest -j "$jobs" --output-on-failure)
+    # The Debian package of the tested build, left in build/test.
+    (cd "$top/build/test" && cpack -G DEB > cpack.log && ls -1 "$top"/build/test/*.deb)
     build "$top/build/sanitize" -DLYRD_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
     (cd "$top/build/sanitize" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
        ctest -j "$jobs" --output-on-failure)

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace lyrd {
+namespace lyrd::checker {
 
 enum class CheckVerdict : std::uint8_t { NotChecked, Ok, Mismatch };
 
@@ -70,4 +70,4 @@ struct CheckOutcome {
   std::vector<RunMessage> messages;
 };
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

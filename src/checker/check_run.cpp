@@ -1,6 +1,6 @@
 #include "checker/check_run.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 bool ReportFile::create(std::string& error) {
   close();
@@ -49,4 +49,4 @@ bool CheckRun::openReport() {
   return false;
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -15,7 +15,7 @@
 #include "shared/toolkit/platform.h"
 #include "shared/toolkit/text_files.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 // The report file of a run (<name>.tlr in the working folder). Stages open it
 // for a fresh start, for appending, and close it, as their sections say; a
@@ -91,4 +91,4 @@ class CheckRun {
   bool reportErrorShown_ = false;
 };
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

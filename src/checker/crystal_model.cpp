@@ -1,6 +1,6 @@
 #include "checker/crystal_model.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 CrystalModel::CrystalModel()
     : equivPos(kMaxEquivPos + 1),
@@ -17,4 +17,4 @@ CrystalModel::CrystalModel()
 // the previous file's values (Z, occupancies, radii, contacts, molecules).
 void CleaMem(CrystalModel& m) { m = CrystalModel(); }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -15,7 +15,7 @@
 #include "shared/conventions/pi.h"
 #include "shared/formula/formula_parser.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 using int16 = std::int16_t;
 
@@ -202,4 +202,4 @@ struct CrystalModel {
 // Empties the model for a new run: every field back to its start value.
 void CleaMem(CrystalModel& m);
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -13,9 +13,10 @@
 #include "checker/structure/unit_cell.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
+#include "shared/toolkit/table_location.h"
 #include "shared/toolkit/paths.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -53,7 +54,9 @@ void LumetProgram::startUp() {
 
   std::vector<std::string> lines;
   std::string error;
-  if (!readAllLines("ATMDAT2.txt", lines, error)) {
+  const TableLocation elementTable = locateTable("ATMDAT2.txt");
+  if (std::string origin = tableOriginText("ATMDAT2.txt", elementTable); !origin.empty()) startUpProblem(origin);
+  if (!readAllLines(elementTable.path, lines, error)) {
     startUpProblem(error + "; without element data no atom can be checked");
   } else {
     elements_.parse(lines);
@@ -100,7 +103,13 @@ bool LumetProgram::listWorkingFolder(const PromptResult& folder) {
 
 void LumetProgram::loadPositions() {
   std::string error;
-  if (positions_.refresh("SPGR.txt", error) == EquivalentPositionTable::Refresh::Failed) {
+  const TableLocation table = locateTable("SPGR.txt");
+  if (std::string origin = tableOriginText("SPGR.txt", table); !origin.empty() && !positionsOriginShown_) {
+    positionsOriginShown_ = true;
+    form_.show(lumet::kWarnings);
+    form_.listAdd(lumet::kWarnings, origin);
+  }
+  if (positions_.refresh(table.path, error) == EquivalentPositionTable::Refresh::Failed) {
     form_.show(lumet::kWarnings);
     form_.listAdd(lumet::kWarnings,
                   error + "; space groups without positions in the file are expanded by their centring only");
@@ -374,4 +383,4 @@ void LumetProgram::summary(CheckRun& run) {
   figure_.runFinished(model_, report_.path(), picture + ".png");
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -17,7 +17,7 @@
 #include "shared/toolkit/program.h"
 #include "shared/toolkit/text_files.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 class LumetProgram : public Program {
  public:
@@ -81,7 +81,8 @@ class LumetProgram : public Program {
   bool folderUsable_ = false;  // the working folder exists
   bool figOffered_ = false;    // FIG was shown when the report view took its place
   std::string lastFind_;       // the text the report view was last searched for
+  bool positionsOriginShown_ = false;  // where SPGR.txt came from was said once
   std::string DataFolder, workingFolder_;
 };
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -167,4 +167,4 @@ FormSpec lumetWindowSpec() {
   return f;
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

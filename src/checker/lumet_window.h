@@ -8,7 +8,7 @@
 #pragma once
 #include "shared/toolkit/form.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace lumet {
 
@@ -92,4 +92,4 @@ inline constexpr const char* kTimer = "Timer1";
 
 FormSpec lumetWindowSpec();
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -13,7 +13,7 @@
 #include "shared/tables/space_group_symbol.h"
 #include "shared/tables/space_group_table.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 namespace {
 
@@ -499,4 +499,4 @@ void ModOrg(std::string& OgW) {
   setText(OgW, result);
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -9,9 +9,11 @@
 #include "query/structure_entry.h"
 
 namespace lyrd {
-
 struct JournalCodeTable;
 class EquivalentPositionTable;
+}  // namespace lyrd
+
+namespace lyrd::query {
 
 // The reference tables the decoder looks into; either may be absent, and then
 // the journal CODEN or the equivalent positions are simply not filled in.
@@ -45,4 +47,4 @@ std::string thermalBToU(std::string_view B);
 inline constexpr std::string_view kAtomLimitMessage = "No. of Atoms exceeds limit of 599";
 inline constexpr std::string_view kAnisoLimitMessage = "Number of Anisotropic Atoms exceeds limit of 299";
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -9,9 +9,10 @@
 #include "query/kavro_window.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
+#include "shared/toolkit/table_location.h"
 #include "shared/toolkit/paths.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 namespace {
 
@@ -98,7 +99,9 @@ void KavroProgram::startUp() {
   };
   std::vector<std::string> lines;
   std::string error;
-  if (readAllLines("hmskr.txt", lines, error)) {
+  for (const char* name : {"hmskr.txt", "Code-N.txt", "SPGR.txt"})
+    if (std::string origin = tableOriginText(name, locateTable(name)); !origin.empty()) f.listAdd(kavro::kTrace, origin);
+  if (readAllLines(locateTable("hmskr.txt").path, lines, error)) {
     tables_.spaceGroups.parse(lines);
     if (tables_.spaceGroups.badRows > 0) problems = "Error found in reading Spacegroup Table";
     if (tables_.spaceGroups.truncated)
@@ -109,7 +112,7 @@ void KavroProgram::startUp() {
     ++state_.unopenedFiles;
     note(error + "; no space-group symbols can be checked");
   }
-  if (readAllLines("Code-N.txt", lines, error)) {
+  if (readAllLines(locateTable("Code-N.txt").path, lines, error)) {
     tables_.journals.parse(lines);
     if (tables_.journals.truncated)
       note("Code-N.txt holds more than " + wholeNumberText(JournalCodeTable::kMaxRows) +
@@ -374,4 +377,4 @@ void KavroProgram::onGo() {
   searchQuestions(run, search_);
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -14,7 +14,7 @@
 #include "shared/toolkit/program.h"
 #include "shared/toolkit/text_files.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 class KavroProgram : public Program {
  public:
@@ -47,4 +47,4 @@ class KavroProgram : public Program {
   KavroTables tables_;
 };
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -2,7 +2,7 @@
 
 #include "query/kavro_window.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 void KavroRun::reportInList3(const std::string& message) {
   form.show(kavro::kMessages);
@@ -62,4 +62,4 @@ void KavroRun::closeDatabase() {
   database_ = 0;
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -12,7 +12,7 @@
 #include "shared/toolkit/platform.h"
 #include "shared/toolkit/text_files.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 class KavroRun {
  public:
@@ -66,4 +66,4 @@ class KavroRun {
   bool writeFailed_ = false;
 };
 
-}  // namespace lyrd
+}  // namespace lyrd::query

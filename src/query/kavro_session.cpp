@@ -16,9 +16,10 @@
 #include "query/writers/entry_output.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
+#include "shared/database/database_entries.h"
 #include "shared/toolkit/paths.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 namespace {
 
@@ -73,7 +74,7 @@ void extractNumber(KavroRun& run, bool& found, bool& written) {
     return;
   }
   f.listAdd(kavro::kTrace, "Flout = " + s.Flout);
-  s.DatabaseFile = s.DataFolder + (startsWith(s.ACSQ, "CR") ? "\\ORSA.txt" : "\\ORSB.txt");
+  s.DatabaseFile = s.DataFolder + "\\" + std::string(databaseFileOf(s.ACSQ));
   f.listAdd(kavro::kTrace, "Input Data = " + s.DatabaseFile);
 
   f.show(kavro::kListing);
@@ -99,6 +100,7 @@ void extractNumber(KavroRun& run, bool& found, bool& written) {
   WindowSink sink(run, entry);
   s.NFout = 0;
   bool inEntry = false;
+  int places = 0;  // the runs of the number's lines in the file
   std::string line;
   auto endOfEntry = [&] {
     if (!inEntry) return;
@@ -107,28 +109,36 @@ void extractNumber(KavroRun& run, bool& found, bool& written) {
     s.NFout = static_cast<std::int16_t>(s.NFout + 1);
     inEntry = false;
   };
+  EntryCutter cutter;
   while (run.files.readLine(run.database(), line)) {
-    if (line.size() >= 8 && std::string_view(line).substr(0, 8) == s.ACSQ) {
-      if (!found) {
-        found = true;
-        if (s.IOut == 1) {
-          if (!run.openOutput()) {
-            run.closeAll();
-            run.showStartAndExit();
-            return;
-          }
-          written = true;
-        }
-      }
-      f.listAdd(kavro::kListing, line);
-      if (type == OutputFormat::JIC) sink.fileLine(line);
-      else StoreMF(entry, line, tables, sink);
-      inEntry = true;
-    } else {
+    const EntryCutter::Step step = cutter.take(line);
+    if (step == EntryCutter::Step::Skip) continue;
+    if (cutter.accession() != s.ACSQ) {
       endOfEntry();
+      continue;
     }
+    if (!found) {
+      found = true;
+      if (s.IOut == 1) {
+        if (!run.openOutput()) {
+          run.closeAll();
+          run.showStartAndExit();
+          return;
+        }
+        written = true;
+      }
+    }
+    if (step == EntryCutter::Step::First) ++places;
+    for (const SkippedLine& skipped : cutter.skipped()) sink.questionLine(skippedLineNote(s.ACSQ, skipped));
+    f.listAdd(kavro::kListing, line);
+    if (type == OutputFormat::JIC) sink.fileLine(line);
+    else StoreMF(entry, line, tables, sink);
+    inEntry = true;
   }
   endOfEntry();
+  if (places > 1)
+    f.listAdd(kavro::kMessages, "Accession number '" + s.ACSQ + "' stands in " + wholeNumberText(places) +
+                                    " places of " + s.DatabaseFile + "; each was written after the one before");
   if (!found)
     run.reportInList3("Accession number '" + s.ACSQ + "' was not found in " + s.DatabaseFile +
                       "; no file was written");
@@ -165,7 +175,9 @@ class QuestionSearch {
     FastSearch fast(run_, criteria_, hit_, settings);
     fast.searchFile([&](std::string_view text, bool tested) {
       clearEntry();
-      forEachRecordLine(text, [&](std::string_view line) { StoreMF(entry_, line, tables_, sink_); });
+      forEachRecordLine(
+          text, [&](std::string_view line) { StoreMF(entry_, line, tables_, sink_); },
+          [&](const std::string& note) { sink_.questionLine(note); });
       if (tested) testAndWrite();
     });
   }
@@ -179,26 +191,23 @@ class QuestionSearch {
     run_.form.show(kavro::kMessages);
     std::string collecting(kNoEntry);
     clearEntry();
+    EntryCutter cutter;
     std::string line;
     while (run_.files.readLine(run_.database(), line)) {
-      if (!line.empty() && line[0] == '*') continue;
-      std::string_view acc = std::string_view(line).substr(0, 8);
-      // Nearly every line continues the entry: its 8 columns are compared as
-      // one fixed-size block.
-      bool same = acc.size() == collecting.size() &&
-                  (acc.size() == 8 ? std::memcmp(acc.data(), collecting.data(), 8) == 0 : acc == collecting);
-      if (same) {
+      const EntryCutter::Step step = cutter.take(line);
+      if (step == EntryCutter::Step::Skip) continue;
+      if (step == EntryCutter::Step::Next) {
+        for (const SkippedLine& skipped : cutter.skipped())
+          sink_.questionLine(skippedLineNote(cutter.accession(), skipped));
         StoreMF(entry_, line, tables_, sink_);
         continue;
       }
-      if (collecting == kNoEntry) {
-        collecting.assign(acc);
-        StoreMF(entry_, line, tables_, sink_);
-        continue;
+      // The lines of the "no entry yet" number join the entry after them.
+      if (collecting != kNoEntry) {
+        testAndWrite();
+        clearEntry();
       }
-      testAndWrite();
-      clearEntry();
-      collecting.assign(acc);
+      collecting.assign(cutter.accession());
       StoreMF(entry_, line, tables_, sink_);
     }
     if (collecting != kNoEntry) testAndWrite();
@@ -274,8 +283,8 @@ void searchQuestions(KavroRun& run, const SearchSettings& settings) {
   } else if (tablesRead(run, criteria.spaceGroups.NQS > 0)) {
     searched = true;
     QuestionSearch search(run, criteria);
-    for (const char* name : {"\\ORSB.txt", "\\ORSA.txt"}) {
-      s.DatabaseFile = s.DataFolder + name;
+    for (std::string_view name : kDatabaseFiles) {
+      s.DatabaseFile = s.DataFolder + "\\" + std::string(name);
       std::string error;
       if (!run.openDatabase(error)) {
         // Shown in Text3 too, one line a file, so that the count 0 below
@@ -305,4 +314,4 @@ void searchQuestions(KavroRun& run, const SearchSettings& settings) {
   run.showStartAndExit();
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

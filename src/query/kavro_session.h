@@ -5,7 +5,7 @@
 #include "query/kavro_run.h"
 #include "query/search/search_settings.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 // START with an accession number in ACSQ: finds the entry's lines in its
 // database file (ORSA.txt for "CR" numbers, ORSB.txt for the others),
@@ -17,4 +17,4 @@ void extractAccession(KavroRun& run);
 // every entry that meets all of them to its own file.
 void searchQuestions(KavroRun& run, const SearchSettings& settings);
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -2,7 +2,9 @@
 
 #include <array>
 
-namespace lyrd {
+#include "shared/toolkit/table_location.h"
+
+namespace lyrd::query {
 
 namespace {
 
@@ -48,7 +50,7 @@ std::string_view outputFormatTitle(OutputFormat format) {
 
 void KavroTables::loadPositions(bool force) {
   std::string error;
-  switch (positions.refresh("SPGR.txt", error, force)) {
+  switch (positions.refresh(locateTable("SPGR.txt").path, error, force)) {
     case EquivalentPositionTable::Refresh::Kept: break;
     case EquivalentPositionTable::Refresh::Loaded: positionsProblem.clear(); break;
     case EquivalentPositionTable::Refresh::Failed:
@@ -57,4 +59,4 @@ void KavroTables::loadPositions(bool force) {
   }
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

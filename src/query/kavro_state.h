@@ -12,7 +12,7 @@
 #include "shared/tables/journal_code_table.h"
 #include "shared/tables/space_group_table.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 // The format of the output files, chosen once at start-up. A search writes
 // STD or CIF only; JIC copies an extracted entry's record lines as they are.
@@ -70,4 +70,4 @@ struct KavroState {
   int unopenedFiles = 0;
 };
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace lyrd {
+namespace lyrd::query {
 
 namespace {
 
@@ -81,4 +81,4 @@ FormSpec kavroWindowSpec() {
   return f;
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -4,7 +4,7 @@
 #pragma once
 #include "shared/toolkit/form.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 FormSpec kavroWindowSpec();
 
@@ -45,4 +45,4 @@ inline constexpr const char* kMessagesCaption = "Label7";
 
 }  // namespace kavro
 
-}  // namespace lyrd
+}  // namespace lyrd::query

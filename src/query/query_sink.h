@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-namespace lyrd {
+namespace lyrd::query {
 
 class QuerySink {
  public:
@@ -49,4 +49,4 @@ class SilentSink : public QuerySink {
   std::string time_;
 };
 
-}  // namespace lyrd
+}  // namespace lyrd::query

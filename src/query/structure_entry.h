@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace lyrd {
+namespace lyrd::query {
 
 inline constexpr std::int16_t kMaxAtoms = 599;
 inline constexpr std::int16_t kMaxAnisoAtoms = 299;
@@ -206,4 +206,4 @@ inline void StructureEntry::clear() {
   anisoB23.reset();
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

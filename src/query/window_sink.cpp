@@ -2,7 +2,7 @@
 
 #include "query/kavro_window.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 void WindowSink::listLine(std::string_view line) { run_.form.listAdd(kavro::kListing, line); }
 
@@ -23,4 +23,4 @@ void WindowSink::traceLine(std::string_view line) { run_.form.listAdd(kavro::kTr
 
 void WindowSink::questionLine(std::string_view line) { run_.form.listAdd(kavro::kMessages, line); }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -8,7 +8,7 @@
 #include "query/query_sink.h"
 #include "query/structure_entry.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 class WindowSink : public QuerySink {
  public:
@@ -29,4 +29,4 @@ class WindowSink : public QuerySink {
   const StructureEntry& entry_;
 };
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -13,6 +13,8 @@
 #include "checker_session.h"
 
 namespace lyrd::checkertest {
+
+using query::runQueryBatch;
 namespace {
 
 class CheckerBatchTest : public CheckerSessionTest {

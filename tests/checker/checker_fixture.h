@@ -22,6 +22,9 @@
 
 namespace lyrd::checkertest {
 
+// The checker's names, unqualified in its tests.
+using namespace lyrd::checker;
+
 // The shipped reference tables, read once for all tests.
 inline const ElementDataTable& shippedElements() {
   static const ElementDataTable table = [] {

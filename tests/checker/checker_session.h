@@ -24,6 +24,8 @@
 
 namespace lyrd::checkertest {
 
+using query::KavroProgram;
+
 namespace fs = std::filesystem;
 
 inline std::string slurpFile(const fs::path& p) {

@@ -12,7 +12,7 @@
 #include "frontends/script/session_runner.h"
 #include "test_folders.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 namespace {
 
 namespace fs = std::filesystem;
@@ -41,4 +41,4 @@ TEST(LumetSession, File1ListsTheWorkingFilesButNotHiddenOnes) {
 }
 
 }  // namespace
-}  // namespace lyrd
+}  // namespace lyrd::checker

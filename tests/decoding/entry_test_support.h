@@ -17,6 +17,9 @@
 
 namespace lyrd::entrytest {
 
+// The query program's names, unqualified in its tests.
+using namespace lyrd::query;
+
 inline std::string fixturePath(const std::string& name) {
   return std::string(LYRD_SOURCE_DIR) + "/tests/fixtures/writers/" + name;
 }

@@ -22,6 +22,13 @@
 namespace lyrd {
 namespace {
 
+using checker::Atom;
+using checker::CrystalModel;
+using checker::FigurePanel;
+using checker::int16;
+using checker::lumetWindowSpec;
+using checker::Neighbour;
+
 using qttest::LiveWindow;
 using qttest::pixel;
 using qttest::QtFixture;

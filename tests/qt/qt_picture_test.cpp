@@ -16,6 +16,9 @@
 namespace lyrd {
 namespace {
 
+using checker::lumetWindowSpec;
+using query::kavroWindowSpec;
+
 using qttest::LiveWindow;
 using qttest::pixel;
 using qttest::QtFixture;

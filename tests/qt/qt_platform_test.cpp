@@ -21,6 +21,9 @@
 namespace lyrd {
 namespace {
 
+using query::KavroProgram;
+using query::OutputFormat;
+
 using qttest::QtFixture;
 
 struct PromptCase {

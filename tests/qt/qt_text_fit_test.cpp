@@ -30,6 +30,11 @@
 namespace lyrd {
 namespace {
 
+using checker::LumetProgram;
+using checker::lumetWindowSpec;
+using query::KavroProgram;
+using query::kavroWindowSpec;
+
 namespace fs = std::filesystem;
 using qttest::LiveWindow;
 using qttest::QtFixture;

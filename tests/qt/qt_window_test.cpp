@@ -28,6 +28,9 @@
 namespace lyrd {
 namespace {
 
+using checker::lumetWindowSpec;
+using query::kavroWindowSpec;
+
 using qttest::LiveWindow;
 using qttest::QtFixture;
 

@@ -16,6 +16,9 @@
 namespace lyrd {
 namespace {
 
+using checker::lumetWindowSpec;
+using query::kavroWindowSpec;
+
 using K = ControlKind;
 constexpr int kRed = 12;
 

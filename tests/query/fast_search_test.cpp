@@ -91,7 +91,7 @@ class FastSearchTest : public SearchTest {
 
   // Lines the plain search treats in its own way, added to the crafted pair:
   // comment lines between and inside entries, LF line ends, lines shorter than
-  // an accession number, the "no entry yet" number CR999999 at the start (it
+  // an accession number and blank lines, between and inside entries, the "no entry yet" number CR999999 at the start (it
   // joins the next entry) and at the end without a final line break (decoded,
   // never tested), and entries whose decoding or test reports something: a
   // space-group number out of range, formulas the parser complains about, more
@@ -107,7 +107,10 @@ class FastSearchTest : public SearchTest {
             "* a comment inside the next entry\r\n" + entry("AB000002", "(HIGH) QUARTZ", "Si-O2") +
             "AB000003B0211 QUARTZITE-S\nAB000003C0111  Si-O2-H0.01\n" +
             entry("AB000004", "ROOM TEMPERATURE PHASE", "Ca-C-O3", 148, "R -3", 'H') + "\r\nAB\r\n" +
-            entry("AB000005", "QUARTZ", "Si-(O2", 14, "P21/c") + entry("AB000006", "ODD QUARTZ", "Si-O2-Qq");
+            entry("AB000005", "QUARTZ", "Si-(O2", 14, "P21/c") + entry("AB000006", "ODD QUARTZ", "Si-O2-Qq") +
+            // A blank line and a short one inside an entry: skipped, named, no cut.
+            rec("AB000007", "B0211", "SPLIT QUARTZ") + "\r\n" + rec("AB000007", "C0111", " Si-O2") + "AB00\n" +
+            rec("AB000007", "E0110", "        14P21/c");
     put("LYRD/ORSB.txt", orsb);
     std::string orsa = entry("CR000001", "ROCK SALT", "Na-Cl", 225, "F m 3 m") +
                        entry("CR000002", "SILVER CHLORATE", "Ag-Cl-O3", 14, "P 1 21/c 1") +
@@ -200,6 +203,27 @@ TEST_F(FastSearchTest, AgreesWhereNumberlessLinesStandBetweenEntries) {
           {"", "", "P21/c"},
       },
       setUps);
+}
+
+TEST_F(FastSearchTest, AgreesOnADatabaseWithCrOnlyLineEnds) {
+  // Every line break a lone CR: the blocks are cut at line ends all the same,
+  // never between the CR and the LF of a CR LF.
+  addAwkwardLines();
+  for (const char* db : {"LYRD/ORSA.txt", "LYRD/ORSB.txt"}) {
+    std::string text = slurp(db), cr;
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (text[i] == '\n') {
+        if (i == 0 || text[i - 1] != '\r') cr += '\r';
+      } else {
+        cr += text[i];
+      }
+    put(db, cr);
+  }
+  search_ = SearchSettings{0, kDefaultSearchBlockBytes};
+  const Outcome plain = go({"quartz", "", ""});
+  EXPECT_EQ(plain.files.count("AB000007.out"), 1u) << "the plain search reads the CR-only lines";
+  EXPECT_NE(plain.transcript.find("List3| Entry AB000007: its line 2 is blank and is skipped\n"), std::string::npos);
+  compareAll({{"quartz", "", ""}, {"", "Si-O2", "", "2"}, {"", "", "P21/c"}});
 }
 
 class FastSampleSearchTest : public FastSearchTest {

@@ -17,6 +17,9 @@
 
 namespace lyrd::kavrotest {
 
+// The query program's names, unqualified in its tests.
+using namespace lyrd::query;
+
 namespace fs = std::filesystem;
 
 class KavroSessionTest : public ::testing::Test {

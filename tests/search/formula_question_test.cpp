@@ -8,7 +8,7 @@
 #include "recording_sink.h"
 #include "shared/tables/element_symbols.h"
 
-namespace lyrd {
+namespace lyrd::query {
 namespace {
 
 using Amounts = std::vector<std::pair<std::string, float>>;
@@ -149,4 +149,4 @@ TEST(FormulaQuestion, GoTrimsTheQuestionAndCountsTheElements) {
 }
 
 }  // namespace
-}  // namespace lyrd
+}  // namespace lyrd::query

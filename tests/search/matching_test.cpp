@@ -7,7 +7,7 @@
 #include "recording_sink.h"
 #include "shared/tables/element_symbols.h"
 
-namespace lyrd {
+namespace lyrd::query {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -230,4 +230,4 @@ TEST(EntryMatcher, WholeTestOfEachEntry) {
 }
 
 }  // namespace
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -6,7 +6,7 @@
 #include "query/search/name_question.h"
 #include "recording_sink.h"
 
-namespace lyrd {
+namespace lyrd::query {
 namespace {
 
 using Words = std::vector<std::string>;
@@ -151,4 +151,4 @@ TEST(SeaCpNam, EveryQuestionWordBeginsSomeEntryWord) {
 }
 
 }  // namespace
-}  // namespace lyrd
+}  // namespace lyrd::query

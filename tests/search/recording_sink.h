@@ -8,7 +8,7 @@
 
 #include "query/query_sink.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 class RecordingSink : public QuerySink {
  public:
@@ -27,4 +27,4 @@ class RecordingSink : public QuerySink {
   void add(const char* tag, std::string_view text) { lines.push_back(tag + std::string(text)); }
 };
 
-}  // namespace lyrd
+}  // namespace lyrd::query

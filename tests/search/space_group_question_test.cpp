@@ -7,7 +7,7 @@
 #include "recording_sink.h"
 #include "shared/tables/space_group_symbol.h"
 
-namespace lyrd {
+namespace lyrd::query {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -269,4 +269,4 @@ TEST(SpaceGroupHit, ExactComparisonWithAnySymbolOfTheList) {
 }
 
 }  // namespace
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -72,6 +72,62 @@ TEST_F(TextFilesTest, WritesCrLfAndReadsLfAndCrLfAlike) {
   files.close(h);
 }
 
+TEST_F(TextFilesTest, ReadsCrOnlyLineEndsAndSkipsAByteOrderMark) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"CR only", "one\rtwo\r\rfour\r", {"one", "two", "", "four"}},
+      {"all three mixed", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+      {"a byte-order mark", "\xEF\xBB\xBF" "data_x\r\n_cell_length_a 5\r\n", {"data_x", "_cell_length_a 5"}},
+      {"a byte-order mark and CR only", "\xEF\xBB\xBF" "data_x\r_cell_length_a 5", {"data_x", "_cell_length_a 5"}},
+      {"a mark later in the file is text", "a\n\xEF\xBB\xBF\n", {"a", "\xEF\xBB\xBF"}},
+      {"LF CR is two breaks", "a\n\rb", {"a", "", "b"}},
+  };
+  for (const Case& c : cases) {
+    put(dir_ / "ends.txt", c.bytes);
+    std::vector<std::string> lines;
+    std::string error;
+    ASSERT_TRUE(readAllLines("D:\\ends.txt", lines, error)) << error;
+    EXPECT_EQ(lines, c.lines) << c.what;
+  }
+}
+
+TEST_F(TextFilesTest, ACrLfSplitByTheReadBufferIsOneBreak) {
+  // The buffer holds 64 KiB: the CR is its last byte, the LF the next one's first.
+  std::string bytes(65535, 'x');
+  bytes += "\r\nnext\r\n";
+  put(dir_ / "long.txt", bytes);
+  TextFiles files;
+  std::string error, line;
+  int h = files.open("D:\\long.txt", OpenMode::Read, error);
+  ASSERT_NE(h, 0) << error;
+  ASSERT_TRUE(files.readLine(h, line));
+  EXPECT_EQ(line.size(), 65535u);
+  ASSERT_TRUE(files.readLine(h, line));
+  EXPECT_EQ(line, "next");
+  EXPECT_TRUE(files.atEnd(h));
+  EXPECT_FALSE(files.readLine(h, line));
+}
+
+TEST(TextLines, LinesInMemoryEndAsInFiles) {
+  const std::string text = "a\r\nb\nc\rd";
+  std::vector<std::string> got;
+  for (std::size_t pos = 0; pos < text.size();) {
+    TextLine l = lineAt(text, pos);
+    got.emplace_back(l.text);
+    pos = l.next;
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"a", "b", "c", "d"}));
+  // Whole lines: a CR at the very end may still be followed by its LF.
+  EXPECT_EQ(wholeLinesLength("ab\r\ncd"), 4u);
+  EXPECT_EQ(wholeLinesLength("ab\rcd\r"), 3u);
+  EXPECT_EQ(wholeLinesLength("ab\r\n"), 4u);
+  EXPECT_EQ(wholeLinesLength("abc"), 0u);
+}
+
 TEST_F(TextFilesTest, AppendKeepsWhatIsThereAndWriteEmpties) {
   put(dir_ / "r.tlr", "old\r\n");
   TextFiles files;

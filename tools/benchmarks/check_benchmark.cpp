@@ -93,14 +93,14 @@ void writeSyntheticCif(const fs::path& path, int atoms) {
 struct StartedChecker {
   std::ostringstream transcript;
   lyrd::ScriptPlatform platform{transcript};
-  lyrd::LumetProgram program{platform};
+  lyrd::checker::LumetProgram program{platform};
 
   StartedChecker() {
     platform.queueAnswer(std::string("D:\\LYRD"));
     platform.queueAnswer(std::string("Y"));
     platform.answerWithDefaults(true);
     program.form().open();
-    program.form().click(lyrd::lumet::kStartButton);
+    program.form().click(lyrd::checker::lumet::kStartButton);
   }
 };
 
@@ -114,7 +114,7 @@ struct CheckResult {
 CheckResult checkOnce(const std::string& name) {
   StartedChecker checker;
   auto t0 = Clock::now();
-  checker.program.form().itemClick(lyrd::lumet::kFileList, name);
+  checker.program.form().itemClick(lyrd::checker::lumet::kFileList, name);
   CheckResult r;
   r.seconds = seconds(t0, Clock::now());
   r.cellAtoms = checker.program.model().noAtomCell;
@@ -131,17 +131,17 @@ struct StageResult {
 
 StageResult checkerDistanceStage(const std::string& name, int repeats) {
   StartedChecker checker;
-  lyrd::LumetProgram& program = checker.program;
-  program.form().itemClick(lyrd::lumet::kFileList, name);
+  lyrd::checker::LumetProgram& program = checker.program;
+  program.form().itemClick(lyrd::checker::lumet::kFileList, name);
   lyrd::TextFiles files;
-  lyrd::ReportFile report(files);
+  lyrd::checker::ReportFile report(files);
   lyrd::EquivalentPositionTable positions;
-  lyrd::CheckRun run(program.model(), program.elements(), positions, program.form(), checker.platform, report,
-                     lyrd::OutputMode::NoOutput, program.workingFolder());
+  lyrd::checker::CheckRun run(program.model(), program.elements(), positions, program.form(), checker.platform, report,
+                     lyrd::checker::OutputMode::NoOutput, program.workingFolder());
   StageResult r;
   for (int k = 0; k < repeats; ++k) {
     auto t0 = Clock::now();
-    lyrd::DistCalc(run);
+    lyrd::checker::DistCalc(run);
     r.seconds = std::min(r.seconds, seconds(t0, Clock::now()));
   }
   r.rows = 0;

@@ -41,18 +41,18 @@ long peakRssKiB() {
   return u.ru_maxrss;
 }
 
-double runGo(const std::string& questions, const lyrd::SearchSettings& search, std::string& found) {
+double runGo(const std::string& questions, const lyrd::query::SearchSettings& search, std::string& found) {
   std::string script = "answer D:\\LYRD\nanswer 1\nclipboard\nclick Command1\n" + questions + "click Command2\ndump Text2\n";
   // The transcript is dropped: only the scan and the files it writes are timed.
   std::ostream out(nullptr);
   lyrd::ScriptSession session;
   auto t0 = Clock::now();
   lyrd::ScriptResult r = lyrd::runSessionScript(
-      script, [&search](lyrd::Platform& p) { return std::make_unique<lyrd::KavroProgram>(p, search); }, out,
+      script, [&search](lyrd::Platform& p) { return std::make_unique<lyrd::query::KavroProgram>(p, search); }, out,
       &session);
   auto t1 = Clock::now();
   if (r.exitStatus != 0) std::cerr << "session stopped: " << r.error << "\n";
-  auto* program = dynamic_cast<lyrd::KavroProgram*>(session.program.get());
+  auto* program = dynamic_cast<lyrd::query::KavroProgram*>(session.program.get());
   found = program ? std::to_string(program->entriesWritten()) : "?";
   return seconds(t0, t1);
 }
@@ -74,7 +74,7 @@ double runGrep(const fs::path& a, const fs::path& b, std::string& count) {
 
 int main(int argc, char** argv) {
   long total = argc > 1 ? std::atol(argv[1]) : 100000;
-  lyrd::SearchSettings search;
+  lyrd::query::SearchSettings search;
   if (argc > 2) search.threads = std::max(std::atoi(argv[2]), 0);
   fs::path data = LYRD_DATA_DIR;
   fs::path dir = fs::temp_directory_path() / ("lyrd_bench_" + std::to_string(::getpid()));

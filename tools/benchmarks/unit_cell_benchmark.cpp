@@ -22,7 +22,7 @@ namespace {
 
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-void cubicCell(lyrd::CrystalModel& m, float a) {
+void cubicCell(lyrd::checker::CrystalModel& m, float a) {
   m.cellA = m.cellB = m.cellC = a;
   m.cellAlpha = m.cellBeta = m.cellGamma = 90;
   const float s = std::sin(90 * lyrd::degToRad), c = std::cos(90 * lyrd::degToRad);
@@ -34,10 +34,10 @@ void cubicCell(lyrd::CrystalModel& m, float a) {
   m.cellUsable = true;
 }
 
-void addAtom(lyrd::CrystalModel& m, int n, float x, float y, float z) {
+void addAtom(lyrd::checker::CrystalModel& m, int n, float x, float y, float z) {
   ++m.noAtomIn;
   m.noAtomAsy = m.noAtomIn;
-  lyrd::Atom& at = m.atom(m.noAtomAsy);
+  lyrd::checker::Atom& at = m.atom(m.noAtomAsy);
   at.labelEl = "C";
   at.labelNum = std::to_string(n);
   at.atomElem = 6;
@@ -47,13 +47,13 @@ void addAtom(lyrd::CrystalModel& m, int n, float x, float y, float z) {
 }
 
 // The pairs a scan would compare to store the atoms 1..count in this order.
-double scanSeconds(const lyrd::CrystalModel& m, int first, int count, bool wrap, long& hits) {
+double scanSeconds(const lyrd::checker::CrystalModel& m, int first, int count, bool wrap, long& hits) {
   const auto start = Clock::now();
   hits = 0;
-  const lyrd::SiteMetric metric = lyrd::siteMetric(m);
+  const lyrd::checker::SiteMetric metric = lyrd::checker::siteMetric(m);
   for (int n = first; n <= count; ++n) {
-    const lyrd::Atom& a = m.atom(n);
-    for (int j = 1; j < n; ++j) hits += lyrd::sameSite(m.atom(j), a.iAsym, a.fract, wrap, metric);
+    const lyrd::checker::Atom& a = m.atom(n);
+    for (int j = 1; j < n; ++j) hits += lyrd::checker::sameSite(m.atom(j), a.iAsym, a.fract, wrap, metric);
   }
   return seconds(start);
 }
@@ -71,26 +71,26 @@ int main() {
   }
   std::ostringstream transcript;
   lyrd::ScriptPlatform platform(transcript);
-  lyrd::Form form(lyrd::lumetWindowSpec());
+  lyrd::Form form(lyrd::checker::lumetWindowSpec());
   lyrd::TextFiles files;
-  lyrd::ReportFile report(files);
+  lyrd::checker::ReportFile report(files);
 
   // 1. Fm-3m (192 operations with the centring) and eleven general atoms:
   //    the expansion fills the list.
   {
-    lyrd::CrystalModel m;
-    lyrd::CheckRun run(m, elements, positions, form, platform, report, lyrd::OutputMode::NoOutput, "");
+    lyrd::checker::CrystalModel m;
+    lyrd::checker::CheckRun run(m, elements, positions, form, platform, report, lyrd::checker::OutputMode::NoOutput, "");
     cubicCell(m, 40);
     const auto* block = positions.find("Fm-3m", lyrd::LookupRule::Checker);
     if (!block) return 1;
-    m.noEquivPos = static_cast<lyrd::int16>(block->positions.size());
+    m.noEquivPos = static_cast<lyrd::checker::int16>(block->positions.size());
     for (std::size_t k = 0; k < block->positions.size(); ++k) m.equivPos[k + 1] = block->positions[k];
-    lyrd::buildOperations(run);
+    lyrd::checker::buildOperations(run);
     m.latticeType = "F";
     for (int i = 0; i < 11; ++i)
       addAtom(m, i + 1, 0.013f + 0.031f * static_cast<float>(i), 0.107f + 0.017f * static_cast<float>(i), 0.29f);
     const auto start = Clock::now();
-    lyrd::SymOperation(run);
+    lyrd::checker::SymOperation(run);
     const double indexed = seconds(start);
     long hits = 0;
     const double scan = scanSeconds(m, m.noAtomAsy + 1, m.noAtom, true, hits);
@@ -101,20 +101,20 @@ int main() {
   // 2. Surroundings: a 9 A cubic cell holding 150 or 500 atoms; the
   //    surroundings of the larger reach some 4,600 atoms.
   for (int cellAtoms : {150, 500}) {
-    lyrd::CrystalModel m;
-    lyrd::CheckRun run(m, elements, positions, form, platform, report, lyrd::OutputMode::NoOutput, "");
+    lyrd::checker::CrystalModel m;
+    lyrd::checker::CheckRun run(m, elements, positions, form, platform, report, lyrd::checker::OutputMode::NoOutput, "");
     cubicCell(m, 9);
     m.noEquivPos = 1;
     m.equivPos[1] = "x,y,z";
-    lyrd::buildOperations(run);
+    lyrd::checker::buildOperations(run);
     m.latticeType = "P";
     for (int i = 0; i < cellAtoms; ++i)
       addAtom(m, i + 1, 0.05f + 0.1f * static_cast<float>(i % 10), 0.05f + 0.1f * static_cast<float>((i / 10) % 10),
               0.05f + 0.1f * static_cast<float>(i / 100));
-    lyrd::SymOperation(run);
+    lyrd::checker::SymOperation(run);
     m.noAtomCell = m.noAtom;
     const auto start = Clock::now();
-    lyrd::ExtCell(run);
+    lyrd::checker::ExtCell(run);
     const double indexed = seconds(start);
     long hits = 0;
     const double scan = scanSeconds(m, m.noAtomCell + 1, m.noAtom, false, hits);

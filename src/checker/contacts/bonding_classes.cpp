@@ -8,7 +8,7 @@
 
 #include "checker/contacts/element_lookup.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -269,4 +269,4 @@ void NatATM(CheckRun& run) {
   }
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

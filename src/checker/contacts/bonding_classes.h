@@ -5,7 +5,7 @@
 #pragma once
 #include "checker/check_run.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 // Sets defClass, bondClass and atomRadius of every atom: settled for the
 // representative of each input atom and copied to all its images. Needs the
@@ -18,4 +18,4 @@ void NatKN0(CheckRun& run, int IC, int kni, int ki);
 void NatKN1(CheckRun& run, int IC, int kni, int ki);
 void NatKN2(CheckRun& run, int IC, int kni, int ki);
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -15,7 +15,7 @@
 #include "checker/contacts/element_lookup.h"
 #include "shared/conventions/text.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -426,4 +426,4 @@ void Distance(CheckRun& run) {
   }
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

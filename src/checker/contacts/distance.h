@@ -14,7 +14,7 @@
 
 #include "checker/check_run.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 // The whole distance stage of a run, after the unit cell and its
 // surroundings: DistCalc, RepAtm, NatATM, then the classification, the
@@ -65,4 +65,4 @@ inline constexpr const char* kWarnContactsFull = "Too many Warning Contacts: the
 // row for row, and the way taken when a coordinate is not a finite number.
 void DistCalcAllPairs(CheckRun& run);
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

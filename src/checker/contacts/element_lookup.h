@@ -4,7 +4,7 @@
 #pragma once
 #include "checker/check_run.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 inline const ElementData& elementRow(const CheckRun& run, int z) {
   static const ElementData none{};
@@ -12,4 +12,4 @@ inline const ElementData& elementRow(const CheckRun& run, int z) {
   return e != nullptr ? *e : none;
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -7,7 +7,7 @@
 
 #include "shared/conventions/number_text.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -78,4 +78,4 @@ void StoMol(CheckRun& run) {
   run.list2("End of Molecule Building, NMol= " + wholeNumberText(M));
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -7,7 +7,7 @@
 
 #include "checker/check_run.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 // Builds m.molecules[1..nMol] with their atoms and formula texts; List2 gets
 // "End of Molecule Building, NMol= " and the count. Needs Distance.
@@ -17,4 +17,4 @@ void StoMol(CheckRun& run);
 // element number, as its symbol and its count in plain digits (H6C2O1).
 std::string moleculeFormula(const CheckRun& run, const Molecule& molecule);
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

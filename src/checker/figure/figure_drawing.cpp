@@ -13,7 +13,7 @@
 #include "checker/lumet_window.h"
 #include "shared/conventions/number_text.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -392,4 +392,4 @@ void drawRotationFrame(FigureState& s, const CrystalModel& m, Form& form) {
   form.pictureChanged(lumet::kPicture);
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

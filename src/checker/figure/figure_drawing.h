@@ -9,7 +9,7 @@
 #include "checker/figure/figure_state.h"
 #include "shared/toolkit/form.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 enum class Axis { X, Y, Z };
 
@@ -51,4 +51,4 @@ void redrawView(FigureState& s, const CrystalModel& m, Form& form);
 // without its depth window. The caller has turned the points.
 void drawRotationFrame(FigureState& s, const CrystalModel& m, Form& form);
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

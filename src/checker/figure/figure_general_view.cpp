@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -98,4 +98,4 @@ Rotation3 generalViewRotation(const Vector3& a, const Vector3& b, const Vector3&
   return {right, down, depth};
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -4,7 +4,7 @@
 #pragma once
 #include <array>
 
-namespace lyrd {
+namespace lyrd::checker {
 
 using Vector3 = std::array<double, 3>;
 // Rows: the picture's x (to the right), y (downwards) and depth directions,
@@ -26,4 +26,4 @@ Rotation3 generalViewRotation(const Vector3& a, const Vector3& b, const Vector3&
 // two of the axes onto the picture of `r` (0 when an axis projects onto a point).
 double projectedAxisSeparation(const Rotation3& r, const Vector3& a, const Vector3& b, const Vector3& c);
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <unordered_map>
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -117,4 +117,4 @@ std::vector<LabelPlace> placeLabels(const std::vector<LabelRequest>& labels, con
   return out;
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace lyrd {
+namespace lyrd::checker {
 
 // The box a text takes on the picture, measured generously so that it holds
 // the text in every front end (the window's font, the PNG's and the SVG's).
@@ -40,4 +40,4 @@ struct LabelPlace {
 std::vector<LabelPlace> placeLabels(const std::vector<LabelRequest>& labels, const std::vector<AtomCircle>& atoms,
                                     const std::vector<TextBox>& reserved);
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -5,7 +5,7 @@
 
 #include "shared/conventions/number_text.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -58,4 +58,4 @@ void drawLegend(const Legend& l, DisplayList& d) {
   }
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

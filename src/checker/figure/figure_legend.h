@@ -7,7 +7,7 @@
 #include "checker/figure/figure_labels.h"
 #include "shared/toolkit/drawing.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 struct LegendElement {
   int elem = 0;
@@ -30,4 +30,4 @@ std::string legendElementText(const LegendElement& e);
 Legend legendLayout(std::vector<LegendElement> elements, std::vector<std::string> lines, double pictureWidth);
 void drawLegend(const Legend& legend, DisplayList& d);
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -7,7 +7,7 @@
 #include "shared/conventions/pi.h"
 #include "shared/conventions/text.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -88,4 +88,4 @@ bool measurementText(const std::vector<MeasuredAtom>& p, std::string& result) {
   return false;
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace lyrd {
+namespace lyrd::checker {
 
 // One atom of a measurement: its number in the atom list, its label ("" for
 // a cell corner) and its orthogonal coordinates in ångström.
@@ -29,4 +29,4 @@ double torsionDegrees(const MeasuredAtom& a, const MeasuredAtom& b, const Measur
 // three of a torsion lie on one line, or the count is not 2 to 4.
 bool measurementText(const std::vector<MeasuredAtom>& atoms, std::string& result);
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

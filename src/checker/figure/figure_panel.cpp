@@ -14,7 +14,7 @@
 #include "shared/toolkit/paths.h"
 #include "shared/toolkit/picture_export.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -745,4 +745,4 @@ void FigurePanel::onSavePicture() {
   }
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -22,7 +22,7 @@
 #include "shared/toolkit/platform.h"
 #include "shared/toolkit/text_files.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 class FigurePanel {
  public:
@@ -120,4 +120,4 @@ class FigurePanel {
   FigureState s_;
 };
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

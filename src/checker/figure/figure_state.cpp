@@ -1,7 +1,7 @@
 // The figure's state at the first "FIG" click, and the element colours.
 #include "checker/figure/figure_state.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 std::array<int, kElementSlots> defaultElementColours() {
   std::array<int, kElementSlots> c{};  // every element black, 105..108 included
@@ -14,4 +14,4 @@ std::array<int, kElementSlots> defaultElementColours() {
 
 FigureState::FigureState() : elemColour(defaultElementColours()) { codeW.fill(' '); }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -11,7 +11,7 @@
 
 #include "checker/crystal_model.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 // Working points 1..kMaxWorkPoints (entry 0 unused).
 inline constexpr int kMaxWorkPoints = 1200;
@@ -78,4 +78,4 @@ struct FigureState {
 // F, S, Cl and Br light green, P and Sn cyan.
 std::array<int, kElementSlots> defaultElementColours();
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -7,7 +7,7 @@
 #include "shared/conventions/text.h"
 #include "shared/tables/space_group_symbol.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -434,4 +434,4 @@ void finishCif(CheckRun& run, CifReaderState& state) {
   if (!words.empty()) setFormula(run, moietyFormula(words, 0, words.size() - 1));
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

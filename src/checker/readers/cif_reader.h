@@ -18,7 +18,7 @@
 #include "checker/check_run.h"
 #include "checker/readers/input_lines.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 // What the reader keeps between the lines of one file; one per run.
 struct CifReaderState {
@@ -52,4 +52,4 @@ struct CifSpaceGroup {
 };
 CifSpaceGroup cifSpaceGroup(std::string_view word2, std::string_view word3, std::string_view line);
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

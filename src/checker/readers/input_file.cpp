@@ -7,7 +7,7 @@
 #include "checker/readers/std_reader.h"
 #include "shared/conventions/text.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -76,4 +76,4 @@ bool readInputFile(CheckRun& run, InputLines& input) {
   return true;
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

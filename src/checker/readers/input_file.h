@@ -9,11 +9,11 @@
 #include "checker/check_run.h"
 #include "checker/readers/input_lines.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 // Reads `input` by run.inputExt into the model, showing the formula and the
 // space group in Text3 and Text7 as it goes. False when the run stops at the
 // first-line or input-type check (the messages are recorded).
 bool readInputFile(CheckRun& run, InputLines& input);
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace lyrd {
+namespace lyrd::checker {
 
 class InputLines {
  public:
@@ -33,4 +33,4 @@ class InputLines {
   std::size_t pos_ = 0;
 };
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

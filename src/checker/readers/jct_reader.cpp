@@ -5,7 +5,7 @@
 #include "shared/conventions/record_layout.h"
 #include "shared/conventions/text.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -135,4 +135,4 @@ void RdJCT(CheckRun& run, std::string_view Record) {
   }
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

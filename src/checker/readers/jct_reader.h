@@ -6,8 +6,8 @@
 
 #include "checker/check_run.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 void RdJCT(CheckRun& run, std::string_view Record);
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

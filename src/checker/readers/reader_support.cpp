@@ -2,7 +2,7 @@
 
 #include "shared/conventions/number_text.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 int nextInputAtom(CheckRun& run) {
   CrystalModel& m = run.m;
@@ -61,4 +61,4 @@ void markInputAtom(CheckRun& run, Atom& a, int n) {
   a.symc = 1;
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -7,7 +7,7 @@
 
 #include "checker/check_run.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 inline constexpr std::string_view kAtomOverflowMessage = "Overflow: NoAtom > 2000";
 inline constexpr std::string_view kEquivPosOverflowMessage = "Overflow: NoEquivPos > 192";
@@ -35,4 +35,4 @@ bool boundAtomLabel(CheckRun& run, Atom& a, int n);
 // occupancy: the label bound, and the fields every reader sets alike.
 void markInputAtom(CheckRun& run, Atom& a, int n);
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

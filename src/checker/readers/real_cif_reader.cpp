@@ -17,7 +17,7 @@
 #include "shared/tables/element_symbols.h"
 #include "shared/tables/space_group_symbol.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace cif = gemmi::cif;
 
@@ -485,4 +485,4 @@ RealCifRead readRealCif(CheckRun& run, const std::vector<std::string>& lines) {
   return RealCifRead::Read;
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -13,7 +13,7 @@
 
 #include "checker/check_run.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 // Whether a CIF is in the query program's own layout: its first line that
 // is not blank (only blanks or tabs) is "data_" + an accession number of 1 to
@@ -46,4 +46,4 @@ std::string typeSymbolElement(std::string_view type);
 // digits, "-" and "_" become "_".
 std::string blockNameForFile(std::string_view name);
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

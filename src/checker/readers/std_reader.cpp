@@ -5,7 +5,7 @@
 #include "checker/readers/reader_support.h"
 #include "shared/conventions/text.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -139,4 +139,4 @@ void RdOUT(CheckRun& run, std::string_view Record) {
   }
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -5,8 +5,8 @@
 
 #include "checker/check_run.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 void RdOUT(CheckRun& run, std::string_view Record);
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -4,7 +4,7 @@
 #include "shared/conventions/report_line.h"
 #include "shared/conventions/text.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -77,4 +77,4 @@ void Print3(CheckRun& run, int NATM) {
   }
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

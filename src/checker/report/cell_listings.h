@@ -6,7 +6,7 @@
 #pragma once
 #include "checker/check_run.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 // The ms equivalent positions, numbered.
 void PrintS(CheckRun& run, int ms);
@@ -19,4 +19,4 @@ void Print2(CheckRun& run, int NATM);
 // centre, input atom, representative flag, copy and lattice translation.
 void Print3(CheckRun& run, int NATM);
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -8,7 +8,7 @@
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/report_line.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -135,4 +135,4 @@ void OutP(CheckRun& run) {
     for (const std::string& item : neighbourItems(m, a)) run.list1(item);
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -11,7 +11,7 @@
 
 #include "checker/check_run.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 // Writes the sections by the output mode and fills List1. On entry the
 // report is open for appending; on return it is closed.
@@ -32,4 +32,4 @@ std::vector<std::string> neighbourBlock(const CrystalModel& m, int i);
 // at most 25, to the first empty column of its row.
 std::vector<std::string> neighbourItems(const CrystalModel& m, int atom);
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

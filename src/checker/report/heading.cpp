@@ -4,7 +4,7 @@
 #include "shared/conventions/report_line.h"
 #include "shared/conventions/text.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -56,4 +56,4 @@ void Print1(CheckRun& run, int NATM) {
   }
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -3,7 +3,7 @@
 #pragma once
 #include "checker/check_run.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 // The heading: program version, date and time, output mode, input and
 // report file, substance.
@@ -12,4 +12,4 @@ void Print0(CheckRun& run);
 // read; the report is left open for appending.
 void Print1(CheckRun& run, int NATM);
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

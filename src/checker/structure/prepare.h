@@ -8,7 +8,7 @@
 
 #include "checker/check_run.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 // Parses chemFormula with the checker's copy of the formula parser into m.formula.
 void ChkForm(CheckRun& run);
@@ -28,4 +28,4 @@ void CompForm(CheckRun& run);
 // calculated density.
 void ChkDensity(CheckRun& run);
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

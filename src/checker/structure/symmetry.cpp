@@ -7,7 +7,7 @@
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 bool XYZtoMV(std::string_view SMW, SymMatrix& smwMat, SymVector& smwVec, std::string& problem) {
   smwMat = {};
@@ -320,4 +320,4 @@ void SymOperation(CheckRun& run) {
   run.list1("NoAtom in Unit Cell = " + wholeNumberText(m.noAtom));
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -13,7 +13,7 @@
 
 #include "checker/check_run.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 using SymMatrix = std::array<std::array<float, 3>, 3>;
 using SymVector = std::array<float, 3>;
@@ -84,4 +84,4 @@ class SiteIndex {
   std::unordered_map<std::uint64_t, std::vector<int16>> grid_;
 };
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

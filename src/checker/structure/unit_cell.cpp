@@ -9,7 +9,7 @@
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -221,4 +221,4 @@ void AllStr(CheckRun& run) {
   }
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

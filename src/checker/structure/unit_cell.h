@@ -6,7 +6,7 @@
 #pragma once
 #include "checker/check_run.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 // The whole stage: expansion, formula and density checks, the question
 // before a large cell's surroundings, surroundings, orthogonal coordinates
@@ -24,4 +24,4 @@ void CentGrav(CheckRun& run);
 // falls within dmax of the cell, unless it duplicates one already stored.
 void ExtCell(CheckRun& run);
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

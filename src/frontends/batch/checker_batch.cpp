@@ -13,7 +13,7 @@
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 namespace {
 
@@ -186,4 +186,4 @@ int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std
   return status;
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-namespace lyrd {
+namespace lyrd::checker {
 
 int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // The options' text for --help.
 const char* checkerBatchUsage();
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -9,7 +9,7 @@
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 // The desktop of a batch run: the data folder at start-up, the fixed answer
 // to the question whether to build the surroundings of a large cell, and the
@@ -209,4 +209,4 @@ std::string verdictJsonMembers(const Verdict& v) {
   return out + "]";
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -7,12 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace lyrd {
+#include "checker/lumet_program.h"
 
-// Kept out of this header: the checker's and the query program's headers
-// do not go together (both name their own limits), and the database mode
-// uses the query program's.
-class LumetProgram;
+namespace lyrd::checker {
 
 // The answers of the batch's desktop and the settings every run uses.
 struct CheckerSettings {
@@ -77,4 +74,4 @@ std::string verdictTableRow(const Verdict& v, std::size_t width);
 // The members of a verdict's JSON object after its name ("file" or "entry").
 std::string verdictJsonMembers(const Verdict& v);
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

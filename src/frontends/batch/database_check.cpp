@@ -12,24 +12,32 @@
 #include "query/search/query_criteria.h"
 #include "query/structure_entry.h"
 #include "shared/conventions/text.h"
+#include "shared/database/database_entries.h"
 #include "shared/tables/equivalent_positions.h"
 #include "shared/tables/journal_code_table.h"
 #include "shared/tables/space_group_table.h"
+#include "shared/toolkit/table_location.h"
 #include "shared/toolkit/paths.h"
 #include "shared/toolkit/text_files.h"
 
-namespace lyrd {
+namespace lyrd::checker {
+
+// The query program's decoding, scan and tests, run on each entry.
+using query::analyseQuestions;
+using query::DecodingTables;
+using query::EntryHits;
+using query::EntryMatcher;
+using query::firstHits;
+using query::forEachRecordLine;
+using query::FullEntry;
+using query::QueryCriteria;
+using query::scanDatabase;
+using query::SearchSettings;
+using query::SilentSink;
+using query::StoreMF;
+using query::StructureEntry;
 
 namespace {
-
-// The database files in the order GO reads them.
-constexpr const char* kDatabaseFiles[] = {"ORSB.txt", "ORSA.txt"};
-constexpr std::size_t kAccessionWidth = 8;
-
-// The file that extraction by number reads for `accession`.
-const char* databaseFileOf(std::string_view accession) {
-  return startsWith(accession, "CR") ? "ORSA.txt" : "ORSB.txt";
-}
 
 // An entry to check: its accession number and its record lines.
 struct EntryJob {
@@ -78,10 +86,11 @@ struct Summary {
   }
 };
 
-std::string databasePath(const std::string& dataFolder, const char* file) { return dataFolder + "\\" + file; }
+std::string databasePath(const std::string& dataFolder, std::string_view file) {
+  return dataFolder + "\\" + std::string(file);
+}
 
-// Calls `f(accession, lines)` for each run of lines of one accession number
-// in the file, comment lines and lines too short for a number left out.
+// Calls `f(job)` for each entry of the file, as the entry cutter cuts them.
 template <class F>
 bool forEachEntry(const std::string& path, std::ostream& err, F&& f) {
   TextFiles files;
@@ -92,14 +101,17 @@ bool forEachEntry(const std::string& path, std::ostream& err, F&& f) {
     return false;
   }
   EntryJob job;
+  EntryCutter cutter;
   std::string line;
   while (files.readLine(h, line)) {
-    if (line.size() < kAccessionWidth || line[0] == '*') continue;
-    std::string_view acc = std::string_view(line).substr(0, kAccessionWidth);
-    if (acc != job.accession) {
+    const EntryCutter::Step step = cutter.take(line);
+    if (step == EntryCutter::Step::Skip) continue;
+    if (step == EntryCutter::Step::First) {
       if (!job.lines.empty()) f(job);
-      job = EntryJob{std::string(acc), {}};
+      job = EntryJob{std::string(cutter.accession()), {}};
     }
+    for (const SkippedLine& skipped : cutter.skipped())
+      err << "lumet9: " << skippedLineNote(cutter.accession(), skipped) << "\n";
     job.lines.push_back(line);
   }
   if (!job.lines.empty()) f(job);
@@ -107,14 +119,15 @@ bool forEachEntry(const std::string& path, std::ostream& err, F&& f) {
 }
 
 // The lines of each accession number asked for, as extraction reads them:
-// every line of its database file that begins with the number. False (with
-// a message) when a number is not there or a file cannot be read.
+// the lines of every entry of its database file that holds the number. False
+// (with a message) when a number is not there or a file cannot be read.
 bool collectAccessions(const std::string& dataFolder, const std::vector<std::string>& wanted,
                        std::unordered_map<std::string, std::vector<std::string>>& found, std::ostream& err) {
-  for (const char* file : kDatabaseFiles) {
+  for (std::string_view file : kDatabaseFiles) {
     std::unordered_map<std::string, std::vector<std::string>*> here;
+    std::unordered_map<std::string, int> places;
     for (const std::string& acc : wanted)
-      if (std::string_view(databaseFileOf(acc)) == file) here[acc] = &found[acc];
+      if (databaseFileOf(acc) == file) here[acc] = &found[acc];
     if (here.empty()) continue;
     TextFiles files;
     std::string error, line;
@@ -123,11 +136,21 @@ bool collectAccessions(const std::string& dataFolder, const std::vector<std::str
       err << "lumet9: " << error << "\n";
       return false;
     }
+    EntryCutter cutter;
     while (files.readLine(h, line)) {
-      if (line.size() < kAccessionWidth) continue;
-      auto it = here.find(line.substr(0, kAccessionWidth));
-      if (it != here.end()) it->second->push_back(line);
+      const EntryCutter::Step step = cutter.take(line);
+      if (step == EntryCutter::Step::Skip) continue;
+      auto it = here.find(std::string(cutter.accession()));
+      if (it == here.end()) continue;
+      if (step == EntryCutter::Step::First) ++places[it->first];
+      for (const SkippedLine& skipped : cutter.skipped())
+        err << "lumet9: " << skippedLineNote(cutter.accession(), skipped) << "\n";
+      it->second->push_back(line);
     }
+    for (const auto& [acc, n] : places)
+      if (n > 1)
+        err << "lumet9: accession number '" << acc << "' stands in " << n << " places of "
+            << databasePath(dataFolder, file) << "; their lines are checked as one entry\n";
   }
   bool all = true;
   for (const std::string& acc : wanted)
@@ -148,10 +171,10 @@ struct QueryTables {
   QueryTables() {
     std::vector<std::string> lines;
     std::string error;
-    if (readAllLines("hmskr.txt", lines, error)) spaceGroups.parse(lines);
+    if (readAllLines(locateTable("hmskr.txt").path, lines, error)) spaceGroups.parse(lines);
     lines.clear();
-    if (readAllLines("Code-N.txt", lines, error)) journals.parse(lines);
-    positions.load("SPGR.txt", error);
+    if (readAllLines(locateTable("Code-N.txt").path, lines, error)) journals.parse(lines);
+    positions.load(locateTable("SPGR.txt").path, error);
   }
   DecodingTables decoding() const { return {&journals, positions.loaded() ? &positions : nullptr}; }
 };
@@ -172,7 +195,7 @@ bool forEachQuestionHit(const std::string& dataFolder, const DatabaseSelection& 
   const DecodingTables decoding = tables.decoding();
   EntryMatcher matcher(criteria, sink);
   StructureEntry entry;
-  for (const char* file : kDatabaseFiles) {
+  for (std::string_view file : kDatabaseFiles) {
     TextFiles files;
     std::string error;
     int h = files.open(databasePath(dataFolder, file), OpenMode::Read, error);
@@ -186,7 +209,9 @@ bool forEachQuestionHit(const std::string& dataFolder, const DatabaseSelection& 
         if (!e.tested) continue;
         entry.clear();
         matcher.clearFormula();
-        forEachRecordLine(e.text, [&](std::string_view line) { StoreMF(entry, line, decoding, sink); });
+        forEachRecordLine(
+            e.text, [&](std::string_view line) { StoreMF(entry, line, decoding, sink); },
+            [](const std::string&) {});
         EntryHits hits = firstHits(criteria);
         if (matcher.test(entry.accessionNumber, entry.commonName, entry.chemicalFormula, entry.spaceGroupSymbol,
                          hits) != 1)
@@ -194,10 +219,13 @@ bool forEachQuestionHit(const std::string& dataFolder, const DatabaseSelection& 
         // GO writes no file for a number that cannot name one.
         if (!isPlainFileName(entry.accessionNumber)) continue;
         EntryJob job;
-        forEachRecordLine(e.text, [&](std::string_view line) {
-          if (job.accession.empty()) job.accession = std::string(line.substr(0, kAccessionWidth));
-          job.lines.emplace_back(line);
-        });
+        forEachRecordLine(
+            e.text,
+            [&](std::string_view line) {
+              if (job.accession.empty()) job.accession = std::string(line.substr(0, kAccessionWidth));
+              job.lines.emplace_back(line);
+            },
+            [&](const std::string& note) { err << "lumet9: " << note << "\n"; });
         f(job);
       }
     });
@@ -262,7 +290,7 @@ int runDatabaseCheck(const DatabaseRun& run, std::ostream& out, std::ostream& er
   } else if (sel.question) {
     if (!forEachQuestionHit(data, sel, fileProblem, err, submit)) return 2;
   } else {
-    for (const char* file : kDatabaseFiles)
+    for (std::string_view file : kDatabaseFiles)
       if (!forEachEntry(databasePath(data, file), err, submit)) fileProblem = true;
   }
   pool.finish();
@@ -272,4 +300,4 @@ int runDatabaseCheck(const DatabaseRun& run, std::ostream& out, std::ostream& er
   return fileProblem || summary.unread > 0 ? 1 : 0;
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -13,7 +13,7 @@
 
 #include "frontends/batch/checker_verdict.h"
 
-namespace lyrd {
+namespace lyrd::checker {
 
 struct DatabaseSelection {
   std::vector<std::string> accessions;
@@ -35,4 +35,4 @@ struct DatabaseRun {
 // or a question refused).
 int runDatabaseCheck(const DatabaseRun& run, std::ostream& out, std::ostream& err);
 
-}  // namespace lyrd
+}  // namespace lyrd::checker

@@ -15,7 +15,7 @@
 #include "shared/conventions/text.h"
 #include "shared/toolkit/paths.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 namespace {
 
@@ -193,4 +193,4 @@ int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::
   return problem ? 1 : 0;
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -14,7 +14,7 @@
 
 #include "query/kavro_state.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 const char* queryBatchUsage();
@@ -24,4 +24,4 @@ std::string queryBatchScript(const std::string& dataFolder, OutputFormat format,
                              const std::vector<std::string>& accessions, const std::string& name,
                              const std::string& formula, const std::string& spaceGroup);
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -8,7 +8,7 @@
 
 #include "query/structure_entry.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 namespace {
 
@@ -52,7 +52,7 @@ class EntryTester {
     const bool name = criteria_.name.NQN > 0;
     const bool formula = criteria_.formula.NQC > 0;
     long atoms = 0, aniso = 0;
-    forEachRecordLine(text, [&](std::string_view line) {
+    auto take = [&](std::string_view line) {
       std::string_view code = recordCode(line);
       if (code.empty()) return;
       switch (code[0]) {
@@ -77,7 +77,9 @@ class EntryTester {
           break;
         default: break;
       }
-    });
+    };
+    // A line without a number inside the entry is noted in the transcript.
+    forEachRecordLine(text, take, [&](const std::string&) { sink_.reported = true; });
     if (sink_.reported || !tested || atoms > kMaxAtoms || aniso > kMaxAnisoAtoms) return true;
     EntryHits hits = firstHits(criteria_);
     matcher_.clearFormula();
@@ -93,42 +95,23 @@ class EntryTester {
   std::unique_ptr<StructureEntry> entry_;
 };
 
-struct Line {
-  std::string_view text;  // without its line break
-  std::size_t begin;      // offset of its first byte
-  std::size_t next;       // offset of the line after it
-};
-
-// The line starting at `pos`, which lies before `end`.
-Line lineAt(std::string_view buf, std::size_t pos, std::size_t end) {
-  const void* nl = std::memchr(buf.data() + pos, '\n', end - pos);
-  std::size_t stop = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - buf.data()) : end;
-  std::string_view t = buf.substr(pos, stop - pos);
-  if (!t.empty() && t.back() == '\r') t.remove_suffix(1);
-  return {t, pos, nl ? stop + 1 : end};
-}
-
-bool isComment(std::string_view line) { return !line.empty() && line[0] == '*'; }
-
 // The first line at or after `from` (and before `end`, which ends a line)
-// that starts an entry of its own, or npos. A line starts an entry when its
-// accession number differs from that of the record line before it and that
-// one is not the "no entry yet" number.
+// that starts an entry of its own, or npos. A line starts an entry when the
+// cutter starts a run with it and the run before is not of the "no entry
+// yet" number.
 std::size_t findEntryStart(std::string_view buf, std::size_t from, std::size_t end) {
+  buf = buf.substr(0, end);
   std::size_t pos = from;
-  if (pos > 0 && pos < end && buf[pos - 1] != '\n') {
-    const void* nl = std::memchr(buf.data() + pos, '\n', end - pos);
-    if (!nl) return std::string_view::npos;
-    pos = static_cast<std::size_t>(static_cast<const char*>(nl) - buf.data()) + 1;
-  }
-  std::string_view previous;
+  const bool lineStart = pos == 0 || buf[pos - 1] == '\n' || (buf[pos - 1] == '\r' && buf[pos] != '\n');
+  if (pos < end && !lineStart) pos = lineAt(buf, pos).next;
+  EntryCutter cutter;
+  std::string previous;
   bool have = false;
   while (pos < end) {
-    Line l = lineAt(buf, pos, end);
-    if (!isComment(l.text)) {
-      std::string_view acc = l.text.substr(0, 8);
-      if (have && acc != previous && previous != kNoEntry) return l.begin;
-      previous = acc;
+    const TextLine l = lineAt(buf, pos);
+    if (cutter.take(l.text) == EntryCutter::Step::First) {
+      if (have && previous != kNoEntry) return pos;
+      previous.assign(cutter.accession());
       have = true;
     }
     pos = l.next;
@@ -161,23 +144,21 @@ struct RangeScan {
 // tests each. `begin` starts an entry. The range's last entry ends with it
 // unless `open` (the last range of a block, more of the file to come).
 void scanRange(RangeScan scan, std::string_view buf, std::size_t begin, std::size_t end, bool open, bool eof) {
-  std::string_view previous;
+  const std::string_view range = buf.substr(0, end);
+  EntryCutter cutter;
+  std::string previous;
   std::size_t start = begin;
   bool any = false;
   for (std::size_t pos = begin; pos < end;) {
-    Line l = lineAt(buf, pos, end);
-    if (!isComment(l.text)) {
-      std::string_view acc = l.text.substr(0, 8);
+    const TextLine l = lineAt(range, pos);
+    if (cutter.take(l.text) == EntryCutter::Step::First) {
       if (!any) {
         any = true;
-        previous = acc;
-      } else if (acc != previous) {
-        if (previous != kNoEntry) {
-          scan.handOver(buf, start, l.begin, true);
-          start = l.begin;
-        }
-        previous = acc;
+      } else if (previous != kNoEntry) {
+        scan.handOver(buf, start, pos, true);
+        start = pos;
       }
+      previous.assign(cutter.accession());
     }
     pos = l.next;
   }
@@ -238,11 +219,7 @@ void scanDatabase(TextFiles& files, int handle, const QueryCriteria& criteria, c
       current.len += got;
     }
     std::string_view buf(current.data.data(), current.len);
-    std::size_t whole = current.len;
-    if (!eof) {
-      std::size_t nl = buf.rfind('\n');
-      whole = nl == std::string_view::npos ? 0 : nl + 1;
-    }
+    const std::size_t whole = eof ? current.len : wholeLinesLength(buf);
     if (whole == 0 && !eof) {
       current.data.resize(current.data.size() * 2);
       continue;
@@ -293,4 +270,4 @@ void scanDatabase(TextFiles& files, int handle, const QueryCriteria& criteria, c
   }
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

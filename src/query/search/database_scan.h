@@ -14,23 +14,27 @@
 #include "query/entry_decoder.h"
 #include "query/search/query_criteria.h"
 #include "query/search/search_settings.h"
+#include "shared/database/database_entries.h"
 #include "shared/toolkit/text_files.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
-// The lines of `text` as TextFiles::readLine gives them (LF or CR LF ends;
-// a last line without a line break counts), comment lines ("*" in column 1)
-// left out.
-template <class F>
-void forEachRecordLine(std::string_view text, F&& f) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t nl = text.find('\n', pos);
-    std::size_t end = nl == std::string_view::npos ? text.size() : nl;
-    std::string_view line = text.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty() || line[0] != '*') f(line);
-    pos = end + 1;
+// The record lines of the entry `text` one after the other, as the plain
+// search takes them from TextFiles::readLine (CR, LF and CR LF ends; a last
+// line without a line break counts), cut by the EntryCutter's rule: comment
+// lines and lines without a number are left out, and `note` is given the
+// transcript's note on each line without a number that stood inside a run,
+// just before the line after it.
+template <class F, class N>
+void forEachRecordLine(std::string_view text, F&& f, N&& note) {
+  EntryCutter cutter;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const TextLine line = lineAt(text, pos);
+    pos = line.next;
+    const EntryCutter::Step step = cutter.take(line.text);
+    if (step == EntryCutter::Step::Skip) continue;
+    for (const SkippedLine& skipped : cutter.skipped()) note(skippedLineNote(cutter.accession(), skipped));
+    f(line.text);
   }
 }
 
@@ -71,4 +75,4 @@ void scanDatabase(TextFiles& files, int handle, const QueryCriteria& criteria, c
                   const SearchSettings& settings, const FullEntriesHandler& handler,
                   const PrepareHandler& prepare = {});
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -9,7 +9,7 @@
 #include "query/kavro_window.h"
 #include "query/structure_entry.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 // The outputs and steps of one entry's full treatment, made on a scanning
 // thread and replayed on the window's thread in file order. The date and
@@ -97,7 +97,9 @@ class EntryRecorder : public QuerySink, public HitSteps {
     rec_ = std::make_unique<EntryRecording>();
     entry_->clear();
     matcher_.clearFormula();
-    forEachRecordLine(text, [&](std::string_view line) { StoreMF(*entry_, line, tables_, *this); });
+    forEachRecordLine(
+        text, [&](std::string_view line) { StoreMF(*entry_, line, tables_, *this); },
+        [&](const std::string& note) { questionLine(note); });
     if (tested) testAndWriteEntry(*entry_, matcher_, settings_, *this, *this);
     bool opened = false;
     for (const EntryRecording::Event& e : rec_->events) {
@@ -359,4 +361,4 @@ void FastSearch::replay(EntryRecording& r, bool filesWritten) {
   }
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

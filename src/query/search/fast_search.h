@@ -30,7 +30,7 @@
 #include "query/search/database_scan.h"
 #include "query/search/query_criteria.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 class EntryRecording;
 class EntryRecorder;
@@ -75,4 +75,4 @@ class FastSearch {
   std::string bytes_, unmarked_;
 };
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -6,7 +6,7 @@
 #include "shared/conventions/text.h"
 #include "shared/tables/element_symbols.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 namespace {
 
@@ -247,4 +247,4 @@ FormulaCriteria analyseFormulaQuestion(std::string_view QC, QuerySink& sink) {
   return c;
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

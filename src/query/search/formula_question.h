@@ -9,7 +9,7 @@
 
 #include "query/query_sink.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 struct FormulaCriteria {
   // Amounts by level (0 the question, 1 a group being read) and slot 0..107.
@@ -42,4 +42,4 @@ void copyQuestionAmounts(FormulaCriteria& c);
 // copy; otherwise NQC stays 0.
 FormulaCriteria analyseFormulaQuestion(std::string_view QC, QuerySink& sink);
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -5,7 +5,7 @@
 #include "shared/conventions/text.h"
 #include "shared/toolkit/paths.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 bool WindowHitSteps::openOutput(const std::string& path) {
   run_.state.Flout = path;
@@ -43,4 +43,4 @@ void testAndWriteEntry(StructureEntry& e, EntryMatcher& matcher, const HitSettin
   steps.written();
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

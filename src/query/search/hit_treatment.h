@@ -13,7 +13,7 @@
 #include "query/structure_entry.h"
 #include "shared/tables/equivalent_positions.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 // The steps of the treatment of a hit besides what goes through its sink:
 // done at once by the window's thread, recorded by a scanning thread.
@@ -59,4 +59,4 @@ std::string refusalText(const std::string& accession);
 void testAndWriteEntry(StructureEntry& e, EntryMatcher& matcher, const HitSettings& settings, QuerySink& sink,
                        HitSteps& steps);
 
-}  // namespace lyrd
+}  // namespace lyrd::query

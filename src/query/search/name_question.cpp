@@ -3,7 +3,7 @@
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 namespace {
 
@@ -103,4 +103,4 @@ std::int16_t SeaCpNam(const std::vector<std::string>& QNP, const EntryWords& wor
   return 1;
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -9,7 +9,7 @@
 
 #include "query/query_sink.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 // The word tables (QNP and EntryWords) hold this many words.
 inline constexpr int kMaxNameWords = 100;
@@ -49,4 +49,4 @@ void ChkCpNam(std::string_view ComNm, EntryWords& words);
 // word is always found), else 0.
 std::int16_t SeaCpNam(const std::vector<std::string>& QNP, const EntryWords& words);
 
-}  // namespace lyrd
+}  // namespace lyrd::query

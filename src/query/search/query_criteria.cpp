@@ -1,6 +1,6 @@
 #include "query/search/query_criteria.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 QueryCriteria analyseQuestions(std::string_view QN, std::string_view QC, std::string_view QS,
                                const SpaceGroupTable& table, QuerySink& sink) {
@@ -92,7 +92,7 @@ std::int16_t EntryMatcher::formulaHit(std::string_view chemicalFormula, std::str
 }
 
 std::int16_t EntryMatcher::spaceGroupHit(std::string_view spaceGroupSymbol) const {
-  return lyrd::spaceGroupHit(criteria_.spaceGroups, spaceGroupSymbol);
+  return query::spaceGroupHit(criteria_.spaceGroups, spaceGroupSymbol);
 }
 
 std::int16_t EntryMatcher::test(std::string_view accessionNumber, std::string_view commonName,
@@ -104,4 +104,4 @@ std::int16_t EntryMatcher::test(std::string_view accessionNumber, std::string_vi
   return TestKH(criteria_, hits);
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

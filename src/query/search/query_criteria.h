@@ -12,7 +12,7 @@
 #include "shared/formula/formula_parser.h"
 #include "shared/tables/space_group_table.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 struct QueryCriteria {
   NameQuestion name;                // QNP, NQN, KHN
@@ -101,4 +101,4 @@ class EntryMatcher {
   std::int16_t entryElementCount_ = 0;
 };
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstddef>
 
-namespace lyrd {
+namespace lyrd::query {
 
 int defaultSearchThreads();
 inline constexpr std::size_t kDefaultSearchBlockBytes = std::size_t{4} << 20;
@@ -15,4 +15,4 @@ struct SearchSettings {
   std::size_t blockBytes = kDefaultSearchBlockBytes;
 };
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -6,7 +6,7 @@
 #include "shared/conventions/text.h"
 #include "shared/tables/space_group_symbol.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 namespace {
 
@@ -272,4 +272,4 @@ std::int16_t spaceGroupHit(const SpaceGroupQuestion& q, std::string_view spaceGr
   return 0;
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -11,7 +11,7 @@
 #include "query/query_sink.h"
 #include "shared/tables/space_group_table.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 // QSList holds this many symbols, typed ones and added settings together.
 inline constexpr int kMaxSpaceGroupSymbols = 20;
@@ -42,4 +42,4 @@ SpaceGroupQuestion analyseSpaceGroupQuestion(std::string_view QS, const SpaceGro
 // KHS for one entry: 1 when its normalised symbol equals a symbol of the list.
 std::int16_t spaceGroupHit(const SpaceGroupQuestion& q, std::string_view spaceGroupSymbol);
 
-}  // namespace lyrd
+}  // namespace lyrd::query

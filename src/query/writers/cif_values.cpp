@@ -2,7 +2,7 @@
 
 #include "shared/conventions/text.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 namespace {
 
@@ -57,4 +57,4 @@ std::string cifLoopValue(std::string_view piece) {
   return "\n;" + std::string(t) + "\n;\n";
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

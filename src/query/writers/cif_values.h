@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace lyrd {
+namespace lyrd::query {
 
 // True when `v` can stand bare: not empty, no blank or tab, not beginning with
 // a character CIF reserves (_ # $ ' " [ ] ;), and no reserved word (data_...,
@@ -34,4 +34,4 @@ std::optional<std::string> cifToken(std::string_view v, CifQuote mode);
 // a text field on lines of its own: the result then holds line breaks).
 std::string cifLoopValue(std::string_view piece);
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -10,7 +10,7 @@
 #include "shared/conventions/text.h"
 #include "shared/tables/element_symbols.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 // ---------------------------------------------------------------- FrmCS
 
@@ -614,4 +614,4 @@ void CIFOut(StructureEntry& e, std::string_view FMW, std::string_view ACS, Query
   out.both(" ");
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -7,7 +7,7 @@
 #include "query/query_sink.h"
 #include "query/structure_entry.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 // Rewrites the formula FMW into the text of the moiety item: elements
 // separated by blanks, a moiety's numeric factor as "(...)n" (Cu-S-O4,
@@ -36,4 +36,4 @@ enum class BreakAt { Blank, NonBlank, BlankOrSemicolon };
 std::vector<std::string> splitText(std::string_view text, std::size_t width, std::size_t searchFrom, BreakAt at,
                                    bool repeated);
 
-}  // namespace lyrd
+}  // namespace lyrd::query

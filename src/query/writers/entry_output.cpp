@@ -4,7 +4,7 @@
 #include "query/writers/std_writer.h"
 #include "query/writers/value_format.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 void writeExtractedEntry(StructureEntry& entry, EntryFormat format, std::string_view accession, QuerySink& sink) {
   if (format == EntryFormat::STD) {
@@ -66,4 +66,4 @@ std::string decodeAndWrite(const std::vector<std::string>& lines, EntryFormat fo
   return sink.fileText();
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -11,7 +11,7 @@
 #include "query/query_sink.h"
 #include "query/structure_entry.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 enum class EntryFormat { STD, CIF };
 
@@ -58,4 +58,4 @@ class RecordingSink : public QuerySink {
 std::string decodeAndWrite(const std::vector<std::string>& lines, EntryFormat format, const DecodingTables& tables,
                            RecordingSink* details = nullptr);
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -2,7 +2,7 @@
 
 #include "shared/conventions/text.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 namespace {
 
@@ -19,4 +19,4 @@ const SpaceGroupNames* spaceGroupNames(std::string_view symbol) {
   return nullptr;
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -5,7 +5,7 @@
 #pragma once
 #include <string_view>
 
-namespace lyrd {
+namespace lyrd::query {
 
 struct SpaceGroupNames {
   std::string_view key;             // "Fd-3m C"
@@ -17,4 +17,4 @@ struct SpaceGroupNames {
 // SPGR.txt has no such key.
 const SpaceGroupNames* spaceGroupNames(std::string_view symbol);
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -7,7 +7,7 @@
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 namespace {
 
@@ -315,4 +315,4 @@ void SbOutP(StructureEntry& e, std::string_view TpSub, std::string_view TpStr, s
   smallAfterFirst(out, "Comments on Property Data = ", e.propertyDataComment);
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -7,7 +7,7 @@
 #include "query/query_sink.h"
 #include "query/structure_entry.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 // Writes the report of `entry` (after WSIGMA) to sink.fileLine and its
 // listing to sink.listLine. The five texts are the entry's code fields:
@@ -30,4 +30,4 @@ std::string_view structuralCharacterText(std::string_view code);
 std::string_view physicalPropertyText(std::string_view code);
 std::string_view propertyDataText(std::string_view code);
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -5,7 +5,7 @@
 #include "query/writers/cif_values.h"
 #include "shared/conventions/text.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 void SigW(std::string& Txt, std::string& Stx, QuerySink& sink) {
   std::size_t valuePoint = Txt.find('.');
@@ -140,4 +140,4 @@ void SbAtmCF(StructureEntry& entry, std::int16_t KA, std::string& WW) {
   }
 }
 
-}  // namespace lyrd
+}  // namespace lyrd::query

@@ -8,7 +8,7 @@
 #include "query/query_sink.h"
 #include "query/structure_entry.h"
 
-namespace lyrd {
+namespace lyrd::query {
 
 // Appends the uncertainty Stx to the value Txt in the crystallographic form:
 // the decimals of both made equal with zeros, then the uncertainty's digits
@@ -37,4 +37,4 @@ void BisoLen(std::string& Txt);
 // their CIF form.
 void SbAtmCF(StructureEntry& entry, std::int16_t KA, std::string& WW);
 
-}  // namespace lyrd
+}  // namespace lyrd::query

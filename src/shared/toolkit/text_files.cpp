@@ -16,6 +16,7 @@ struct TextFiles::File {
   std::size_t pos = 0;     // next unread byte in buf
   std::size_t len = 0;     // bytes held in buf
   bool eof = false;
+  bool lfEndsNothing = false;  // the last line ended with a CR at the end of the buffer
   std::string native;
 
   ~File() {
@@ -63,6 +64,8 @@ int TextFiles::open(std::string_view path, OpenMode mode, std::string& error) {
   f->reading = mode == OpenMode::Read;
   if (f->reading) {
     f->buf.resize(1 << 16);  // longer lines are read in pieces
+    // A byte-order mark says the file is UTF-8; the bytes are read as they are.
+    if (f->fill() && f->len >= 3 && std::memcmp(f->buf.data(), "\xEF\xBB\xBF", 3) == 0) f->pos = 3;
   } else {
     std::setvbuf(f->fp, nullptr, _IOFBF, 1 << 16);
   }
@@ -93,28 +96,49 @@ bool TextFiles::readLine(int handle, std::string& line) {
   bool any = false;
   for (;;) {
     if (f->pos >= f->len && !f->fill()) break;
+    if (f->lfEndsNothing) {
+      // The CR before ended the line: its LF is part of that break.
+      f->lfEndsNothing = false;
+      if (f->buf[f->pos] == '\n') {
+        ++f->pos;
+        continue;
+      }
+    }
     const char* start = f->buf.data() + f->pos;
     std::size_t avail = f->len - f->pos;
     const void* nl = std::memchr(start, '\n', avail);
-    if (nl) {
-      std::size_t n = static_cast<const char*>(nl) - start;
+    std::size_t upTo = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) : avail;
+    const void* cr = std::memchr(start, '\r', upTo);
+    if (cr) {
+      std::size_t n = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
       line.append(start, n);
       f->pos += n + 1;
-      any = true;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (f->pos < f->len) {
+        if (f->buf[f->pos] == '\n') ++f->pos;
+      } else {
+        f->lfEndsNothing = true;
+      }
+      return true;
+    }
+    if (nl) {
+      line.append(start, upTo);
+      f->pos += upTo + 1;
       return true;
     }
     line.append(start, avail);
     f->pos = f->len;
     any = true;
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
   return any;
 }
 
 std::size_t TextFiles::readBytes(int handle, char* out, std::size_t n) {
   File* f = get(handle);
   if (!f || !f->reading || n == 0) return 0;
+  if (f->lfEndsNothing && (f->pos < f->len || f->fill())) {
+    f->lfEndsNothing = false;
+    if (f->buf[f->pos] == '\n') ++f->pos;
+  }
   std::size_t got = std::min(n, f->len - f->pos);
   if (got > 0) std::memcpy(out, f->buf.data() + f->pos, got);
   f->pos += got;
@@ -136,8 +160,13 @@ double TextFiles::readNumber(int handle) {
 bool TextFiles::atEnd(int handle) {
   File* f = get(handle);
   if (!f || !f->reading) return true;
-  if (f->pos < f->len) return false;
-  return !f->fill();
+  if (f->pos >= f->len && !f->fill()) return true;
+  if (f->lfEndsNothing && f->buf[f->pos] == '\n') {
+    f->lfEndsNothing = false;
+    ++f->pos;
+    if (f->pos >= f->len && !f->fill()) return true;
+  }
+  return false;
 }
 
 bool TextFiles::writeLine(int handle, std::string_view line) {
@@ -158,6 +187,28 @@ bool TextFiles::writeLines(int handle, const std::vector<std::string>& lines) {
   bool ok = true;
   for (const auto& l : lines) ok = writeLine(handle, l) && ok;
   return ok;
+}
+
+TextLine lineAt(std::string_view text, std::size_t pos) {
+  const char* start = text.data() + pos;
+  const std::size_t avail = text.size() - pos;
+  const void* nl = std::memchr(start, '\n', avail);
+  std::size_t upTo = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) : avail;
+  if (const void* cr = std::memchr(start, '\r', upTo)) {
+    std::size_t n = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
+    std::size_t next = pos + n + 1;
+    if (next < text.size() && text[next] == '\n') ++next;
+    return {text.substr(pos, n), next};
+  }
+  return {text.substr(pos, upTo), nl ? pos + upTo + 1 : text.size()};
+}
+
+std::size_t wholeLinesLength(std::string_view text) {
+  for (std::size_t i = text.size(); i > 0; --i) {
+    const char c = text[i - 1];
+    if (c == '\n' || (c == '\r' && i < text.size())) return i;
+  }
+  return 0;
 }
 
 bool readAllLines(std::string_view path, std::vector<std::string>& lines, std::string& error) {

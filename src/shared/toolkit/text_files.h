@@ -1,6 +1,8 @@
 // Text files as the programs use them: at most three open at once, lines read
-// without their line break (LF and CR LF alike), lines written with CR LF.
-// Files are bytes of an 8-bit code page; nothing is converted.
+// without their line break (CR, LF and CR LF alike, as files from other
+// systems come), a UTF-8 byte-order mark at the start of a file skipped,
+// lines written with CR LF. Files are bytes of an 8-bit code page; nothing
+// else is converted.
 #pragma once
 #include <array>
 #include <cstdio>
@@ -53,6 +55,20 @@ class TextFiles {
   File* get(int handle) const;
   std::array<std::unique_ptr<File>, kMaxOpen> slots_;
 };
+
+// One line of a text held in memory: the line without its break, and where
+// the next line begins. CR, LF and CR LF end a line alike; the last line
+// needs no break.
+struct TextLine {
+  std::string_view text;
+  std::size_t next;
+};
+// The line of `text` that starts at `pos` (below text.size()).
+TextLine lineAt(std::string_view text, std::size_t pos);
+// How many bytes at the start of `text` are whole lines, their breaks
+// included. A CR as the last byte ends no line yet: the LF of its CR LF may
+// follow.
+std::size_t wholeLinesLength(std::string_view text);
 
 // Reads all lines of a file (Windows-style path or bare name); false with a
 // message naming the path and the reason when it cannot be opened.

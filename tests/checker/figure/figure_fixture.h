@@ -21,6 +21,9 @@
 
 namespace lyrd::figuretest {
 
+// The checker's names, unqualified in its tests.
+using namespace lyrd::checker;
+
 namespace fs = std::filesystem;
 
 // Prompts answered from a queue (a cancelled prompt when it runs dry, or

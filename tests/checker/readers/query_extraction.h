@@ -15,6 +15,8 @@
 
 namespace lyrd::checkertest {
 
+using query::KavroProgram;
+
 // <dir>/LYRD/Working, the tables the extraction reads and the sample
 // database; the database files.
 inline std::vector<fs::path> prepareExtraction(const fs::path& dir) {
