@@ -157,7 +157,7 @@ void drawLabels(FigureState& s, const CrystalModel& m, DisplayList& d, const std
 // labels left out in Text6.
 void finishView(FigureState& s, Form& form, DisplayList& d, const std::optional<Legend>& legend) {
   if (legend) drawLegend(*legend, d);
-  constexpr int kPickColour = 12;  // light red
+  constexpr int kPickColour = 5;  // magenta: no element starts in it
   for (int j : s.picks) {
     if (j < 1 || j > s.nAtW || !s.drawnW[at(j)]) continue;
     d.circle(s.xPix[at(j)], s.yPix[at(j)], static_cast<double>(s.rPix[at(j)]) + 3, kPickColour);
