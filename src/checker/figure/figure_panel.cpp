@@ -103,6 +103,7 @@ void FigurePanel::runFinished(const CrystalModel& m, std::string reportPath, std
   fresh.showLegend = s_.showLegend;
   s_ = std::move(fresh);
   s_.dmax = m.dmax;
+  fillSymbols();  // the element table is read at start-up, after the panel was made
   const Control& timer = form_.control(lumet::kTimer);
   form_.setTimer(lumet::kTimer, timer.decl.timerInterval, false);
   clear();
