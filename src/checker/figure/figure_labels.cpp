@@ -61,8 +61,29 @@ class Buckets {
 
 }  // namespace
 
+double labelTextWidth(const std::string& text) {
+  double w = 0;
+  for (char ch : text) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c >= 0x80) {
+      if ((c & 0xC0) != 0x80) w += 13;  // the first byte of a character beyond ASCII
+    } else if (c == 'M' || c == 'W' || c == '@') {
+      w += 12;
+    } else if (c == 'm' || c == '%') {
+      w += 11;
+    } else if ((c >= 'A' && c <= 'Z') || c == 'w' || c == '&') {
+      w += 10;
+    } else if (c == ' ') {
+      w += 5;
+    } else {
+      w += 8;
+    }
+  }
+  return w;
+}
+
 TextBox textBoxAt(double left, double top, const std::string& text) {
-  return TextBox{left, top, kLabelCharWidth * static_cast<double>(text.size()), kLabelHeight};
+  return TextBox{left, top, labelTextWidth(text), kLabelHeight};
 }
 
 bool overlaps(const TextBox& a, const TextBox& b) {
@@ -90,7 +111,7 @@ std::vector<LabelPlace> placeLabels(const std::vector<LabelRequest>& labels, con
   for (std::size_t i = 0; i < labels.size(); ++i) {
     const LabelRequest& r = labels[i];
     if (r.text.empty()) continue;
-    const double w = kLabelCharWidth * static_cast<double>(r.text.size()), h = kLabelHeight;
+    const double w = labelTextWidth(r.text), h = kLabelHeight;
     const double x = r.atom.x, y = r.atom.y, gap = r.atom.radius + 2;
     // The first place, then eight places around the circle at growing distances.
     std::vector<TextBox> tries;

@@ -10,9 +10,11 @@
 namespace lyrd::checker {
 
 // The box a text takes on the picture, measured generously so that it holds
-// the text in every front end (the window's font, the PNG's and the SVG's).
-inline constexpr double kLabelCharWidth = 8;
+// the text in every front end (the window's 13-pixel font, the PNG's 6-pixel
+// glyphs, the SVG's 13-pixel font): the widest letters (M, W) 12 pixels,
+// capitals 10, digits and small letters 8, a character beyond ASCII 13.
 inline constexpr double kLabelHeight = 15;
+double labelTextWidth(const std::string& text);
 
 struct TextBox {
   double left = 0, top = 0, width = 0, height = 0;

@@ -26,10 +26,10 @@ Legend legendLayout(std::vector<LegendElement> elements, std::vector<std::string
   Legend l;
   l.elements = std::move(elements);
   l.lines = std::move(lines);
-  std::size_t widest = 0;
-  for (const LegendElement& e : l.elements) widest = std::max(widest, legendElementText(e).size());
-  for (const std::string& t : l.lines) widest = std::max(widest, t.size());
-  const double width = kMargin * 3 + kSample + kLabelCharWidth * static_cast<double>(widest);
+  double widest = 0;
+  for (const LegendElement& e : l.elements) widest = std::max(widest, labelTextWidth(legendElementText(e)));
+  for (const std::string& t : l.lines) widest = std::max(widest, labelTextWidth(t));
+  const double width = kMargin * 3 + kSample + widest;
   const double height = kMargin * 2 + kRow * static_cast<double>(l.elements.size() + l.lines.size());
   l.box = TextBox{pictureWidth - width - kMargin, kMargin, width, height};
   return l;

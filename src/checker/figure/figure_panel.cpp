@@ -122,7 +122,11 @@ std::optional<std::string> FigurePanel::ask(const PromptRequest& request, bool e
 std::optional<float> FigurePanel::figureNumber(std::string_view answer, const char* what, double limit) {
   const double v = leadingNumber(answer);
   if (std::isfinite(v) && std::fabs(v) <= limit) return static_cast<float>(v);
-  const std::string bound = wholeNumberText(static_cast<long long>(limit));
+  // The bound as crystallographers write it (1e6), so that the message reads
+  // whole in the box above the picture.
+  const int exponent = static_cast<int>(std::lround(std::log10(limit)));
+  const std::string bound = std::pow(10.0, exponent) == limit ? "1e" + wholeNumberText(exponent)
+                                                               : wholeNumberText(static_cast<long long>(limit));
   form_.show(lumet::kNoteBox);
   form_.setText(lumet::kNoteBox, std::string(" ") + what + ": from -" + bound + " to " + bound + ", Retry ");
   return std::nullopt;

@@ -433,9 +433,9 @@ void FormWindow::changed(const Control& c, Change what, const std::string& detai
     case Change::Selection:
       if (auto* plain = qobject_cast<QPlainTextEdit*>(e.widget)) {
         QTextCursor cursor(plain->document());
-        const int start = static_cast<int>(QString::fromUtf8(c.text.data(), static_cast<qsizetype>(c.selectionStart)).size());
-        const int length = static_cast<int>(
-            QString::fromUtf8(c.text.data() + c.selectionStart, static_cast<qsizetype>(c.selectionLength)).size());
+        // Offsets in the text as the box shows it (CR LF shown as one break).
+        const int start = static_cast<int>(multiLineText(c.text.substr(0, c.selectionStart)).size());
+        const int length = static_cast<int>(multiLineText(c.text.substr(c.selectionStart, c.selectionLength)).size());
         cursor.setPosition(start);
         cursor.setPosition(start + length, QTextCursor::KeepAnchor);
         plain->setTextCursor(cursor);

@@ -108,13 +108,13 @@ TEST_F(FigureAnswerTest, NumbersTheFigureCannotDrawAreRefusedWithAMessage) {
     const char* message;
   };
   const Numbered numbered[] = {
-      {"Range of Search", 0, " Range of Search: from -1000000 to 1000000, Retry "},
-      {"Rotation Angle x", 1, " Rotation Angle: from -1000000 to 1000000, Retry "},
-      {"Rotation Angle z", 3, " Rotation Angle: from -1000000 to 1000000, Retry "},
-      {"New Scale", 4, " Scale: from -1000000 to 1000000, Retry "},
+      {"Range of Search", 0, " Range of Search: from -1e6 to 1e6, Retry "},
+      {"Rotation Angle x", 1, " Rotation Angle: from -1e6 to 1e6, Retry "},
+      {"Rotation Angle z", 3, " Rotation Angle: from -1e6 to 1e6, Retry "},
+      {"New Scale", 4, " Scale: from -1e6 to 1e6, Retry "},
       {"New XCNT", 5, " XCNT: from -32768 to 32767, Retry "},
       {"New YCNT", 6, " YCNT: from -32768 to 32767, Retry "},
-      {"Step Angle", 11, " Step Angle: from -1000000 to 1000000, Retry "},
+      {"Step Angle", 11, " Step Angle: from -1e6 to 1e6, Retry "},
   };
   for (const Numbered& n : numbered) {
     const PromptCase& c = promptCases()[n.promptCase];
@@ -137,7 +137,7 @@ TEST_F(FigureAnswerTest, LimitViewRefusesLimitsBeyondTheBoundAndKeepsBoth) {
     const Snapshot before = snapshot();
     clickWith("Command12", {answer});
     EXPECT_TRUE(snapshot() == before) << answer;
-    EXPECT_NE(form.text("Text5").find(": from -1000000 to 1000000"), std::string::npos) << answer;
+    EXPECT_NE(form.text("Text5").find(": from -1e6 to 1e6"), std::string::npos) << answer;
   }
   clickWith("Command12", {"-1000000, 1000000"});
   EXPECT_EQ(s().ZMin, -1e6f);
