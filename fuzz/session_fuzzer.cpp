@@ -96,6 +96,12 @@ class FuzzPlatform : public Platform {
     std::optional<std::string> a = std::move(answers.front());
     answers.pop_front();
     if (!a) return PromptResult{{}, true};
+    // Save picture writes the file its answer names: two names at most, so
+    // that sessions do not fill the scratch folder (in memory) with pictures.
+    if (request.title == "Save picture" && !a->empty()) {
+      const bool svg = a->back() == 'g' || a->back() == 'G';
+      return PromptResult{svg ? "D:\\LYRD\\Working\\saved.svg" : "D:\\LYRD\\Working\\saved.png", false};
+    }
     return PromptResult{insideScratch(*a), false};
   }
   std::string clipboardText() override { return clipboard; }
@@ -368,10 +374,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // of its own (the model's atom slots, the neighbour table, the pictures):
   // AddressSanitizer keeps up to 256 MB of freed memory in quarantine and
   // the rest in its free lists, which grew a worker from 224 MB to 1.3 GB.
-  // Every few sessions that memory goes back to the system; a session's own
-  // frees stay in quarantine while it runs, so use after free is still caught.
+  // Every 8 sessions that memory goes back to the system (a replay of 1,076
+  // inputs twice: peak 234 MB against 600 MB, 6 per cent more time; after
+  // every session 183 MB and 20 per cent). A session's own frees stay in
+  // quarantine while it runs, so a use after free is still caught.
+  constexpr unsigned kPurgeEvery = 8;
   static unsigned sessions = 0;
-  if (++sessions % 32 == 0) __sanitizer_purge_allocator();
+  if (++sessions % kPurgeEvery == 0) __sanitizer_purge_allocator();
 #endif
   return 0;
 }
