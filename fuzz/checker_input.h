@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "checker/check_run.h"
+#include "checker/window_check_sink.h"
 #include "checker/crystal_model.h"
 #include "checker/lumet_window.h"
 #include "checker/readers/input_file.h"
@@ -35,12 +36,13 @@ inline void readCheckerFile(std::string_view name, std::string_view text) {
   static TextFiles files;
   static ReportFile report(files);
   static CrystalModel model;
+  static WindowCheckSink sink(form, platform);
 
   transcript.str("");
   form.listClear(lumet::kInfoList);
   form.listClear(lumet::kWarnings);
   CleaMem(model);
-  CheckRun run(model, shippedElements(), shippedPositions(), form, platform, report, OutputMode::Standard,
+  CheckRun run(model, shippedElements(), shippedPositions(), sink, sink, report, OutputMode::Standard,
                "D:\\LYRD\\Working");
   run.inputFileName = std::string(name);
   std::size_t dot = name.rfind('.');

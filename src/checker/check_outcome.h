@@ -41,6 +41,9 @@ struct ZOutcome {
   Kind kind = Kind::NotEstimated;
   float given = 0;
   float estimated = 0;
+
+  // The Z the run went on with.
+  float used() const { return kind == Kind::Estimated || kind == Kind::Replaced ? estimated : given; }
 };
 
 // The formula from the atom list against the chemical formula times Z.
@@ -58,7 +61,11 @@ struct RunMessage {
 };
 
 struct CheckOutcome {
-  bool read = false;  // the reader took a cell or atoms
+  // The run went through (it did not stop at the input-type or first-line
+  // check, and its file could be opened).
+  bool read = false;
+  // The reader took a cell constant or an atom from the input.
+  bool tookCellOrAtoms = false;
   int cellAtoms = 0;
   VolumeOutcome volume;
   DensityOutcome density;
@@ -69,5 +76,12 @@ struct CheckOutcome {
   int molecules = 0;
   std::vector<RunMessage> messages;
 };
+
+// The number of messages of `kind`.
+inline int messageCount(const CheckOutcome& outcome, RunMessage::Kind kind) {
+  int n = 0;
+  for (const RunMessage& m : outcome.messages) n += m.kind == kind;
+  return n;
+}
 
 }  // namespace lyrd::checker

@@ -31,12 +31,13 @@ void ReportFile::write(const ReportLine& line) {
   if (handle_ != 0) files_.writeLines(handle_, line.lines());
 }
 
-void CheckRun::SbErr(std::string_view ErrTxt) {
+void CheckRun::SbErr(std::string_view ErrTxt, RunMessage::Kind kind) {
   if (m.noErr < kMaxErrors) {
     ++m.noErr;
     m.errList.emplace_back(ErrTxt);
   }
-  list2(ErrTxt);
+  outcome.messages.push_back(RunMessage{kind, std::string(ErrTxt)});
+  sink.errorListLine(ErrTxt, kind);
 }
 
 bool CheckRun::openReport() {

@@ -1,18 +1,18 @@
 // What every stage of a check run works with besides the CrystalModel: the
-// element data and the equivalent-position table, the window's lists and text
-// boxes, the desktop's prompt and date, the report file and the output mode.
-// A CheckRun lives for one run; the stages are free functions taking it.
+// element data and the equivalent-position table, the sink of its lines and
+// the questions it asks (check_sink.h), the report file, the output mode and
+// the outcome it fills. A CheckRun lives for one run; the stages are free
+// functions taking it.
 #pragma once
 #include <string>
 #include <string_view>
 
+#include "checker/check_outcome.h"
+#include "checker/check_sink.h"
 #include "checker/crystal_model.h"
-#include "checker/lumet_window.h"
 #include "shared/conventions/report_line.h"
 #include "shared/tables/element_data.h"
 #include "shared/tables/equivalent_positions.h"
-#include "shared/toolkit/form.h"
-#include "shared/toolkit/platform.h"
 #include "shared/toolkit/text_files.h"
 
 namespace lyrd::checker {
@@ -57,26 +57,33 @@ class ReportFile {
 class CheckRun {
  public:
   CheckRun(CrystalModel& model, const ElementDataTable& elementTable, const EquivalentPositionTable& positionTable,
-           Form& window, Platform& desktop, ReportFile& reportFile, OutputMode outputMode, std::string folder)
-      : m(model), elements(elementTable), positions(positionTable), form(window), platform(desktop),
+           CheckSink& lineSink, CheckQuestions& askUser, ReportFile& reportFile, OutputMode outputMode,
+           std::string folder)
+      : m(model), elements(elementTable), positions(positionTable), sink(lineSink), questions(askUser),
         report(reportFile), mode(outputMode), workingFolder(std::move(folder)) {}
 
   CrystalModel& m;
   const ElementDataTable& elements;
   const EquivalentPositionTable& positions;
-  Form& form;
-  Platform& platform;
+  CheckSink& sink;
+  CheckQuestions& questions;
   ReportFile& report;
   OutputMode mode;
   std::string workingFolder;
+  std::string reportFolder;   // where the report is written; empty: the working folder
   std::string inputFileName;  // the clicked file, without folder
   std::string inputExt;       // the text after the last "." of the name
+  // What the run found, as values: each stage fills its part (see
+  // check_outcome.h) where it decides it.
+  CheckOutcome outcome;
 
   // The error reporter: counts the message, keeps it in the error list (at
-  // most kMaxErrors; later ones are still shown) and adds it to List2.
-  void SbErr(std::string_view ErrTxt);
-  void list1(std::string_view line) { form.listAdd(lumet::kInfoList, line); }
-  void list2(std::string_view line) { form.listAdd(lumet::kWarnings, line); }
+  // most kMaxErrors; later ones are still shown), records it in the outcome
+  // by its kind and shows it in List2. A message is an error unless its
+  // caller says it is a warning or a note.
+  void SbErr(std::string_view ErrTxt, RunMessage::Kind kind = RunMessage::Kind::Error);
+  void list1(std::string_view line) { sink.infoLine(line); }
+  void list2(std::string_view line) { sink.warningLine(line); }
 
   // Opens the report for appending, reporting a failure once per run.
   bool openReport();

@@ -1,28 +1,13 @@
 #include "checker/lumet_program.h"
 
 #include <algorithm>
-#include <system_error>
-#include <unordered_set>
+#include <cctype>
 
-#include "checker/contacts/distance.h"
-#include "checker/contacts/molecules.h"
 #include "checker/lumet_window.h"
-#include "checker/readers/input_file.h"
-#include "checker/report/distance_report.h"
-#include "checker/structure/prepare.h"
-#include "checker/structure/unit_cell.h"
-#include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
-#include "shared/toolkit/table_location.h"
-#include "shared/toolkit/paths.h"
+#include "shared/toolkit/text_files.h"
 
 namespace lyrd::checker {
-
-namespace {
-
-std::string plainInt(int v) { return plainNumberText(static_cast<float>(v)); }
-
-}  // namespace
 
 LumetProgram::LumetProgram(Platform& platform) : form_(lumetWindowSpec()), platform_(platform) {
   form_.onOpen([this] { startUp(); });
@@ -52,17 +37,10 @@ void LumetProgram::startUp() {
     form_.listAdd(lumet::kWarnings, text);
   };
 
-  std::vector<std::string> lines;
-  std::string error;
-  const TableLocation elementTable = locateTable("ATMDAT2.txt");
-  if (std::string origin = tableOriginText("ATMDAT2.txt", elementTable); !origin.empty()) startUpProblem(origin);
-  if (!readAllLines(elementTable.path, lines, error)) {
-    startUpProblem(error + "; without element data no atom can be checked");
-  } else {
-    elements_.parse(lines);
-    for (const std::string& v : elements_.versions()) form_.listAdd(lumet::kInfoList, "Version of ATMDAT2.txt = " + v);
-    for (const std::string& problem : elements_.problems()) startUpProblem(problem);
-  }
+  ElementTableNews news = checker_.loadElements();
+  if (!news.origin.empty()) startUpProblem(news.origin);
+  for (const std::string& v : news.versions) form_.listAdd(lumet::kInfoList, "Version of ATMDAT2.txt = " + v);
+  for (const std::string& problem : news.problems) startUpProblem(problem);
   loadPositions();
 
   form_.show(lumet::kExitButton);
@@ -87,32 +65,22 @@ bool LumetProgram::listWorkingFolder(const PromptResult& folder) {
     form_.show(lumet::kWarnings);
     form_.listAdd(lumet::kWarnings, text);
   };
-  workingFolder_ = DataFolder + "\\" + "Working";
+  const std::string workingFolder = workingFolderOf(DataFolder);
+  checker_.setWorkingFolder(workingFolder);
   if (folder.cancelled || trim(DataFolder).empty())
     problem(std::string(folder.cancelled ? "The data folder prompt was cancelled" : "No data folder was given") +
-            "; File 1 lists the folder " + workingFolder_);
-  std::error_code ec;
-  std::filesystem::path native = nativePath(workingFolder_);
-  folderUsable_ = std::filesystem::is_directory(native, ec);
-  if (!folderUsable_)
-    problem("The working folder " + workingFolder_ + " (" + native.string() + ") does not exist" +
-            (ec ? ": " + ec.message() : std::string()) + "; File 1 stays empty");
-  form_.setFolder(lumet::kFileList, workingFolder_);
+            "; File 1 lists the folder " + workingFolder);
+  std::optional<std::string> missing = missingWorkingFolder(workingFolder);
+  folderUsable_ = !missing;
+  if (missing) problem(*missing + "; File 1 stays empty");
+  form_.setFolder(lumet::kFileList, workingFolder);
   return folderUsable_;
 }
 
 void LumetProgram::loadPositions() {
-  std::string error;
-  const TableLocation table = locateTable("SPGR.txt");
-  if (std::string origin = tableOriginText("SPGR.txt", table); !origin.empty() && !positionsOriginShown_) {
-    positionsOriginShown_ = true;
+  for (const std::string& line : checker_.refreshPositions()) {
     form_.show(lumet::kWarnings);
-    form_.listAdd(lumet::kWarnings, origin);
-  }
-  if (positions_.refresh(table.path, error) == EquivalentPositionTable::Refresh::Failed) {
-    form_.show(lumet::kWarnings);
-    form_.listAdd(lumet::kWarnings,
-                  error + "; space groups without positions in the file are expanded by their centring only");
+    form_.listAdd(lumet::kWarnings, line);
   }
 }
 
@@ -123,10 +91,11 @@ void LumetProgram::onStart() {
     form_.listAdd(lumet::kWarnings, "Press START to name the data folder again");
     return;
   }
-  if (form_.isChecked(lumet::kNoOutputOption)) mode_ = OutputMode::NoOutput;
-  else if (form_.isChecked(lumet::kStandardOption)) mode_ = OutputMode::Standard;
-  else if (form_.isChecked(lumet::kMaximumOption)) mode_ = OutputMode::Maximum;
-  else mode_ = OutputMode::Minimum;
+  OutputMode mode = OutputMode::Minimum;
+  if (form_.isChecked(lumet::kNoOutputOption)) mode = OutputMode::NoOutput;
+  else if (form_.isChecked(lumet::kStandardOption)) mode = OutputMode::Standard;
+  else if (form_.isChecked(lumet::kMaximumOption)) mode = OutputMode::Maximum;
+  checker_.setMode(mode);
   form_.hide(lumet::kModeFrame);
   form_.hide(lumet::kFormatFrame);
   form_.setText(lumet::kGuidance, "");
@@ -171,8 +140,8 @@ void LumetProgram::onBackToFiles() {
 }
 
 void LumetProgram::onExit() {
-  report_.close();
-  files_.closeAll();
+  checker_.report().close();
+  checker_.files().closeAll();
   form_.close();
 }
 
@@ -184,13 +153,13 @@ void LumetProgram::onFileClick(const std::string& name) {
     showReport(name);
     return;
   }
-  runOn(name, nullptr);
+  runOn(name, nullptr, true);
 }
 
 void LumetProgram::showReport(const std::string& name) {
   std::vector<std::string> lines;
   std::string error;
-  if (!readAllLines(workingFolder_ + "\\" + name, lines, error)) {
+  if (!readAllLines(checker_.workingFolder() + "\\" + name, lines, error)) {
     form_.show(lumet::kWarnings);
     form_.listAdd(lumet::kWarnings, error);
     return;
@@ -230,7 +199,7 @@ void LumetProgram::onFindInReport() {
   const std::string hay = lower(text), needle = lower(answer.text);
   const Control& view = form_.control(lumet::kReportView);
   // The next place after the one selected, from the top again after the last.
-  std::size_t from = view.selectionLength > 0 ? view.selectionStart + 1 : 0;
+  const std::size_t from = view.selectionLength > 0 ? view.selectionStart + 1 : 0;
   std::size_t found = hay.find(needle, std::min(from, hay.size()));
   if (found == std::string::npos) found = hay.find(needle);
   if (found == std::string::npos) {
@@ -238,43 +207,29 @@ void LumetProgram::onFindInReport() {
     return;
   }
   form_.selectText(lumet::kReportView, found, needle.size());
-  std::size_t line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(found), '\n'));
+  const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(found), '\n');
   form_.setText(lumet::kGuidance, "'" + answer.text + "' found in line " + std::to_string(line));
 }
 
 void LumetProgram::checkLines(const std::string& name, std::vector<std::string> lines, bool writeReport) {
-  report_.setDiscard(!writeReport);
-  runOn(name, &lines);
-  report_.setDiscard(false);
+  runOn(name, &lines, writeReport);
 }
 
-void LumetProgram::runOn(const std::string& name, std::vector<std::string>* given) {
+void LumetProgram::runOn(const std::string& name, std::vector<std::string>* given, bool writeReport) {
   form_.listClear(lumet::kInfoList);
   form_.listClear(lumet::kWarnings);
   form_.setText(lumet::kGuidance, "");
   form_.hide(lumet::kGuidance);
-  report_.close();
-  report_.setPath("");
-  CleaMem(model_);
-  // Nothing of the last file's figure stays: picture, measurement, rotation.
-  figure_.runFinished(model_, "");
   form_.show(lumet::kWarnings);
-  loadPositions();
+  // Nothing of the last file's figure stays: picture, measurement, rotation.
+  figure_.runFinished(checker_.model(), "");
 
-  CheckRun run(model_, elements_, positions_, form_, platform_, report_, mode_, workingFolder_);
-  run.inputFileName = name;
-  run.list1("Name of Input File = " + workingFolder_ + "\\" + name);
-  form_.setText(lumet::kInputFileBox, name);
-  std::size_t dot = name.rfind('.');
-  run.inputExt = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-
-  if (given) {
-    InputLines input(std::move(*given));
-    lastRunRead_ = readInputFile(run, input);
-  } else {
-    lastRunRead_ = readInput(run);
-  }
-  if (!lastRunRead_) {
+  CheckRequest request;
+  request.name = name;
+  request.lines = given;
+  request.writeReport = writeReport;
+  request.bondRange = form_.text(lumet::kBondSearchBox);
+  if (!checker_.run(request, sink_, sink_)) {
     // Stopped at the input-type or first-line check: nothing was computed,
     // so no report is written (an existing one stays as it is) and there is
     // no figure to offer.
@@ -284,87 +239,10 @@ void LumetProgram::runOn(const std::string& name, std::vector<std::string>* give
     return;
   }
 
-  CrystalModel& m = model_;
-  m.noAtomAsy = m.noAtomIn;
-  run.list1("Number of Input Atoms = " + plainInt(m.noAtomIn));
-  for (int j = 1; j <= m.noAtomIn; ++j) {
-    const Atom& a = m.atom(j);
-    run.list1(plainInt(j) + " " + a.label() + "  " + plainNumberText(a.fractIn[0]) + "  " +
-              plainNumberText(a.fractIn[1]) + "  " + plainNumberText(a.fractIn[2]));
-  }
-
-  ChkForm(run);
-  Prepare(run);
-  m.dmax = static_cast<float>(leadingNumber(form_.text(lumet::kBondSearchBox)));
-  AllStr(run);
-  // Without the surroundings the range stays the box's; one that is no
-  // positive number would find no neighbour at all.
-  if (!(m.dmax > 0)) {
-    run.SbErr("Bond search range '" + form_.text(lumet::kBondSearchBox) + "' is not a positive number; 5.0 is used");
-    m.dmax = 5.0f;
-    form_.setText(lumet::kBondSearchBox, "5.0");
-  }
-  Distance(run);
-  OutP(run);
-  summary(run);
-  if (!given) form_.refreshFolder(lumet::kFileList);
-}
-
-bool LumetProgram::readInput(CheckRun& run) {
-  std::vector<std::string> lines;
-  std::string error;
-  if (!readAllLines(workingFolder_ + "\\" + run.inputFileName, lines, error)) {
-    run.SbErr(error);
-    return false;
-  }
-  InputLines input(std::move(lines));
-  return readInputFile(run, input);
-}
-
-void LumetProgram::summary(CheckRun& run) {
-  CrystalModel& m = model_;
-  run.openReport();
-  run.write(" ");
-  run.write(run.inputFileName);
-  run.write("    Dc(editor) = " + reportNumberText(m.dcEditor));
-
-  std::unordered_set<std::string> seen;
-  for (const std::string& e : m.errList)
-    if (seen.insert(e).second) run.write("    " + e);
-
-  auto label = [&m](int n) { return n >= 1 && n <= kAtomSlots ? m.atom(n).label() : std::string(); };
-  int shorts = static_cast<int>(m.shortBonds.size());
-  run.write("    Number of Short Bonds = " + reportNumberText(static_cast<float>(shorts)));
-  run.list2("No. of Short Bonds = " + plainInt(shorts));
-  if (shorts > 0) {
-    run.write(ReportLine().at(12, "EL1").at(18, "EL2").at(25, "DistB").at(33, "DMin"));
-    for (const Contact& c : m.shortBonds)
-      run.write(ReportLine()
-                    .text("    Short:")
-                    .at(12, label(c.a))
-                    .at(18, label(c.b))
-                    .at(24, reportNumberText(c.dist))
-                    .at(32, reportNumberText(c.limit)));
-  }
-  int warns = static_cast<int>(m.warnContacts.size());
-  run.write("    Number of Warning Contacts = " + reportNumberText(static_cast<float>(warns)));
-  run.list2("No. of Warn Contacts = " + plainInt(warns));
-  if (warns > 0) {
-    run.write(ReportLine().at(12, "EL1").at(18, "EL2").at(25, "DistB").at(33, "DVW"));
-    for (const Contact& c : m.warnContacts)
-      run.write(ReportLine()
-                    .text("    Warn : ")
-                    .at(12, label(c.a))
-                    .at(18, label(c.b))
-                    .at(24, reportNumberText(c.dist))
-                    .at(32, reportNumberText(c.limit)));
-  }
-
-  StoMol(run);
   form_.hide(lumet::kStartButton);
   form_.show(lumet::kGuidance);
   // A run that read no atoms has nothing to draw: FIG is not offered.
-  if (m.noAtom > 0) {
+  if (checker_.model().noAtom > 0) {
     form_.show(lumet::kFigButton);
     form_.setText(lumet::kGuidance, " To Show Figures,   Click Button 'FIG' ");
   } else {
@@ -372,15 +250,13 @@ void LumetProgram::summary(CheckRun& run) {
     form_.setText(lumet::kGuidance, std::string("No atoms read: no figure.") + "\r\n" + "Click one entry from File 1");
   }
   form_.hide(lumet::kCaseBox);
-  for (int mol = 1; mol <= m.nMol && mol < static_cast<int>(m.molecules.size()); ++mol)
-    run.write("    Molecular Structure Found: No." + plainInt(mol) + ":   " +
-              m.molecules[static_cast<std::size_t>(mol)].formula);
-  report_.close();
   // Save picture proposes the report's name with .png, in the working folder.
-  std::string picture = report_.path().empty() ? workingFolder_ + "\\" + run.inputFileName : report_.path();
+  const std::string& report = checker_.report().path();
+  std::string picture = report.empty() ? checker_.workingFolder() + "\\" + name : report;
   const std::size_t slash = picture.find_last_of('\\'), dot = picture.rfind('.');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) picture.erase(dot);
-  figure_.runFinished(model_, report_.path(), picture + ".png");
+  figure_.runFinished(checker_.model(), report, picture + ".png");
+  if (!given) form_.refreshFolder(lumet::kFileList);
 }
 
 }  // namespace lyrd::checker

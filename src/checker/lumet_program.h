@@ -1,16 +1,17 @@
-// LUMET9, the checker: its window-level state and the handlers of its
-// window. Start-up loads the element data and lists the working folder;
+// LUMET9, the checker's window: its window-level state and the handlers of
+// its window. Start-up loads the element data and lists the working folder;
 // START fixes the output mode; a click on a file of File 1 is one complete
-// run: the reader chosen by the extension, the formula, Prepare, AllStr,
-// Distance, OutP and the summary of the report.
+// run of the Checker (checker.h), which shows its lines and asks its
+// questions through the window (WindowCheckSink).
 #pragma once
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "checker/check_run.h"
+#include "checker/checker.h"
 #include "checker/crystal_model.h"
 #include "checker/figure/figure_panel.h"
+#include "checker/window_check_sink.h"
 #include "shared/tables/element_data.h"
 #include "shared/tables/equivalent_positions.h"
 #include "shared/toolkit/form.h"
@@ -26,17 +27,19 @@ class LumetProgram : public Program {
   Form& form() override { return form_; }
 
   // The model of the latest run, readable for tests and the figure.
-  const CrystalModel& model() const { return model_; }
-  CrystalModel& model() { return model_; }
-  const ElementDataTable& elements() const { return elements_; }
-  OutputMode outputMode() const { return mode_; }
-  const std::string& workingFolder() const { return workingFolder_; }
+  const CrystalModel& model() const { return checker_.model(); }
+  CrystalModel& model() { return checker_.model(); }
+  // What the latest run found.
+  const CheckOutcome& outcome() const { return checker_.outcome(); }
+  const ElementDataTable& elements() const { return checker_.elements(); }
+  OutputMode outputMode() const { return checker_.mode(); }
+  const std::string& workingFolder() const { return checker_.workingFolder(); }
   // The report file of the latest run ("" before Prepare named it).
-  const std::string& reportPath() const { return report_.path(); }
+  const std::string& reportPath() const { return checker_.report().path(); }
   const FigurePanel& figure() const { return figure_; }
   // Whether the latest run read its file (false when it could not be opened
   // or stopped at the input-type or first-line check).
-  bool lastRunRead() const { return lastRunRead_; }
+  bool lastRunRead() const { return checker_.lastRunRead(); }
 
   // One run on lines held in memory, as a click on the file `name` of the
   // working folder holding exactly these lines would make it (the lines as
@@ -61,28 +64,18 @@ class LumetProgram : public Program {
   // Ctrl+F in the report view: the next place of a text asked for.
   void onFindInReport();
   // A run on the file `name`, or on `given` lines in its place.
-  void runOn(const std::string& name, std::vector<std::string>* given);
-  // Reads the input lines into the model; false when the run stops at the
-  // input-type or first-line check (or the file cannot be read).
-  bool readInput(CheckRun& run);
-  void summary(CheckRun& run);
+  void runOn(const std::string& name, std::vector<std::string>* given, bool writeReport);
   void loadPositions();
 
   Form form_;
   Platform& platform_;
-  TextFiles files_;
-  ElementDataTable elements_;
-  EquivalentPositionTable positions_;
-  CrystalModel model_;
-  ReportFile report_{files_};
-  FigurePanel figure_{form_, platform_, files_, elements_};
-  OutputMode mode_ = OutputMode::Minimum;
-  bool lastRunRead_ = false;
+  Checker checker_;
+  WindowCheckSink sink_{form_, platform_};
+  FigurePanel figure_{form_, platform_, checker_.files(), checker_.elements()};
   bool folderUsable_ = false;  // the working folder exists
   bool figOffered_ = false;    // FIG was shown when the report view took its place
   std::string lastFind_;       // the text the report view was last searched for
-  bool positionsOriginShown_ = false;  // where SPGR.txt came from was said once
-  std::string DataFolder, workingFolder_;
+  std::string DataFolder;
 };
 
 }  // namespace lyrd::checker

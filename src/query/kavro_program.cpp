@@ -156,7 +156,7 @@ void KavroProgram::startUp() {
   f.show(kavro::kTraceCaption);
   f.show(kavro::kTrace);
   f.listAdd(kavro::kTrace, "ID1 = " + state_.DataFolder);
-  state_.WorkingFolder = state_.DataFolder + "\\" + "Working";
+  state_.WorkingFolder = outputFolder_.empty() ? state_.DataFolder + "\\" + "Working" : outputFolder_;
   f.listAdd(kavro::kTrace, "ID2 = " + state_.WorkingFolder);
   f.hide(kavro::kStatus);
 

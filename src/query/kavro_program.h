@@ -23,6 +23,9 @@ class KavroProgram : public Program {
   Form& form() override { return form_; }
 
   const KavroState& state() const { return state_; }
+  // Entries are written into `folder` instead of the data folder's Working
+  // folder (kavro4 --batch --out); set before the window opens.
+  void setOutputFolder(std::string folder) { outputFolder_ = std::move(folder); }
   // Window-level settings, readable for tests.
   const std::string& dataFolder() const { return state_.DataFolder; }
   const std::string& workingFolder() const { return state_.WorkingFolder; }
@@ -44,6 +47,7 @@ class KavroProgram : public Program {
   TextFiles files_;
   SearchSettings search_;
   KavroState state_;
+  std::string outputFolder_;
   KavroTables tables_;
 };
 

@@ -42,6 +42,22 @@ check "same report from any folder" diff <(undated "$work/ref/LYRD/Working/${sam
   <(undated "$work/elsewhere/LYRD/Working/${sample%.cif}.tlr" | grep -v '^ Input File\|^ Output File')
 check "same table from any folder" diff "$work/ref.out" "$work/else.out"
 check "tables' origin named" grep -q "ATMDAT2.txt read from $work/moved/share/lyrd" "$work/else.err"
+# A file given by its path, no --data: its report beside it, the same again.
+mkdir -p "$work/loose"
+cp "$src/tools/sample-db/cif/$sample" "$work/loose/"
+(cd "$work/loose" && env -u LYRD_TABLES "$bin/lumet9" --batch "$sample" > /dev/null 2>&1)
+check "a file by its path, report beside it" diff <(undated "$work/ref/LYRD/Working/${sample%.cif}.tlr" | grep -v '^ Input File\|^ Output File') \
+  <(undated "$work/loose/${sample%.cif}.tlr" | grep -v '^ Input File\|^ Output File')
+(cd "$work/elsewhere" && env -u LYRD_TABLES "$bin/lumet9" --batch --json --out "$work/out" "$work/loose/$sample" > "$work/loose.json" 2>/dev/null)
+check "--out and an absolute path" test -s "$work/out/${sample%.cif}.tlr"
+check "JSON names the tables' folder" grep -q "\"tables\": {\"ATMDAT2.txt\": \"$work/moved/share/lyrd\"" "$work/loose.json"
+check "a missing file is not read" bash -c "cd '$work/elsewhere' && '$bin/lumet9' --batch nosuch.cif > '$work/none.out' 2>&1; test \$? -eq 1 && grep -q 'nosuch.cif *not read' '$work/none.out'"
+# Without element data anywhere nothing is checked and no report written.
+mkdir -p "$work/bare"
+cp -a "$work/moved" "$work/bare/tree" && rm "$work/bare/tree/share/lyrd/ATMDAT2.txt"
+cp "$src/tools/sample-db/cif/$sample" "$work/bare/"
+check "no element data: status 1, no report" bash -c "cd '$work/bare' && env -u LYRD_TABLES '$work/bare/tree/bin/lumet9' --batch '$sample' > /dev/null 2>&1; test \$? -eq 1 && test ! -e '${sample%.cif}.tlr'"
+
 # LYRD_TABLES comes before the installed tables.
 mkdir -p "$work/tables"
 cp "$src"/data/*.txt "$work/tables/"
@@ -52,6 +68,8 @@ cp "$src"/data/LYRD/ORS?.txt "$work/elsewhere/DB/"
 check "query program finds its tables" bash -c "cd '$work/elsewhere' && env -u LYRD_TABLES '$bin/kavro4' --batch --data DB \
   --format cif CR903235 > '$work/k.out' 2>&1 && grep -q 'SPGR.txt read from $work/moved/share/lyrd' '$work/k.out' \
   && test -s '$work/elsewhere/DB/Working/CR903235.cif'"
+check "kavro4 --out" bash -c "cd '$work/elsewhere' && env -u LYRD_TABLES '$bin/kavro4' --batch --data DB --out written \
+  --format std CR903235 > /dev/null 2>&1 && test -s '$work/elsewhere/written/CR903235.out' && test ! -e '$work/elsewhere/DB/Working/CR903235.out'"
 
 if [ "$withQt" = 1 ]; then
   check "window module found from a moved tree" bash -c "cd '$work/elsewhere' && QT_QPA_PLATFORM=offscreen '$bin/lumet9' --screenshot '$work/l.png' >/dev/null 2>&1 && head -c 8 '$work/l.png' | grep -q PNG"

@@ -309,9 +309,91 @@ TEST_F(CheckerBatchTest, BlockRowsUnderJobsAreThoseOfOneAfterAnother) {
                                              "two1.cif:second"}));
 }
 
+// The lines of `accession` in ORSA.txt with their number replaced by `number`.
+std::string entryAs(const fs::path& orsa, const std::string& accession, const std::string& number) {
+  std::string out;
+  for (const std::string& line : fileLines(orsa))
+    if (line.rfind(accession, 0) == 0) out += number + line.substr(accession.size()) + "\r\n";
+  return out;
+}
+
+void appendTo(const fs::path& file, const std::string& text) {
+  std::ofstream out(file, std::ios::binary | std::ios::app);
+  out << text;
+}
+
+// The summary tells a Z estimated for an entry that gives none from a given
+// Z replaced, and the replacements by a rounding from those far apart.
+TEST_F(CheckerBatchTest, TheDatabaseSummaryTellsZEstimatedFromZReplaced) {
+  useSampleDatabase();
+  ASSERT_EQ(batch({"--data", data(), "--database", "--jobs", "4"}), 0) << err_.str();
+  const std::string table = out_.str();
+  for (const char* line : {"\nZ replaced                      2\n", "\nentries with errors             0\n",
+                           "\nZ estimated (none given)        15\n", "\nZ replaced by 5 % or more       1\n"})
+    EXPECT_NE(table.find(line), std::string::npos) << line << table.substr(table.rfind("\n\n"));
+  ASSERT_EQ(batch({"--data", data(), "--database", "--json", "--jobs", "4"}), 0) << err_.str();
+  EXPECT_NE(out_.str().find("\"zReplaced\": 2, "), std::string::npos);
+  EXPECT_NE(out_.str().find(", \"zEstimated\": 15, \"zReplacedFar\": 1}}"), std::string::npos);
+  // CR903252 gives 2, the formula 1.83; CR903236 gives none.
+  const auto objects = entryObjects();
+  ASSERT_EQ(objects.at("CR903252").size(), 1u);
+  EXPECT_NE(objects.at("CR903252")[0].find("\"z\": 1.83, "), std::string::npos);
+  EXPECT_NE(objects.at("CR903252")[0].find("\"zFrom\": \"replaced\", \"zGiven\": 2, \"zEstimated\": 1.83"),
+            std::string::npos);
+}
+
+// An entry of lines the record reader takes but that give no cell and no
+// atom is not read, as a file that cannot be, and the run's status is 1.
+TEST_F(CheckerBatchTest, ADatabaseEntryOfGarbageIsNotRead) {
+  useSampleDatabase();
+  appendTo(dir_ / "LYRD" / "ORSB.txt", "ZZ000001 these are\r\nZZ000001 no record lines\r\n");
+  EXPECT_EQ(batch({"--data", data(), "--database", "--jobs", "2"}), 1) << err_.str();
+  const std::string table = out_.str();
+  EXPECT_NE(table.find("\nZZ000001 not read\n"), std::string::npos) << table;
+  EXPECT_NE(table.find("\nentries not read                1\n"), std::string::npos);
+  EXPECT_EQ(batch({"--data", data(), "--database", "--json", "ZZ000001"}), 1) << err_.str();
+  EXPECT_NE(out_.str().find("{\"entry\": \"ZZ000001\", \"read\": false, \"messages\": ["), std::string::npos);
+  EXPECT_NE(out_.str().find("\"No cell and no atom could be read from entry ZZ000001\"]}"), std::string::npos);
+}
+
+// --reports names each report after the entry's number: a number that
+// cannot name a file is checked, its report is not written, and that is said.
+TEST_F(CheckerBatchTest, DatabaseReportsSayWhichNumbersCannotNameAFile) {
+  useSampleDatabase();
+  const fs::path orsa = dir_ / "LYRD" / "ORSA.txt";
+  appendTo(dir_ / "LYRD" / "ORSB.txt", entryAs(orsa, "CR903235", "../../zz") + entryAs(orsa, "CR903235", "..\\..\\yy"));
+  EXPECT_EQ(batch({"--data", data(), "--database", "--jobs", "3"}), 0) << err_.str();
+  EXPECT_EQ(batch({"--data", data(), "--database", "--reports", "--jobs", "3"}), 1);
+  for (const char* number : {"../../zz", "..\\..\\yy"})
+    EXPECT_NE(err_.str().find(std::string("lumet9: accession number '") + number +
+                              "' cannot name an output file; nothing was written for it\n"),
+              std::string::npos)
+        << err_.str();
+  EXPECT_NE(out_.str().find("\n../../zz    216"), std::string::npos) << out_.str();
+  EXPECT_TRUE(fs::exists(working() / "CR903235.tlr"));
+  EXPECT_FALSE(fs::exists(dir_ / "zz.tlr"));
+  EXPECT_FALSE(fs::exists(dir_.parent_path() / "zz.tlr"));
+}
+
+// The working folder is listed once for the batch; a file that listing
+// lacks is looked for again, so one written since is found as File 1 would.
+TEST_F(CheckerBatchTest, AFileWrittenAfterTheListingIsFound) {
+  extractEntries();
+  CheckerSettings settings;
+  settings.dataFolder = data();
+  BatchChecker checker(settings);
+  ASSERT_TRUE(checker.checkFile("CR903235.jst")[0].outcome.read);
+  fs::copy_file(working() / "CR903235.jst", working() / "late.jst");
+  const std::vector<Verdict> rows = checker.checkFile("late.jst");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_TRUE(rows[0].outcome.read);
+  EXPECT_FALSE(checker.checkFile(".hidden.jst")[0].outcome.read);
+  EXPECT_FALSE(checker.checkFile("nosuch.jst")[0].outcome.read);
+}
+
 TEST_F(CheckerBatchTest, BadUsageGivesStatusTwo) {
   const std::vector<std::vector<std::string>> cases = {
-      {"CR903235.jst"},                                    // no --data
+      {"--database", "CR903235"},                          // the database needs --data
       {"--data", data()},                                  // no file
       {"--data", data(), "--mode", "loud", "A.cif"},       // unknown mode
       {"--data", data(), "--range", "-1", "A.cif"},        // no positive range
@@ -332,6 +414,58 @@ TEST_F(CheckerBatchTest, BadUsageGivesStatusTwo) {
     EXPECT_EQ(batch(args), 2) << args.back();
     EXPECT_NE(err_.str().find("(see --help)"), std::string::npos);
   }
+}
+
+
+// Without --data the files are paths: each report beside its file, or every
+// report in --out; a path that names no file is a row not read.
+TEST_F(CheckerBatchTest, FilesAnywhereAreCheckedWhereTheyAre) {
+  extractEntries();
+  ASSERT_EQ(batch({"--data", data(), "CR903235.cif"}), 0) << err_.str();
+  // The report's heading names the files; the rest is the same wherever the file is.
+  static const std::regex named("( Date: [^\r]*| Input File = [^\r]*| Output File = [^\r]*)");
+  auto body = [](const fs::path& p) { return std::regex_replace(slurpFile(p), named, ""); };
+  const std::string reference = body(working() / "CR903235.tlr");
+  fs::create_directories(dir_ / "elsewhere" / "sub");
+  fs::copy_file(working() / "CR903235.cif", dir_ / "elsewhere" / "sub" / "CR903235.cif");
+
+  const std::string absolute = (dir_ / "elsewhere" / "sub" / "CR903235.cif").string();
+  EXPECT_EQ(batch({absolute}), 0) << err_.str();
+  EXPECT_NE(out_.str().find("== " + absolute + "\n"), std::string::npos) << out_.str();
+  EXPECT_TRUE(reference == body(dir_ / "elsewhere" / "sub" / "CR903235.tlr"));
+  fs::remove(dir_ / "elsewhere" / "sub" / "CR903235.tlr");
+
+  EXPECT_EQ(batch({"elsewhere/sub/CR903235.cif"}), 0) << err_.str();  // relative to the current folder
+  EXPECT_TRUE(reference == body(dir_ / "elsewhere" / "sub" / "CR903235.tlr"));
+  fs::remove(dir_ / "elsewhere" / "sub" / "CR903235.tlr");
+
+  EXPECT_EQ(batch({"--out", (dir_ / "reports").string(), "elsewhere/sub/CR903235.cif"}), 0) << err_.str();
+  EXPECT_TRUE(reference == body(dir_ / "reports" / "CR903235.tlr"));
+  EXPECT_FALSE(fs::exists(dir_ / "elsewhere" / "sub" / "CR903235.tlr"));
+
+  // --out with --data: the working folder's files, the reports elsewhere.
+  EXPECT_EQ(batch({"--data", data(), "--out", (dir_ / "reports2").string(), "CR903235.cif"}), 0);
+  EXPECT_TRUE(reference == body(dir_ / "reports2" / "CR903235.tlr"));
+
+  EXPECT_EQ(batch({"elsewhere/sub/CR903235.cif", "elsewhere/none.cif"}), 1);
+  EXPECT_NE(out_.str().find("No file elsewhere/none.cif"), std::string::npos) << out_.str();
+  EXPECT_TRUE(std::regex_search(out_.str(), std::regex("elsewhere/none.cif +not read"))) << out_.str();
+  EXPECT_NE(out_.str().find("elsewhere/sub/CR903235.cif "), std::string::npos);
+}
+
+// Without element data no atom can be checked: the batch checks nothing,
+// writes no report and says so with status 1.
+TEST_F(CheckerBatchTest, NoElementDataStopsBeforeAnyFile) {
+  extractEntries();
+  fs::rename(dir_ / "ATMDAT2.txt", dir_ / "ATMDAT2.away");
+  ::unsetenv("LYRD_TABLES");
+  EXPECT_EQ(batch({"--data", data(), "CR903235.cif"}), 1);
+  EXPECT_NE(err_.str().find("no element data (ATMDAT2.txt); no file was checked"), std::string::npos) << err_.str();
+  EXPECT_FALSE(fs::exists(working() / "CR903235.tlr"));
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_EQ(batch({"--data", data(), "--database", "CR903235"}), 1);
+  EXPECT_NE(err_.str().find("no element data (ATMDAT2.txt); no entry was checked"), std::string::npos);
+  fs::rename(dir_ / "ATMDAT2.away", dir_ / "ATMDAT2.txt");
 }
 
 }  // namespace

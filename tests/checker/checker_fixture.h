@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "checker/check_run.h"
+#include "checker/window_check_sink.h"
 #include "checker/lumet_window.h"
 #include "shared/conventions/pi.h"
 #include "frontends/script/session_runner.h"
@@ -70,7 +71,7 @@ class CheckRunTest : public ::testing::Test {
   // A run in `mode`, its working folder the scratch folder.
   CheckRun& run(OutputMode mode = OutputMode::Minimum) {
     if (!run_) {
-      run_ = std::make_unique<CheckRun>(model_, shippedElements(), shippedPositions(), form_, platform_, report_,
+      run_ = std::make_unique<CheckRun>(model_, shippedElements(), shippedPositions(), sink_, sink_, report_,
                                         mode, dir_.string());
     }
     return *run_;
@@ -132,6 +133,7 @@ class CheckRunTest : public ::testing::Test {
   std::ostringstream transcript_;
   ScriptPlatform platform_{transcript_};
   Form form_{lumetWindowSpec()};
+  WindowCheckSink sink_{form_, platform_};
   TextFiles files_;
   ReportFile report_{files_};
   CrystalModel model_;

@@ -15,9 +15,9 @@
 namespace lyrd::checkertest {
 namespace {
 
-using query::kDefaultSearchBlockBytes;
 using query::runQueryBatch;
 using query::SearchSettings;
+using query::kDefaultSearchBlockBytes;
 
 constexpr const char* kEntry = "CR903235";
 const char* const kNotes[] = {"Entry CR903235: its line 3 is blank and is skipped",

@@ -136,8 +136,9 @@ StageResult checkerDistanceStage(const std::string& name, int repeats) {
   lyrd::TextFiles files;
   lyrd::checker::ReportFile report(files);
   lyrd::EquivalentPositionTable positions;
-  lyrd::checker::CheckRun run(program.model(), program.elements(), positions, program.form(), checker.platform, report,
-                     lyrd::checker::OutputMode::NoOutput, program.workingFolder());
+  lyrd::checker::WindowCheckSink sink(program.form(), checker.platform);
+  lyrd::checker::CheckRun run(program.model(), program.elements(), positions, sink, sink, report, lyrd::checker::OutputMode::NoOutput,
+                     program.workingFolder());
   StageResult r;
   for (int k = 0; k < repeats; ++k) {
     auto t0 = Clock::now();

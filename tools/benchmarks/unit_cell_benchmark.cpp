@@ -11,6 +11,7 @@
 #include <string>
 
 #include "checker/check_run.h"
+#include "checker/window_check_sink.h"
 #include "checker/lumet_window.h"
 #include "checker/structure/symmetry.h"
 #include "checker/structure/unit_cell.h"
@@ -74,12 +75,13 @@ int main() {
   lyrd::Form form(lyrd::checker::lumetWindowSpec());
   lyrd::TextFiles files;
   lyrd::checker::ReportFile report(files);
+  lyrd::checker::WindowCheckSink sink(form, platform);
 
   // 1. Fm-3m (192 operations with the centring) and eleven general atoms:
   //    the expansion fills the list.
   {
     lyrd::checker::CrystalModel m;
-    lyrd::checker::CheckRun run(m, elements, positions, form, platform, report, lyrd::checker::OutputMode::NoOutput, "");
+    lyrd::checker::CheckRun run(m, elements, positions, sink, sink, report, lyrd::checker::OutputMode::NoOutput, "");
     cubicCell(m, 40);
     const auto* block = positions.find("Fm-3m", lyrd::LookupRule::Checker);
     if (!block) return 1;
@@ -102,7 +104,7 @@ int main() {
   //    surroundings of the larger reach some 4,600 atoms.
   for (int cellAtoms : {150, 500}) {
     lyrd::checker::CrystalModel m;
-    lyrd::checker::CheckRun run(m, elements, positions, form, platform, report, lyrd::checker::OutputMode::NoOutput, "");
+    lyrd::checker::CheckRun run(m, elements, positions, sink, sink, report, lyrd::checker::OutputMode::NoOutput, "");
     cubicCell(m, 9);
     m.noEquivPos = 1;
     m.equivPos[1] = "x,y,z";

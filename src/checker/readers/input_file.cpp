@@ -1,6 +1,5 @@
 #include "checker/readers/input_file.h"
 
-#include "checker/lumet_window.h"
 #include "checker/readers/cif_reader.h"
 #include "checker/readers/jct_reader.h"
 #include "checker/readers/real_cif_reader.h"
@@ -43,13 +42,13 @@ bool readInputFile(CheckRun& run, InputLines& input) {
 
   CrystalModel& m = run.m;
   if (ext == "cif" && !isOwnCifLayout(input.all())) {
-    run.form.setChecked(lumet::kCifOption, true);
+    run.sink.inputForm(InputForm::Cif);
     switch (readRealCif(run, input.all())) {
       case RealCifRead::Read: return true;
       case RealCifRead::Stopped: return false;
       case RealCifRead::Unparsable:
         // Read line by line instead, as far as the line reader understands it.
-        run.SbErr("The file is read line by line");
+        run.SbErr("The file is read line by line", RunMessage::Kind::Note);
         break;
     }
   }
@@ -58,10 +57,10 @@ bool readInputFile(CheckRun& run, InputLines& input) {
   while (input.next(line)) {
     if (passedOver(line)) continue;
     if (ext == "cif") {
-      run.form.setChecked(lumet::kCifOption, true);
+      run.sink.inputForm(InputForm::Cif);
       RdCIF(run, line, input, cif);
     } else if (ext == "jst" || ext == "txt") {
-      run.form.setChecked(lumet::kJctOption, true);
+      run.sink.inputForm(InputForm::RecordLines);
       RdJCT(run, line);
     } else if (ext == "out") {
       RdOUT(run, line);
@@ -69,8 +68,7 @@ bool readInputFile(CheckRun& run, InputLines& input) {
       run.SbErr("Input Data Type Error : " + line);
       return false;
     }
-    run.form.setText(lumet::kFormulaBox, m.chemFormula + "  " + m.phaseName);
-    run.form.setText(lumet::kSpaceGroupBox, m.spaceGroup);
+    run.sink.formulaRead(m.chemFormula + "  " + m.phaseName, m.spaceGroup);
   }
   if (ext == "cif") finishCif(run, cif);
   return true;

@@ -50,7 +50,8 @@ bool boundAtomLabel(CheckRun& run, Atom& a, int n) {
     a.labelNum.resize(characterCut(a.labelNum, kMaxLabelLength - a.labelEl.size()));
   }
   run.SbErr("Label of atom " + wholeNumberText(n) + " cut to " + wholeNumberText(static_cast<long long>(kMaxLabelLength)) +
-            " characters : " + a.label());
+                " characters : " + a.label(),
+            RunMessage::Kind::Warning);
   return true;
 }
 

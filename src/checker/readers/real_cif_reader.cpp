@@ -6,7 +6,6 @@
 #include <numeric>
 #include <set>
 
-#include "checker/lumet_window.h"
 #include "checker/readers/cif_reader.h"
 #include "checker/readers/input_lines.h"
 #include "checker/readers/reader_support.h"
@@ -448,7 +447,7 @@ RealCifRead readRealCif(CheckRun& run, const std::vector<std::string>& lines) {
       run.SbErr("No data block in the file");
       return RealCifRead::Stopped;
     }
-    run.SbErr("No data block with atom sites; block " + doc.blocks[0].name + " is read");
+    run.SbErr("No data block with atom sites; block " + doc.blocks[0].name + " is read", RunMessage::Kind::Warning);
     blocks.push_back(&doc.blocks[0]);
   }
   for (cif::Block* b : blocks) m.blockNames.push_back(b->name);
@@ -458,20 +457,14 @@ RealCifRead readRealCif(CheckRun& run, const std::vector<std::string>& lines) {
     run.list1("Data Blocks with Atom Sites = " + count);
     for (std::size_t k = 0; k < blocks.size(); ++k)
       run.list1("Block " + wholeNumberText(static_cast<long long>(k + 1)) + " = " + blocks[k]->name);
-    PromptRequest p;
-    p.message = "This file holds " + count + " data blocks with atom sites." + "\r\n" +
-                "Number (1 to " + count + ") or name of the block to check";
-    p.defaultAnswer = "1";
-    p.leftTwips = 3000;
-    p.topTwips = 4000;
-    PromptResult answer = run.platform.promptResult(p);
-    if (answer.cancelled) {
+    const std::optional<std::string> answer = run.questions.dataBlock(m.blockNames);
+    if (!answer) {
       run.SbErr("Choice of the data block cancelled; nothing is checked");
       return RealCifRead::Stopped;
     }
-    chosen = blockOfAnswer(m.blockNames, answer.text);
+    chosen = blockOfAnswer(m.blockNames, *answer);
     if (chosen == 0) {
-      run.SbErr("No data block '" + trim(answer.text) + "' in the file (blocks 1 to " + count + ")");
+      run.SbErr("No data block '" + trim(*answer) + "' in the file (blocks 1 to " + count + ")");
       return RealCifRead::Stopped;
     }
     m.reportBlock = blockNameForFile(blocks[static_cast<std::size_t>(chosen - 1)]->name);
@@ -480,8 +473,7 @@ RealCifRead readRealCif(CheckRun& run, const std::vector<std::string>& lines) {
   cif::Block& b = *blocks[static_cast<std::size_t>(chosen - 1)];
   run.list1("Data Block = " + b.name);
   readBlock(run, b);
-  run.form.setText(lumet::kFormulaBox, m.chemFormula + "  " + m.phaseName);
-  run.form.setText(lumet::kSpaceGroupBox, m.spaceGroup);
+  run.sink.formulaRead(m.chemFormula + "  " + m.phaseName, m.spaceGroup);
   return RealCifRead::Read;
 }
 

@@ -23,7 +23,7 @@ const char* modeLine(OutputMode mode) {
 
 void Print0(CheckRun& run) {
   run.write("LUMET Version 9.4 (2010.04.08)");
-  run.write(" Date: " + run.platform.dateText() + "    Time: " + run.platform.timeText());
+  run.write(" Date: " + run.sink.dateText() + "    Time: " + run.sink.timeText());
   run.write(modeLine(run.mode));
   run.write(" Input File = " + run.workingFolder + "\\" + run.inputFileName);
   run.write(" Output File = " + run.report.path());

@@ -11,6 +11,11 @@ namespace lyrd::checker {
 
 namespace {
 
+// The kinds of the messages that tell no error.
+constexpr RunMessage::Kind kWarning = RunMessage::Kind::Warning;
+constexpr RunMessage::Kind kNote = RunMessage::Kind::Note;
+
+
 std::string plain(float v) { return plainNumberText(v); }
 std::string plainInt(int v) { return plainNumberText(static_cast<float>(v)); }
 float rounded(float v, int n) { return static_cast<float>(roundDecimals(v, n)); }
@@ -105,12 +110,14 @@ void lookUpPositions(CheckRun& run) {
   int have = static_cast<int>(block->positions.size());
   if (n > kMaxEquivPos) {
     run.SbErr("SPGR.txt: " + block->key + " lists " + plainInt(n) + " positions; only the first " +
-              plainInt(kMaxEquivPos) + " are used");
+                  plainInt(kMaxEquivPos) + " are used",
+              kWarning);
     n = kMaxEquivPos;
   }
   if (have < n) {
     run.SbErr("SPGR.txt: the block of " + block->key + " ends after " + plainInt(have) + " of " + plainInt(n) +
-              " positions");
+                  " positions",
+              kWarning);
     n = have;
   }
   if (n < 0) n = 0;
@@ -143,7 +150,7 @@ void Prepare(CheckRun& run) {
   std::size_t dot = run.inputFileName.rfind('.');
   std::string stem = dot == std::string::npos ? run.inputFileName : run.inputFileName.substr(0, dot);
   if (!m.reportBlock.empty()) stem += "_" + m.reportBlock;
-  run.report.setPath(run.workingFolder + "\\" + stem + ".tlr");
+  run.report.setPath((run.reportFolder.empty() ? run.workingFolder : run.reportFolder) + "\\" + stem + ".tlr");
   run.list1("Name of Output File = " + run.report.path());
   if (run.mode != OutputMode::NoOutput) {
     std::string error;
@@ -159,18 +166,22 @@ void Prepare(CheckRun& run) {
   cellGeometry(run);
   run.list1("Cell Volume Calculated = " + plain(m.volCalc));
 
+  VolumeOutcome& volume = run.outcome.volume;
+  volume = VolumeOutcome{CheckVerdict::NotChecked, m.volAuth, m.volCalc};
   if (m.volAuth > 0 && m.cellUsable) {
     float rel = std::fabs(m.volCalc - m.volAuth) / m.volCalc;
     if (rel > 0.01f) {
-      run.SbErr("Cell Volume Mismatch > 1 % ");
-      run.SbErr("VoluCalc, VoluAuth = " + plain(m.volCalc) + "  " + plain(m.volAuth));
+      volume.verdict = CheckVerdict::Mismatch;
+      run.SbErr("Cell Volume Mismatch > 1 % ", kWarning);
+      run.SbErr("VoluCalc, VoluAuth = " + plain(m.volCalc) + "  " + plain(m.volAuth), kWarning);
     } else {
-      run.SbErr("Cell Volume Check OK ");
+      volume.verdict = CheckVerdict::Ok;
+      run.SbErr("Cell Volume Check OK ", kNote);
     }
   } else if (m.volAuth > 0) {
-    run.SbErr("Cell Volume given as " + plain(m.volAuth) + " not checked: no Cell Volume calculated");
+    run.SbErr("Cell Volume given as " + plain(m.volAuth) + " not checked: no Cell Volume calculated", kNote);
   } else {
-    run.SbErr("Cell Volume not given; skip check on Cell Volume");
+    run.SbErr("Cell Volume not given; skip check on Cell Volume", kNote);
   }
 
   run.list1("NoAtomAsy = " + plainInt(m.noAtomAsy));
@@ -210,9 +221,9 @@ void Prepare(CheckRun& run) {
 void ChkCell(CheckRun& run, float a, float b, float c, float alpha, float beta, float gamma) {
   CrystalModel& m = run.m;
   if (a < 3.0f || b < 3.0f || c < 3.0f || a > 60.0f || b > 60.0f || c > 60.0f)
-    run.SbErr("Check Cell Lengths: " + plain(a) + " " + plain(b) + " " + plain(c));
+    run.SbErr("Check Cell Lengths: " + plain(a) + " " + plain(b) + " " + plain(c), kWarning);
   if (alpha < 30.0f || beta < 30.0f || gamma < 30.0f || alpha > 135.0f || beta > 135.0f || gamma > 135.0f)
-    run.SbErr("Check Axial Angles: " + plain(alpha) + " " + plain(beta) + " " + plain(gamma));
+    run.SbErr("Check Axial Angles: " + plain(alpha) + " " + plain(beta) + " " + plain(gamma), kWarning);
   run.list1("Cell Constants :");
   run.list1(plain(a) + " " + plain(b) + " " + plain(c) + " " + plain(alpha) + " " + plain(beta) + " " + plain(gamma));
 
@@ -278,15 +289,21 @@ void CompForm(CheckRun& run) {
     atomSum += m.atomListAmount[static_cast<std::size_t>(e)];
     formulaSum += m.formula.amount(e);
   }
+  ZOutcome& z = run.outcome.z;
+  z = ZOutcome{ZOutcome::Kind::NotEstimated, m.zValue, 0};
   if (formulaSum != 0) {
     float ZWK = rounded(atomSum / formulaSum, 2);
+    z.estimated = ZWK;
+    z.kind = m.zValue == 0 ? ZOutcome::Kind::Estimated
+             : m.zValue != ZWK ? ZOutcome::Kind::Replaced
+                               : ZOutcome::Kind::Agrees;
     run.list2("ZVal / ZWK = " + plain(m.zValue) + " / " + plain(ZWK));
     if (m.zValue == 0 || m.zValue != ZWK) {
       m.zValue = ZWK;
-      run.SbErr("Z-Value assumed as = " + plain(ZWK));
+      run.SbErr("Z-Value assumed as = " + plain(ZWK), kWarning);
     }
   } else {
-    run.SbErr("Chemical Formula gives no atoms; Z-Value not estimated");
+    run.SbErr("Chemical Formula gives no atoms; Z-Value not estimated", kWarning);
   }
 
   std::string atomText, formulaText;
@@ -300,13 +317,17 @@ void CompForm(CheckRun& run) {
   }
   run.list1("Formula from Atoms List = " + atomText);
   run.list1("Formula from Chem. Form = " + formulaText);
+  FormulaOutcome& formula = run.outcome.formula;
+  formula = FormulaOutcome{CheckVerdict::NotChecked, atomText, formulaText};
   if (m.noAtomAsy == 0) {
-    run.SbErr("No Atoms read in; skip check on Formula/Coordinates");
+    run.SbErr("No Atoms read in; skip check on Formula/Coordinates", kWarning);
   } else if (atomText != formulaText) {
-    run.SbErr("Formula from Atoms List = " + atomText);
-    run.SbErr("Formula from Chem  Form = " + formulaText);
+    formula.verdict = CheckVerdict::Mismatch;
+    run.SbErr("Formula from Atoms List = " + atomText, kWarning);
+    run.SbErr("Formula from Chem  Form = " + formulaText, kWarning);
   } else {
-    run.SbErr("Check of Formula/Coordinates OK ");
+    formula.verdict = CheckVerdict::Ok;
+    run.SbErr("Check of Formula/Coordinates OK ", kNote);
   }
   run.report.close();
 }
@@ -338,36 +359,47 @@ void ChkDensity(CheckRun& run) {
     float rel = std::fabs(given - m.dcEditor) / m.dcEditor;
     return rel > 0.03f;
   };
+  DensityOutcome& density = run.outcome.density;
+  density = DensityOutcome{};
+  density.computed = m.dcEditor;
+  // The verdict of a comparison that could be made.
+  auto verdict = [](bool bad) { return bad ? CheckVerdict::Mismatch : CheckVerdict::Ok; };
   bool comparable = false;
   if (m.dmAuthor > 0) {
-    run.SbErr("Dm(Author) = " + signedNumberText(m.dmAuthor));
+    density.against = DensityOutcome::Against::Measured;
+    density.given = m.dmAuthor;
+    run.SbErr("Dm(Author) = " + signedNumberText(m.dmAuthor), kNote);
     run.list1("Dm(Author) = " + plain(m.dmAuthor));
     bool bad = mismatch(m.dmAuthor, comparable);
+    if (comparable) density.verdict = verdict(bad);
     if (!comparable) {
-      run.SbErr("No Dc(Editor) calculated; skip Density Check");
+      run.SbErr("No Dc(Editor) calculated; skip Density Check", kWarning);
     } else if (bad) {
-      run.SbErr("Density Mismatch > 3% ");
-      run.SbErr("Dm, Dc(ed) = " + plain(m.dmAuthor) + "  " + plain(m.dcEditor));
+      run.SbErr("Density Mismatch > 3% ", kWarning);
+      run.SbErr("Dm, Dc(ed) = " + plain(m.dmAuthor) + "  " + plain(m.dcEditor), kWarning);
     } else {
-      run.SbErr("Density Check OK ");
+      run.SbErr("Density Check OK ", kNote);
     }
     return;
   }
-  run.SbErr("Measured Density not given");
+  run.SbErr("Measured Density not given", kNote);
   if (m.dcAuthor > 0) {
-    run.SbErr("Dc(Author) = " + plain(m.dcAuthor));
+    density.against = DensityOutcome::Against::AuthorCalculated;
+    density.given = m.dcAuthor;
+    run.SbErr("Dc(Author) = " + plain(m.dcAuthor), kNote);
     run.list1("Dc(Author) = " + plain(m.dcAuthor));
     bool bad = mismatch(m.dcAuthor, comparable);
+    if (comparable) density.verdict = verdict(bad);
     if (!comparable) {
-      run.SbErr("No Dc(Editor) calculated; skip Density Check");
+      run.SbErr("No Dc(Editor) calculated; skip Density Check", kWarning);
     } else if (bad) {
-      run.SbErr("Mismatch > 3% in D(calc)");
-      run.SbErr("Dc(au), Dc(ed) = " + plain(m.dcAuthor) + "  " + plain(m.dcEditor));
+      run.SbErr("Mismatch > 3% in D(calc)", kWarning);
+      run.SbErr("Dc(au), Dc(ed) = " + plain(m.dcAuthor) + "  " + plain(m.dcEditor), kWarning);
     } else {
-      run.SbErr("Check with D(calc) OK ");
+      run.SbErr("Check with D(calc) OK ", kNote);
     }
   } else {
-    run.SbErr("Dm, Dc not reported, Density Check Skipped");
+    run.SbErr("Dm, Dc not reported, Density Check Skipped", kNote);
   }
 }
 

@@ -190,14 +190,7 @@ void AllStr(CheckRun& run) {
   bool surroundings = true;
   if (m.noAtomCell > 300) {
     run.list2("No. of Atoms in Unit Cell = " + wholeNumberText(m.noAtomCell));
-    PromptRequest request;
-    request.message = "Computation needs a long time, No. of Atoms > 300,\r\nPut in 'Y'  if you continue, else 'N'";
-    request.defaultAnswer = "N";
-    request.leftTwips = 3000;
-    request.topTwips = 6000;
-    // Cancel declines as "N" does; any other answer, an empty one included, goes on.
-    const PromptResult answer = run.platform.promptResult(request);
-    surroundings = !answer.cancelled && answer.text != "N";
+    surroundings = run.questions.buildSurroundings(m.noAtomCell);
   }
   CelRange(run);
   if (surroundings) {

@@ -1,6 +1,7 @@
 #include "frontends/batch/checker_batch.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <ostream>
 #include <sstream>
@@ -28,6 +29,11 @@ struct FileResult {
 // block's name. Runs whose reports may be the same file therefore have stems
 // that are equal or one the other's followed by "_".
 std::string reportStem(const std::string& file) { return file.substr(0, file.rfind('.')); }
+// With --out every report goes into one folder: files of the same name in
+// different folders meet there.
+std::string reportStemIn(const std::string& file, bool oneFolder) {
+  return reportStem(oneFolder ? std::filesystem::path(file).filename().string() : file);
+}
 bool reportsMayMeet(const std::string& a, const std::string& b) {
   auto under = [](const std::string& longer, const std::string& stem) {
     return longer.size() > stem.size() && longer[stem.size()] == '_' && startsWith(longer, stem);
@@ -46,15 +52,17 @@ void printJson(const std::vector<Verdict>& rows, std::ostream& out) {
   out << "{\"files\": [";
   for (std::size_t i = 0; i < rows.size(); ++i)
     out << (i ? ",\n  " : "\n  ") << "{\"file\": " << jsonText(rows[i].file) << verdictJsonMembers(rows[i]) << "}";
-  out << "\n]}\n";
+  out << "\n]" << tableOriginsJson({"ATMDAT2.txt", "SPGR.txt"}) << "}\n";
 }
 
 }  // namespace
 
 const char* checkerBatchUsage() {
-  return "  lumet9 --batch --data DIR [--mode none|minimum|standard|maximum] [--range 5.0]\n"
-         "         [--surroundings yes|no] [--jobs N] [--block N|NAME] [--json] FILE...\n"
-         "                              check files of DIR's Working folder and print what List 2\n"
+  return "  lumet9 --batch [--data DIR] [--mode none|minimum|standard|maximum] [--range 5.0]\n"
+         "         [--surroundings yes|no] [--jobs N] [--block N|NAME] [--out FOLDER] [--json] FILE...\n"
+         "                              check files (with --data: files of DIR's Working folder; without:\n"
+         "                              paths, absolute or from the current folder, each report beside\n"
+         "                              its file; --out FOLDER: every report there) and print what List 2\n"
          "                              shows for each, then a table of verdicts (--json: one JSON\n"
          "                              document instead). --mode is the output mode of the reports\n"
          "                              (default minimum), --range the bond search range of\n"
@@ -71,84 +79,113 @@ const char* checkerBatchUsage() {
          "                              or the entries kavro4 --batch writes for the questions. One\n"
          "                              table row per entry (--json: one JSON object a line), then a\n"
          "                              summary. --reports writes each entry's <number>.tlr into the\n"
-         "                              Working folder; otherwise no file is written.\n"
+         "                              Working folder (or --out FOLDER); otherwise no file is written.\n"
          "                              Exit status: 0 every file or entry checked, 1 one could not be\n"
-         "                              read, 2 bad usage.\n";
+         "                              read or there is no element data (ATMDAT2.txt), 2 bad usage.\n";
+}
+
+std::string readCheckerBatchOptions(const std::vector<std::string>& args, CheckerBatchOptions& o) {
+  auto text = [](std::string& into) { return [&into](const std::string& v) { into = v; return std::string(); }; };
+  auto flag = [](bool& into) { return [&into](const std::string&) { into = true; return std::string(); }; };
+  auto question = [&o](std::string& into) {
+    return [&o, &into](const std::string& v) {
+      into = v;
+      o.selection.question = true;
+      return std::string();
+    };
+  };
+  const std::vector<BatchOption> table = {
+      {"--data", "--data needs a folder", text(o.settings.dataFolder)},
+      {"--out", "--out needs a folder", text(o.settings.reportFolder)},
+      {"--mode", "--mode needs a value",
+       [&o](const std::string& mode) {
+         o.settings.mode = mode;
+         if (mode != "none" && mode != "minimum" && mode != "standard" && mode != "maximum")
+           return "--mode is none, minimum, standard or maximum, not '" + mode + "'";
+         return std::string();
+       }},
+      {"--range", "--range needs a number",
+       [&o](const std::string& range) {
+         o.settings.range = range;
+         std::size_t used = 0;
+         double r = leadingNumber(range, used);
+         if (used == 0 || used != range.size() || !(r > 0))
+           return "--range needs a positive number, not '" + range + "'";
+         return std::string();
+       }},
+      {"--surroundings", "--surroundings is yes or no",
+       [&o](const std::string& s) {
+         if (s != "yes" && s != "no") return std::string("--surroundings is yes or no");
+         o.settings.surroundings = s == "yes";
+         return std::string();
+       }},
+      {"--jobs", "--jobs needs a number",
+       [&o](const std::string& n) {
+         std::size_t used = 0;
+         double j = leadingNumber(n, used);
+         if (used == 0 || used != n.size() || !(j >= 1) || j > 1024 || j != static_cast<int>(j))
+           return "--jobs needs a whole number from 1 to 1024, not '" + n + "'";
+         o.jobs = static_cast<int>(j);
+         return std::string();
+       }},
+      {"--block", "--block needs a block number or name",
+       [&o](const std::string& b) {
+         o.block = b;
+         return trim(b).empty() ? std::string("--block needs a block number or name") : std::string();
+       }},
+      {"--json", nullptr, flag(o.json)},
+      {"--database", nullptr, flag(o.database)},
+      {"--reports", nullptr, flag(o.reports)},
+      {"--name", "--name needs a text", question(o.selection.name)},
+      {"--formula", "--formula needs a text", question(o.selection.formula)},
+      {"--space-group", "--space-group needs a text", question(o.selection.spaceGroup)},
+  };
+  if (std::string why = readOptions(args, table, [&o](const std::string& a) { o.files.push_back(a); }); !why.empty())
+    return why;
+  if (o.database) {
+    if (o.settings.dataFolder.empty()) return "--database needs --data DIR";
+    if (!o.block.empty()) return "--block goes with CIF files; database entries have no data blocks";
+    for (const std::string& f : o.files)
+      if (f.find_first_of("./\\") != std::string::npos)
+        return "--database checks entries of the database, not files such as '" + f + "'";
+    if (o.selection.question && !o.files.empty()) return "accession numbers and questions do not go together";
+    o.selection.accessions = o.files;
+    return {};
+  }
+  if (o.reports) return "--reports goes with --database (a file's report is always written)";
+  if (o.selection.question) return "--name, --formula and --space-group go with --database";
+  if (o.files.empty()) return "--batch needs at least one FILE";
+  return {};
 }
 
 int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  CheckerSettings settings;
-  DatabaseSelection selection;
-  std::string block;
-  bool json = false, database = false, reports = false;
-  int jobs = coreCount();
-  std::vector<std::string> files;
-  BatchArguments options(args, "lumet9", err);
-  auto usage = [&options](const std::string& why) { return options.usage(why); };
-  auto value = [&options](std::string& into) { return options.value(into); };
-  for (std::string a; options.next(a);) {
-    if (a == "--data") {
-      if (!value(settings.dataFolder)) return usage("--data needs a folder");
-    } else if (a == "--mode") {
-      std::string& mode = settings.mode;
-      if (!value(mode)) return usage("--mode needs a value");
-      if (mode != "none" && mode != "minimum" && mode != "standard" && mode != "maximum")
-        return usage("--mode is none, minimum, standard or maximum, not '" + mode + "'");
-    } else if (a == "--range") {
-      std::string& range = settings.range;
-      if (!value(range)) return usage("--range needs a number");
-      std::size_t used = 0;
-      double r = leadingNumber(range, used);
-      if (used == 0 || used != range.size() || !(r > 0)) return usage("--range needs a positive number, not '" + range + "'");
-    } else if (a == "--surroundings") {
-      std::string s;
-      if (!value(s) || (s != "yes" && s != "no")) return usage("--surroundings is yes or no");
-      settings.surroundings = s == "yes";
-    } else if (a == "--jobs") {
-      std::string n;
-      if (!value(n)) return usage("--jobs needs a number");
-      std::size_t used = 0;
-      double j = leadingNumber(n, used);
-      if (used == 0 || used != n.size() || !(j >= 1) || j > 1024 || j != static_cast<int>(j))
-        return usage("--jobs needs a whole number from 1 to 1024, not '" + n + "'");
-      jobs = static_cast<int>(j);
-    } else if (a == "--block") {
-      if (!value(block) || trim(block).empty()) return usage("--block needs a block number or name");
-    } else if (a == "--json") {
-      json = true;
-    } else if (a == "--database") {
-      database = true;
-    } else if (a == "--reports") {
-      reports = true;
-    } else if (a == "--name" || a == "--formula" || a == "--space-group") {
-      std::string& q = a == "--name" ? selection.name : a == "--formula" ? selection.formula : selection.spaceGroup;
-      if (!value(q)) return usage(a + " needs a text");
-      selection.question = true;
-    } else if (startsWith(a, "--")) {
-      return usage("unknown option '" + a + "'");
-    } else {
-      files.push_back(a);
-    }
+  CheckerBatchOptions o;
+  if (std::string why = readCheckerBatchOptions(args, o); !why.empty()) return batchUsage(err, "lumet9", why);
+  if (!o.settings.reportFolder.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(o.settings.reportFolder, ec);
+    if (!std::filesystem::is_directory(o.settings.reportFolder, ec))
+      return batchUsage(err, "lumet9", "--out " + o.settings.reportFolder + " is no folder and cannot be made");
   }
-  if (settings.dataFolder.empty()) return usage("--batch needs --data DIR");
-  if (database) {
-    if (!block.empty()) return usage("--block goes with CIF files; database entries have no data blocks");
-    for (const std::string& f : files)
-      if (f.find_first_of("./\\") != std::string::npos)
-        return usage("--database checks entries of the database, not files such as '" + f + "'");
-    if (selection.question && !files.empty()) return usage("accession numbers and questions do not go together");
-    selection.accessions = files;
-    DatabaseRun run{settings, selection, reports, json, jobs};
+  if (o.database) {
+    DatabaseRun run{o.settings, o.selection, o.reports, o.json, o.jobs};
     return runDatabaseCheck(run, out, err);
   }
-  if (reports) return usage("--reports goes with --database (a file's report is always written)");
-  if (selection.question) return usage("--name, --formula and --space-group go with --database");
-  if (files.empty()) return usage("--batch needs at least one FILE of the working folder");
+  const std::vector<std::string>& files = o.files;
+  const std::string& block = o.block;
+  const bool json = o.json;
+  const CheckerSettings& settings = o.settings;
 
-  std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(jobs), files.size());
+  std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(o.jobs), files.size());
   std::vector<std::unique_ptr<BatchChecker>> checkers;
   for (std::size_t w = 0; w < workers; ++w) checkers.push_back(std::make_unique<BatchChecker>(settings));
   for (const std::string& s : checkers[0]->startUpMessages()) err << "lumet9: " << s << "\n";
+  // Without element data every atom would be an error and every verdict
+  // hollow: nothing is checked and no report written.
+  if (!checkers[0]->hasElements()) {
+    err << "lumet9: no element data (ATMDAT2.txt); no file was checked\n";
+    return 1;
+  }
 
   std::vector<Verdict> rows;
   Progress progress;
@@ -167,16 +204,19 @@ int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std
         return r;
       },
       [&](FileResult& r) {
-        out << r.transcript;
+        // Flushed file by file: what was checked stays printed whatever
+        // becomes of a later file.
+        out << r.transcript << std::flush;
         for (Verdict& v : r.rows) {
-          if (!v.read) status = 1;
+          if (!v.outcome.read) status = 1;
           rows.push_back(std::move(v));
         }
         ++shown;
         progress.show("lumet9: checked " + std::to_string(shown) + " of " + std::to_string(files.size()) + " files");
       },
       reportsMayMeet);
-  for (const std::string& f : files) pool.submit(f, reportStem(f));
+  const bool oneFolder = !o.settings.reportFolder.empty();
+  for (const std::string& f : files) pool.submit(f, reportStemIn(f, oneFolder));
   pool.finish();
   progress.done();
   if (json)

@@ -17,7 +17,23 @@
 #include <string>
 #include <vector>
 
+#include "frontends/batch/checker_verdict.h"
+#include "frontends/batch/database_check.h"
+
 namespace lyrd::checker {
+
+// The arguments of lumet9 --batch, read and checked against each other.
+struct CheckerBatchOptions {
+  CheckerSettings settings;
+  DatabaseSelection selection;  // the accession numbers of --database are its plain arguments
+  std::string block;
+  bool json = false, database = false, reports = false;
+  int jobs = coreCount();
+  std::vector<std::string> files;
+};
+
+// Reads `args` into `into`: "" when they make a run, else what is wrong.
+std::string readCheckerBatchOptions(const std::vector<std::string>& args, CheckerBatchOptions& into);
 
 int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // The options' text for --help.

@@ -2,103 +2,188 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
-#include "checker/lumet_program.h"
-#include "checker/lumet_window.h"
+#include "checker/checker.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
+#include "shared/toolkit/paths.h"
+#include "shared/toolkit/platform.h"
+#include "shared/toolkit/table_location.h"
 
 namespace lyrd::checker {
 
-// The desktop of a batch run: the data folder at start-up, the fixed answer
-// to the question whether to build the surroundings of a large cell, and the
-// block to check when a CIF holds several.
-class BatchChecker::Desktop : public Platform {
+// What a batch run shows and answers: List2's lines are kept for the
+// transcript (List1 and the window's boxes are nobody's), the question for
+// a large cell takes the settings' answer and the block question the block
+// asked for.
+class BatchChecker::Sink : public CheckSink, public CheckQuestions {
  public:
-  Desktop(std::string dataFolder, bool surroundings)
-      : dataFolder_(std::move(dataFolder)), surroundings_(surroundings) {}
-  PromptResult promptResult(const PromptRequest& request) override {
-    if (startsWith(request.message, "Computation needs a long time")) return {surroundings_ ? "Y" : "N", false};
-    if (startsWith(request.message, "This file holds")) return {blockAnswer_, false};
-    if (first_) {
-      first_ = false;
-      return {dataFolder_, false};
-    }
-    return {request.defaultAnswer, false};
-  }
-  std::string clipboardText() override { return {}; }
-  void clearClipboard() override {}
+  explicit Sink(bool surroundings) : surroundings_(surroundings) {}
+
+  void infoLine(std::string_view) override {}
+  void warningLine(std::string_view line) override { shown_.emplace_back(line); }
+  void errorListLine(std::string_view line, RunMessage::Kind) override { shown_.emplace_back(line); }
+  void inputFile(std::string_view) override {}
+  void inputForm(InputForm) override {}
+  void formulaRead(std::string_view, std::string_view) override {}
+  void bondRangeReplaced(std::string_view) override {}
   std::string dateText() override { return currentDateText(); }
   std::string timeText() override { return currentTimeText(); }
+  bool buildSurroundings(int) override { return surroundings_; }
+  std::optional<std::string> dataBlock(const std::vector<std::string>&) override { return blockAnswer_; }
+
   void setBlockAnswer(std::string answer) { blockAnswer_ = std::move(answer); }
+  // The List2 lines of the run since the last call.
+  std::vector<std::string> takeShown() { return std::exchange(shown_, {}); }
 
  private:
+  std::vector<std::string> shown_;
   std::string blockAnswer_ = "1";
-  std::string dataFolder_;
   bool surroundings_;
-  bool first_ = true;
 };
 
 namespace {
-
-bool has(const std::vector<std::string>& list, std::string_view text) {
-  return std::find(list.begin(), list.end(), text) != list.end();
-}
-
-std::string checkVerdict(const std::vector<std::string>& errs, std::initializer_list<const char*> ok,
-                         std::initializer_list<const char*> bad) {
-  for (const char* b : bad)
-    if (has(errs, b)) return "mismatch";
-  for (const char* o : ok)
-    if (has(errs, o)) return "ok";
-  return "-";
-}
 
 std::string padded(std::string text, std::size_t width) {
   if (text.size() < width) text.append(width - text.size(), ' ');
   return text;
 }
 
+OutputMode modeOf(const std::string& mode) {
+  if (mode == "none") return OutputMode::NoOutput;
+  if (mode == "standard") return OutputMode::Standard;
+  if (mode == "maximum") return OutputMode::Maximum;
+  return OutputMode::Minimum;
+}
+
+const char* zKindText(ZOutcome::Kind kind) {
+  switch (kind) {
+    case ZOutcome::Kind::Agrees: return "given";
+    case ZOutcome::Kind::Estimated: return "estimated";
+    case ZOutcome::Kind::Replaced: return "replaced";
+    case ZOutcome::Kind::NotEstimated: break;
+  }
+  return "not estimated";
+}
+
+// The length of the UTF-8 sequence that starts at s[i]; 0 when the bytes
+// there are no well-formed sequence (a stray continuation byte, a sequence
+// cut short, an overlong form, a surrogate or a code point beyond U+10FFFF).
+std::size_t utf8Length(std::string_view s, std::size_t i) {
+  const auto byte = [&s](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char b = byte(i);
+  if (b < 0x80) return 1;
+  std::size_t n = 0;
+  unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
+  if (b >= 0xC2 && b <= 0xDF) n = 2;
+  else if (b == 0xE0) n = 3, lo = 0xA0;
+  else if (b == 0xED) n = 3, hi = 0x9F;
+  else if (b >= 0xE1 && b <= 0xEF) n = 3;
+  else if (b == 0xF0) n = 4, lo = 0x90;
+  else if (b >= 0xF1 && b <= 0xF3) n = 4;
+  else if (b == 0xF4) n = 4, hi = 0x8F;
+  else return 0;
+  if (i + n > s.size()) return 0;
+  if (byte(i + 1) < lo || byte(i + 1) > hi) return 0;
+  for (std::size_t k = 2; k < n; ++k)
+    if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
+  return n;
+}
+
 }  // namespace
 
 BatchChecker::BatchChecker(const CheckerSettings& settings)
-    : desktop_(std::make_unique<Desktop>(settings.dataFolder, settings.surroundings)),
-      program_(std::make_unique<LumetProgram>(*desktop_)), range_(settings.range) {
-  Form& form = program_->form();
-  form.open();
-  const std::string& mode = settings.mode;
-  const char* button = mode == "none" ? lumet::kNoOutputOption : mode == "standard" ? lumet::kStandardOption
-                       : mode == "maximum"                  ? lumet::kMaximumOption
-                                                            : lumet::kMinimumOption;
-  form.click(button);
-  form.click(lumet::kStartButton);
-  startUp_ = form.listItems(lumet::kWarnings);
+    : checker_(std::make_unique<Checker>()), sink_(std::make_unique<Sink>(settings.surroundings)),
+      range_(settings.range), anywhere_(settings.filesAnywhere()) {
+  ElementTableNews news = checker_->loadElements();
+  if (!news.origin.empty()) startUp_.push_back(news.origin);
+  startUp_.insert(startUp_.end(), news.problems.begin(), news.problems.end());
+  for (const std::string& line : checker_->refreshPositions()) startUp_.push_back(line);
+  checker_->setMode(modeOf(settings.mode));
+  checker_->setReportFolder(settings.reportFolder);
+  if (anywhere_) return;
+  const std::string folder = workingFolderOf(settings.dataFolder);
+  checker_->setWorkingFolder(folder);
+  if (trim(settings.dataFolder).empty())
+    startUp_.push_back("No data folder was given; File 1 lists the folder " + folder);
+  if (std::optional<std::string> missing = missingWorkingFolder(folder))
+    startUp_.push_back(*missing + "; File 1 stays empty");
+  files_ = listedFiles(folder);
 }
+
+bool BatchChecker::hasElements() const { return checker_->hasElements(); }
 
 BatchChecker::~BatchChecker() = default;
 
-const std::string& BatchChecker::workingFolder() const { return program_->workingFolder(); }
+const std::string& BatchChecker::workingFolder() const { return checker_->workingFolder(); }
+
+bool BatchChecker::listed(const std::string& file) {
+  if (anywhere_) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(nativePath(checker_->workingFolder() + "\\" + file), ec);
+  }
+  if (std::binary_search(files_.begin(), files_.end(), file)) return true;
+  files_ = listedFiles(checker_->workingFolder());
+  return std::binary_search(files_.begin(), files_.end(), file);
+}
 
 bool BatchChecker::runFile(const std::string& file, const std::string& blockAnswer) {
-  Form& form = program_->form();
-  desktop_->setBlockAnswer(blockAnswer);
-  form.setText(lumet::kBondSearchBox, range_);
-  form.refreshFolder(lumet::kFileList);
-  const auto& listed = form.listItems(lumet::kFileList);
-  return std::find(listed.begin(), listed.end(), file) != listed.end() && form.itemClick(lumet::kFileList, file);
+  if (!listed(file)) return false;
+  sink_->setBlockAnswer(blockAnswer);
+  CheckRequest request;
+  request.name = file;
+  request.bondRange = range_;
+  checker_->run(request, *sink_, *sink_);
+  return true;
+}
+
+std::vector<Verdict> BatchChecker::checkPath(const std::string& path, const std::string& block) {
+  const std::filesystem::path p(path);
+  const std::string name = p.filename().string();
+  std::error_code ec;
+  if (name.empty() || !std::filesystem::is_regular_file(p, ec)) {
+    Verdict v;
+    v.file = path;
+    v.warningsShown.push_back("No file " + path + (ec ? ": " + ec.message() : std::string()));
+    return {v};
+  }
+  checker_->setWorkingFolder(p.has_parent_path() ? p.parent_path().string() : std::string("."));
+  std::vector<Verdict> rows = checkFileRuns(name, block);
+  // The rows are named by the path as given: "name" or "name:block".
+  for (Verdict& v : rows) v.file = path + v.file.substr(name.size());
+  return rows;
 }
 
 std::vector<Verdict> BatchChecker::checkFile(const std::string& file, const std::string& block) {
+  try {
+    if (anywhere_) return checkPath(file, block);
+    return checkFileRuns(file, block);
+  } catch (const std::exception& e) {
+    return {stopped(file, e)};
+  }
+}
+
+Verdict BatchChecker::stopped(const std::string& name, const std::exception& e) {
+  checker_->report().close();
+  Verdict v;
+  v.file = name;
+  v.warningsShown = sink_->takeShown();
+  v.warningsShown.push_back(std::string("The check stopped: ") + e.what() + "; nothing more is known of " + name);
+  return v;
+}
+
+std::vector<Verdict> BatchChecker::checkFileRuns(const std::string& file, const std::string& block) {
   std::vector<Verdict> rows;
   if (!runFile(file, block.empty() ? "1" : block)) {
     Verdict v;
     v.file = file;
-    v.warningsShown.push_back("No file " + file + " in the working folder " + program_->workingFolder());
+    v.warningsShown.push_back("No file " + file + " in the working folder " + checker_->workingFolder());
     rows.push_back(std::move(v));
     return rows;
   }
-  const std::vector<std::string> names = program_->model().blockNames;
+  const std::vector<std::string> names = checker_->model().blockNames;
   if (!block.empty()) {
     // A file of one block asks no question: the block must be that one.
     const bool one = names.size() <= 1;
@@ -107,10 +192,11 @@ std::vector<Verdict> BatchChecker::checkFile(const std::string& file, const std:
       Verdict v;
       v.file = file + ":" + block;
       v.warningsShown.push_back("No data block '" + block + "' in " + file);
+      sink_->takeShown();
       rows.push_back(std::move(v));
       return rows;
     }
-    const int k = program_->lastRunRead() ? program_->model().blockChosen : 0;
+    const int k = checker_->lastRunRead() ? checker_->model().blockChosen : 0;
     rows.push_back(verdictOfRun(file + ":" + (k >= 1 && k <= static_cast<int>(names.size()) ? names[k - 1] : block)));
     return rows;
   }
@@ -127,30 +213,24 @@ std::vector<Verdict> BatchChecker::checkFile(const std::string& file, const std:
 }
 
 Verdict BatchChecker::checkLines(const std::string& name, std::vector<std::string> lines, bool writeReport) {
-  program_->form().setText(lumet::kBondSearchBox, range_);
-  program_->checkLines(name, std::move(lines), writeReport);
+  CheckRequest request;
+  request.name = name;
+  request.lines = &lines;
+  request.writeReport = writeReport;
+  request.bondRange = range_;
+  try {
+    checker_->run(request, *sink_, *sink_);
+  } catch (const std::exception& e) {
+    return stopped(name, e);
+  }
   return verdictOfRun(name);
 }
 
 Verdict BatchChecker::verdictOfRun(const std::string& name) {
-  const CrystalModel& m = program_->model();
   Verdict v;
   v.file = name;
-  v.read = program_->lastRunRead();
-  v.cellAtoms = m.noAtomCell;
-  v.z = m.zValue;
-  v.volume = checkVerdict(m.errList, {"Cell Volume Check OK "}, {"Cell Volume Mismatch > 1 % "});
-  v.density = checkVerdict(m.errList, {"Density Check OK ", "Check with D(calc) OK "},
-                           {"Density Mismatch > 3% ", "Mismatch > 3% in D(calc)"});
-  v.shortBonds = static_cast<int>(m.shortBonds.size());
-  v.warnings = static_cast<int>(m.warnContacts.size());
-  v.molecules = m.nMol;
-  v.errors = m.noErr;
-  for (const std::string& e : m.errList)
-    if (startsWith(e, "Z-Value assumed as = ")) v.zReplaced = true;
-  v.warningsShown = program_->form().listItems(lumet::kWarnings);
-  for (const std::string& s : v.warningsShown)
-    if (s.find("Error") != std::string::npos || startsWith(s, "Overflow")) v.hasErrors = true;
+  v.outcome = checker_->outcome();
+  v.warningsShown = sink_->takeShown();
   return v;
 }
 
@@ -162,47 +242,84 @@ int coreCount() {
 std::string jsonText(std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out = "\"";
-  for (char c : s) {
-    unsigned char u = static_cast<unsigned char>(c);
+  for (std::size_t i = 0; i < s.size();) {
+    const char c = s[i];
+    const unsigned char u = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
+      ++i;
     } else if (u < 0x20) {
       out += "\\u00";
       out += kHex[u >> 4];
       out += kHex[u & 15];
+      ++i;
+    } else if (std::size_t n = utf8Length(s, i); n > 0) {
+      out.append(s.substr(i, n));
+      i += n;
     } else {
-      out += c;
+      out += "\\u00";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+      ++i;
     }
   }
   return out + "\"";
 }
 
+std::string tableOriginsJson(std::initializer_list<const char*> names) {
+  std::string members;
+  for (const char* name : names) {
+    const TableLocation where = locateTable(name);
+    if (!where.found || where.folder.empty()) continue;
+    members += (members.empty() ? "" : ", ") + jsonText(name) + ": " + jsonText(where.folder);
+  }
+  return members.empty() ? std::string() : ", \"tables\": {" + members + "}";
+}
+
+const char* verdictText(CheckVerdict v) {
+  switch (v) {
+    case CheckVerdict::Ok: return "ok";
+    case CheckVerdict::Mismatch: return "mismatch";
+    case CheckVerdict::NotChecked: break;
+  }
+  return "-";
+}
+
 std::string verdictTableHead(std::size_t width, const char* first) {
   char buf[256];
-  std::snprintf(buf, sizeof buf, "%s %6s %8s %8s %8s %6s %6s %9s %6s\n", padded(first, width).c_str(), "atoms", "Z",
-                "volume", "density", "short", "warn", "molecules", "errors");
+  std::snprintf(buf, sizeof buf, "%s %6s %8s %8s %8s %6s %6s %9s %6s %8s %6s\n", padded(first, width).c_str(),
+                "atoms", "Z", "volume", "density", "short", "warn", "molecules", "errors", "warnings", "notes");
   return buf;
 }
 
 std::string verdictTableRow(const Verdict& v, std::size_t width) {
   std::string name = padded(v.file, width);
-  if (!v.read) return name + " not read\n";
+  const CheckOutcome& o = v.outcome;
+  if (!o.read) return name + " not read\n";
   char buf[512];
-  std::snprintf(buf, sizeof buf, "%s %6d %8s %8s %8s %6d %6d %9d %6d\n", name.c_str(), v.cellAtoms,
-                plainNumberText(v.z).c_str(), v.volume.c_str(), v.density.c_str(), v.shortBonds, v.warnings,
-                v.molecules, v.errors);
+  std::snprintf(buf, sizeof buf, "%s %6d %8s %8s %8s %6d %6d %9d %6d %8d %6d\n", name.c_str(), o.cellAtoms,
+                plainNumberText(o.z.used()).c_str(), verdictText(o.volume.verdict), verdictText(o.density.verdict),
+                o.shortBonds, o.warningContacts, o.molecules, messageCount(o, RunMessage::Kind::Error),
+                messageCount(o, RunMessage::Kind::Warning), messageCount(o, RunMessage::Kind::Note));
   return buf;
 }
 
 std::string verdictJsonMembers(const Verdict& v) {
+  const CheckOutcome& o = v.outcome;
   std::string out = ", \"read\": ";
-  out += v.read ? "true" : "false";
-  if (v.read) {
-    out += ", \"cellAtoms\": " + std::to_string(v.cellAtoms) + ", \"z\": " + plainNumberText(v.z) +
-           ", \"volume\": " + jsonText(v.volume) + ", \"density\": " + jsonText(v.density) +
-           ", \"shortBonds\": " + std::to_string(v.shortBonds) + ", \"warningContacts\": " + std::to_string(v.warnings) +
-           ", \"molecules\": " + std::to_string(v.molecules) + ", \"errors\": " + std::to_string(v.errors);
+  out += o.read ? "true" : "false";
+  if (o.read) {
+    auto count = [&o](RunMessage::Kind kind) { return std::to_string(messageCount(o, kind)); };
+    out += ", \"cellAtoms\": " + std::to_string(o.cellAtoms) + ", \"z\": " + plainNumberText(o.z.used()) +
+           ", \"volume\": " + jsonText(verdictText(o.volume.verdict)) +
+           ", \"density\": " + jsonText(verdictText(o.density.verdict)) +
+           ", \"shortBonds\": " + std::to_string(o.shortBonds) +
+           ", \"warningContacts\": " + std::to_string(o.warningContacts) +
+           ", \"molecules\": " + std::to_string(o.molecules) + ", \"errors\": " + count(RunMessage::Kind::Error) +
+           ", \"warnings\": " + count(RunMessage::Kind::Warning) + ", \"notes\": " + count(RunMessage::Kind::Note) +
+           ", \"zFrom\": " + jsonText(zKindText(o.z.kind)) + ", \"zGiven\": " + plainNumberText(o.z.given);
+    if (o.z.kind != ZOutcome::Kind::NotEstimated) out += ", \"zEstimated\": " + plainNumberText(o.z.estimated);
   }
   out += ", \"messages\": [";
   for (std::size_t k = 0; k < v.warningsShown.size(); ++k) out += (k ? ", " : "") + jsonText(v.warningsShown[k]);

@@ -1,71 +1,94 @@
-// The checker as the batch modes run it: one checker per worker thread (its
-// own window model, desktop, reference tables and report file, so runs on
-// different threads share nothing), and the verdict of one run.
+// The checker as the batch modes run it: one Checker per worker thread (its
+// own model, reference tables and report file, so runs on different threads
+// share nothing), called through the checker's seam with the batch's own
+// sink and answers; and the table row and JSON object of one run, read from
+// the run's typed outcome.
 #pragma once
+#include <exception>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "checker/lumet_program.h"
+#include "checker/check_outcome.h"
 
 namespace lyrd::checker {
 
-// The answers of the batch's desktop and the settings every run uses.
+class Checker;
+
+// The answers of the batch and the settings every run uses.
 struct CheckerSettings {
   std::string dataFolder;
   std::string mode = "minimum";  // none, minimum, standard or maximum
   std::string range = "5.0";     // txtBondSearch
   bool surroundings = true;      // the answer for cells of more than 300 atoms
+  // Without a data folder the files are paths (absolute, or relative to the
+  // current folder) and each report is written beside its file.
+  bool filesAnywhere() const { return dataFolder.empty(); }
+  std::string reportFolder;  // --out: every report written there instead
 };
 
-// What the table, the JSON and the summary say of one run.
+// What the table, the JSON and the summary say of one run: its name, what
+// the run found, and what List2 showed.
 struct Verdict {
   std::string file;
-  bool read = false;
-  int cellAtoms = 0;
-  float z = 0;
-  std::string volume, density;  // "ok", "mismatch" or "-"
-  int shortBonds = 0, warnings = 0, molecules = 0, errors = 0;
-  bool zReplaced = false;   // the formula check put its own Z in place
-  bool hasErrors = false;   // List2 shows an error or an overflow
+  CheckOutcome outcome;
   std::vector<std::string> warningsShown;  // List2 of the run
 };
 
-// One started checker: the window's start-up answered and START pressed in
-// the output mode of the settings.
+// One started checker: its tables read, the working folder of the settings'
+// data folder listed once, the output mode of the settings.
 class BatchChecker {
  public:
   explicit BatchChecker(const CheckerSettings& settings);
   ~BatchChecker();
 
-  // What List2 showed at start-up (problems with tables or folders).
+  // What the window's List2 would show at start-up (problems with tables or folders).
   const std::vector<std::string>& startUpMessages() const { return startUp_; }
+  // Whether ATMDAT2.txt gave element data: without them no run can check an atom.
+  bool hasElements() const;
   const std::string& workingFolder() const;
 
-  // The rows of a click on `file` of the working folder (a file not listed
-  // there is not read): one, or one per data block of a CIF of several (named
-  // file:block), or with a `block` number or name only the row of that block.
+  // The rows of checking `file` of the working folder as a click in File 1
+  // would (a file not listed there is not read): one, or one per data block
+  // of a CIF of several (named file:block), or with a `block` number or name
+  // only the row of that block. A check that throws gives one row, not
+  // read, with the reason after the lines List2 showed so far.
   std::vector<Verdict> checkFile(const std::string& file, const std::string& block = {});
-  // A run on record lines held in memory, as the file `name` holding them.
+  // A run on record lines held in memory, as the file `name` holding them
+  // (a run that throws as above).
   Verdict checkLines(const std::string& name, std::vector<std::string> lines, bool writeReport);
 
  private:
-  Verdict verdictOfRun(const std::string& name);
-  // One click on `file` with `blockAnswer` for the block question; false
+  std::vector<Verdict> checkFileRuns(const std::string& file, const std::string& block);
+  Verdict stopped(const std::string& name, const std::exception& e);
+  class Sink;
+  // One run on `file` with `blockAnswer` for the block question; false
   // when the file is not in the working folder.
   bool runFile(const std::string& file, const std::string& blockAnswer);
+  Verdict verdictOfRun(const std::string& name);
+  // Whether File 1 would list `file`: the folder is listed once, and again
+  // only for a name that listing lacks (a file written since).
+  bool listed(const std::string& file);
 
-  class Desktop;
-  std::unique_ptr<Desktop> desktop_;
-  std::unique_ptr<LumetProgram> program_;
+  // A file given by its path: the run in its folder, the rows named by the path.
+  std::vector<Verdict> checkPath(const std::string& path, const std::string& block);
+
+  std::unique_ptr<Checker> checker_;
+  std::unique_ptr<Sink> sink_;
   std::string range_;
   std::vector<std::string> startUp_;
+  std::vector<std::string> files_;  // the working folder as File 1 lists it, sorted
+  bool anywhere_ = false;           // files are paths, each run in its file's folder
 };
 
 // The number of cores (at least 1).
 int coreCount();
-// A text as a JSON string.
+// A text as a JSON string. Bytes that are not UTF-8 are written as \u00XX
+// of the byte (valid UTF-8 is kept as it is, so such an escape always
+// stands for one raw byte of the text).
 std::string jsonText(std::string_view s);
 // The column heads of the verdict table, the name column `width` wide under `first`.
 std::string verdictTableHead(std::size_t width, const char* first = "file");
@@ -73,5 +96,10 @@ std::string verdictTableHead(std::size_t width, const char* first = "file");
 std::string verdictTableRow(const Verdict& v, std::size_t width);
 // The members of a verdict's JSON object after its name ("file" or "entry").
 std::string verdictJsonMembers(const Verdict& v);
+// `, "tables": {NAME: FOLDER, ...}` for the reference tables of `names` that
+// are read from elsewhere than the current folder; "" when all are here.
+std::string tableOriginsJson(std::initializer_list<const char*> names);
+// The texts of the verdicts in the table and the JSON: "ok", "mismatch", "-".
+const char* verdictText(CheckVerdict v);
 
 }  // namespace lyrd::checker

@@ -1,5 +1,6 @@
 #include "frontends/batch/database_check.h"
 
+#include <cmath>
 #include <memory>
 #include <ostream>
 #include <unordered_map>
@@ -45,21 +46,30 @@ struct EntryJob {
   std::vector<std::string> lines;
 };
 
+// A Z replaced by an estimate this far from it (relative to the estimate)
+// or farther is more than a rounding of the given one.
+constexpr float kFarZ = 0.05f;
+
 struct Summary {
   long checked = 0, volume = 0, density = 0, zReplaced = 0, shortBonds = 0, warnings = 0, errors = 0, unread = 0;
+  long zEstimated = 0, zFar = 0;
 
   void add(const Verdict& v) {
-    if (!v.read) {
+    const CheckOutcome& o = v.outcome;
+    if (!o.read) {
       ++unread;
       return;
     }
     ++checked;
-    volume += v.volume == "mismatch";
-    density += v.density == "mismatch";
-    zReplaced += v.zReplaced;
-    shortBonds += v.shortBonds > 0;
-    warnings += v.warnings > 0;
-    errors += v.hasErrors;
+    volume += o.volume.verdict == CheckVerdict::Mismatch;
+    density += o.density.verdict == CheckVerdict::Mismatch;
+    const bool replaced = o.z.kind == ZOutcome::Kind::Replaced;
+    zReplaced += replaced;
+    zEstimated += o.z.kind == ZOutcome::Kind::Estimated;
+    zFar += replaced && std::fabs(o.z.given - o.z.estimated) >= kFarZ * o.z.estimated;
+    shortBonds += o.shortBonds > 0;
+    warnings += o.warningContacts > 0;
+    errors += messageCount(o, RunMessage::Kind::Error) > 0;
   }
 
   void print(std::ostream& out, bool json) const {
@@ -67,14 +77,16 @@ struct Summary {
         {"entries checked", checked},          {"volume mismatches", volume},
         {"density mismatches", density},       {"Z replaced", zReplaced},
         {"entries with short bonds", shortBonds}, {"entries with warning contacts", warnings},
-        {"entries with errors", errors},       {"entries not read", unread}};
-    const char* keys[] = {"checked", "volumeMismatches", "densityMismatches", "zReplaced",
-                          "withShortBonds", "withWarningContacts", "withErrors", "notRead"};
+        {"entries with errors", errors},       {"entries not read", unread},
+        {"Z estimated (none given)", zEstimated}, {"Z replaced by 5 % or more", zFar}};
+    const char* keys[] = {"checked",        "volumeMismatches", "densityMismatches", "zReplaced",
+                          "withShortBonds", "withWarningContacts", "withErrors",     "notRead",
+                          "zEstimated",     "zReplacedFar"};
     if (json) {
       out << "{\"summary\": {";
       for (std::size_t i = 0; i < std::size(items); ++i)
         out << (i ? ", " : "") << "\"" << keys[i] << "\": " << items[i].second;
-      out << "}}\n";
+      out << "}" << tableOriginsJson({"ATMDAT2.txt", "SPGR.txt", "hmskr.txt", "Code-N.txt"}) << "}\n";
       return;
     }
     out << "\n";
@@ -249,6 +261,10 @@ int runDatabaseCheck(const DatabaseRun& run, std::ostream& out, std::ostream& er
   std::vector<std::unique_ptr<BatchChecker>> checkers;
   for (std::size_t w = 0; w < workers; ++w) checkers.push_back(std::make_unique<BatchChecker>(run.settings));
   for (const std::string& s : checkers[0]->startUpMessages()) err << "lumet9: " << s << "\n";
+  if (!checkers[0]->hasElements()) {
+    err << "lumet9: no element data (ATMDAT2.txt); no entry was checked\n";
+    return 1;
+  }
 
   // The head goes out with the first row, so that a refused question prints nothing.
   bool headed = run.json;
@@ -259,6 +275,7 @@ int runDatabaseCheck(const DatabaseRun& run, std::ostream& out, std::ostream& er
   Summary summary;
   Progress progress;
   bool fileProblem = false;
+  bool unnamed = false;  // --reports could not name an entry's report
   OrderedPool<EntryJob, Verdict> pool(
       workers, 8 * workers,
       [&](std::size_t worker, EntryJob& job) {
@@ -266,15 +283,27 @@ int runDatabaseCheck(const DatabaseRun& run, std::ostream& out, std::ostream& er
         bool report = run.reports && isPlainFileName(job.accession);
         Verdict v = checkers[worker]->checkLines(job.accession + ".jst", std::move(job.lines), report);
         v.file = job.accession;
+        // The record reader takes any lines: an entry that gave neither a
+        // cell constant nor an atom was not read, as a file that cannot be.
+        if (v.outcome.read && !v.outcome.tookCellOrAtoms) {
+          v.outcome.read = false;
+          v.warningsShown.push_back("No cell and no atom could be read from entry " + job.accession);
+        }
         return v;
       },
       [&](Verdict& v) {
         summary.add(v);
         head();
+        if (run.reports && !isPlainFileName(v.file)) {
+          err << "lumet9: accession number '" << v.file
+              << "' cannot name an output file; nothing was written for it\n";
+          unnamed = true;
+        }
         if (run.json)
           out << "{\"entry\": " << jsonText(v.file) << verdictJsonMembers(v) << "}\n";
         else
           out << verdictTableRow(v, kAccessionWidth);
+        out.flush();
         progress.show("lumet9: checked " + std::to_string(summary.checked + summary.unread) + " entries");
       });
   auto submit = [&pool](EntryJob& job) {
@@ -297,7 +326,7 @@ int runDatabaseCheck(const DatabaseRun& run, std::ostream& out, std::ostream& er
   progress.done();
   head();
   summary.print(out, run.json);
-  return fileProblem || summary.unread > 0 ? 1 : 0;
+  return fileProblem || unnamed || summary.unread > 0 ? 1 : 0;
 }
 
 }  // namespace lyrd::checker

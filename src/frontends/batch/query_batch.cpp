@@ -1,5 +1,6 @@
 #include "frontends/batch/query_batch.h"
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <ostream>
@@ -65,9 +66,11 @@ bool oneLine(const std::string& s) { return s.find('\n') == std::string::npos &&
 const char* queryBatchUsage() {
   return "  kavro4 --batch --data DIR --format std|cif|jst ACCESSION... | --list FILE\n"
          "                              extract the entries (FILE: one number a line) from DIR's\n"
-         "                              database into DIR's Working folder, as START does\n"
+         "                              database into DIR's Working folder (or --out FOLDER, made\n"
+         "                              when missing), as START does\n"
          "  kavro4 --batch --data DIR --format std|cif [--name TEXT] [--formula TEXT]\n"
          "         [--space-group TEXT]\n"
+         "         [--out FOLDER]\n"
          "                              run the questions as GO does and write every entry found.\n"
          "                              Both print the transcript of what the window shows.\n"
          "                              Exit status: 0 done, 1 a number not written (for any reason)\n"
@@ -92,49 +95,57 @@ std::string queryBatchScript(const std::string& dataFolder, OutputFormat format,
   return s;
 }
 
-int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::string data, formatWord, list, name, formula, spaceGroup;
-  OutputFormat format = OutputFormat::Invalid;
-  std::vector<std::string> accessions;
-  BatchArguments options(args, "kavro4", err);
-  auto usage = [&options](const std::string& why) { return options.usage(why); };
-  auto value = [&options](std::string& into) { return options.value(into); };
-  for (std::string a; options.next(a);) {
-    if (a == "--data") {
-      if (!value(data)) return usage("--data needs a folder");
-    } else if (a == "--format") {
-      if (!value(formatWord) || (format = formatOfWord(formatWord)) == OutputFormat::Invalid)
-        return usage("--format is std, cif or jst");
-    } else if (a == "--list") {
-      if (!value(list)) return usage("--list needs a file");
-    } else if (a == "--name") {
-      if (!value(name)) return usage("--name needs a text");
-    } else if (a == "--formula") {
-      if (!value(formula)) return usage("--formula needs a text");
-    } else if (a == "--space-group") {
-      if (!value(spaceGroup)) return usage("--space-group needs a text");
-    } else if (startsWith(a, "--")) {
-      return usage("unknown option '" + a + "'");
-    } else {
-      accessions.push_back(a);
-    }
-  }
-  if (data.empty()) return usage("--batch needs --data DIR");
-  if (formatWord.empty()) return usage("--batch needs --format std, cif or jst");
-  if (!list.empty()) {
-    std::ifstream in(list, std::ios::binary);
-    if (!in) return usage("cannot read the list " + list);
+std::string readQueryBatchOptions(const std::vector<std::string>& args, QueryBatchOptions& o) {
+  auto text = [](std::string& into) { return [&into](const std::string& v) { into = v; return std::string(); }; };
+  const std::vector<BatchOption> table = {
+      {"--data", "--data needs a folder", text(o.data)},
+      {"--format", "--format is std, cif or jst",
+       [&o](const std::string& word) {
+         o.formatWord = word;
+         o.format = formatOfWord(word);
+         return o.format == OutputFormat::Invalid ? std::string("--format is std, cif or jst") : std::string();
+       }},
+      {"--list", "--list needs a file", text(o.list)},
+      {"--out", "--out needs a folder", text(o.out)},
+      {"--name", "--name needs a text", text(o.name)},
+      {"--formula", "--formula needs a text", text(o.formula)},
+      {"--space-group", "--space-group needs a text", text(o.spaceGroup)},
+  };
+  if (std::string why = readOptions(args, table, [&o](const std::string& a) { o.accessions.push_back(a); });
+      !why.empty())
+    return why;
+  if (o.data.empty()) return "--batch needs --data DIR";
+
+  if (o.formatWord.empty()) return "--batch needs --format std, cif or jst";
+  if (!o.list.empty()) {
+    std::ifstream in(o.list, std::ios::binary);
+    if (!in) return "cannot read the list " + o.list;
     for (std::string line; std::getline(in, line);) {
       std::string acc = trim(line.substr(0, line.find('\r')));
-      if (!acc.empty()) accessions.push_back(acc);
+      if (!acc.empty()) o.accessions.push_back(acc);
     }
   }
-  bool question = !name.empty() || !formula.empty() || !spaceGroup.empty();
-  if (question && !accessions.empty()) return usage("accession numbers and questions do not go together");
-  if (!question && accessions.empty()) return usage("--batch needs accession numbers, --list or a question");
-  if (question && format == OutputFormat::JIC) return usage("questions write std or cif, not jst");
-  if (!oneLine(data) || !oneLine(name) || !oneLine(formula) || !oneLine(spaceGroup))
-    return usage("texts hold no line breaks");
+  const bool question = o.question();
+  if (question && !o.accessions.empty()) return "accession numbers and questions do not go together";
+  if (!question && o.accessions.empty()) return "--batch needs accession numbers, --list or a question";
+  if (question && o.format == OutputFormat::JIC) return "questions write std or cif, not jst";
+  if (!oneLine(o.data) || !oneLine(o.name) || !oneLine(o.formula) || !oneLine(o.spaceGroup))
+    return "texts hold no line breaks";
+  return {};
+}
+
+int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  QueryBatchOptions o;
+  if (std::string why = readQueryBatchOptions(args, o); !why.empty()) return batchUsage(err, "kavro4", why);
+  if (!o.out.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(o.out, ec);
+    if (!std::filesystem::is_directory(o.out, ec)) return batchUsage(err, "kavro4", "--out " + o.out + " is no folder and cannot be made");
+  }
+  const std::string &data = o.data, &name = o.name, &formula = o.formula, &spaceGroup = o.spaceGroup;
+  const OutputFormat format = o.format;
+  const std::vector<std::string>& accessions = o.accessions;
+  const bool question = o.question();
 
   // Large lists run in pieces of one session each, so progress can be shown.
   constexpr std::size_t kPiece = 200;
@@ -158,8 +169,9 @@ int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::
     ScriptSession session;
     ScriptResult r = runSessionScript(
         queryBatchScript(data, format, numbers, name, formula, spaceGroup),
-        [](Platform& p) {
+        [&o](Platform& p) {
           auto program = std::make_unique<KavroProgram>(p);
+          program->setOutputFolder(o.out);
           program->form().keepListItems(false);
           return program;
         },

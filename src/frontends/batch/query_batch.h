@@ -16,6 +16,19 @@
 
 namespace lyrd::query {
 
+// The arguments of kavro4 --batch, read and checked against each other (the
+// numbers of --list added to the accession numbers given).
+struct QueryBatchOptions {
+  std::string data, formatWord, list, name, formula, spaceGroup;
+  std::string out;  // --out: the folder written into instead of DIR's Working folder
+  OutputFormat format = OutputFormat::Invalid;
+  std::vector<std::string> accessions;
+  bool question() const { return !name.empty() || !formula.empty() || !spaceGroup.empty(); }
+};
+
+// Reads `args` into `into`: "" when they make a run, else what is wrong.
+std::string readQueryBatchOptions(const std::vector<std::string>& args, QueryBatchOptions& into);
+
 int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 const char* queryBatchUsage();
 

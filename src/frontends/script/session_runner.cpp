@@ -112,6 +112,153 @@ PromptResult ScriptPlatform::promptResult(const PromptRequest& request) {
   return PromptResult{*a, false};
 }
 
+namespace {
+
+// What a command works on: the session's platform, the window and the transcript.
+struct SessionPlace {
+  ScriptPlatform& platform;
+  Form& form;
+  std::ostream& out;
+};
+
+// A command of the script: its word, whether it acts on the opened window,
+// and what it does with its argument ("" when done, else why the run stops).
+struct ScriptCommand {
+  std::string_view word;
+  bool onWindow;
+  std::string (*run)(SessionPlace& place, const std::string& arg);
+};
+
+// The control named first in `arg` and what follows it.
+std::pair<std::string, std::string> nameAndRest(const std::string& arg) {
+  std::size_t s2 = arg.find(' ');
+  return {arg.substr(0, s2), s2 == std::string::npos ? std::string() : arg.substr(s2 + 1)};
+}
+
+std::string noControl(const Form& form, const std::string& name) {
+  return "'" + name + "' is no control of window " + form.decl().name;
+}
+
+std::string savePictureCommand(SessionPlace& p, const std::string& arg) {
+  std::string name;
+  for (const Control& c : p.form.controls())
+    if (c.decl.kind == ControlKind::Picture) {
+      name = c.decl.name;
+      break;
+    }
+  if (name.empty()) return "this window has no drawing surface";
+  const Control& pic = p.form.control(name);
+  std::string error;
+  if (!savePicture(pic.picture, pic.decl.geometry.width / kTwipsPerPixel, pic.decl.geometry.height / kTwipsPerPixel,
+                   arg, error))
+    return error;
+  return {};
+}
+
+std::string dumpCommand(SessionPlace& p, const std::string& name) {
+  if (!p.form.has(name)) return noControl(p.form, name);
+  dumpControl(p.form, p.form.control(name), p.out);
+  return {};
+}
+
+std::string tickCommand(SessionPlace& p, const std::string& name) {
+  if (!p.form.has(name)) return noControl(p.form, name);
+  if (p.form.control(name).decl.kind != ControlKind::Timer) return "'" + name + "' is not a timer";
+  p.form.tick(name);
+  return {};
+}
+
+// drag NAME DX DY and wheel NAME STEPS.
+std::string pointerCommand(SessionPlace& p, const std::string& arg, bool drag) {
+  const auto [name, item] = nameAndRest(arg);
+  const char* cmd = drag ? "drag" : "wheel";
+  if (!p.form.has(name)) return noControl(p.form, name);
+  if (p.form.control(name).decl.kind != ControlKind::Picture) return "'" + name + "' is not a drawing surface";
+  if (!p.form.isShown(name)) return "'" + name + "' is hidden";
+  std::istringstream numbers(item);
+  int a = 0, b = 0;
+  std::string extra;
+  bool ok = drag ? static_cast<bool>(numbers >> a >> b) : static_cast<bool>(numbers >> a);
+  if (!ok || (numbers >> extra))
+    return drag ? "drag needs NAME DX DY in whole pixels" : "wheel needs NAME STEPS, a whole number";
+  bool taken = drag ? p.form.drag(name, a, b) : p.form.wheel(name, a);
+  if (!taken) return "'" + name + "' takes no " + cmd;
+  return {};
+}
+
+// point NAME X Y [shift]: a click on a drawing surface at a pixel.
+std::string pointCommand(SessionPlace& p, const std::string& arg) {
+  const auto [name, item] = nameAndRest(arg);
+  if (!p.form.has(name)) return noControl(p.form, name);
+  if (p.form.control(name).decl.kind != ControlKind::Picture) return "'" + name + "' is not a drawing surface";
+  if (!p.form.isShown(name)) return "'" + name + "' is hidden";
+  std::istringstream numbers(item);
+  int x = 0, y = 0;
+  std::string modifier, extra;
+  const bool ok = static_cast<bool>(numbers >> x >> y);
+  numbers >> modifier >> extra;
+  if (!ok || (!modifier.empty() && modifier != "shift") || !extra.empty())
+    return "point needs NAME X Y in whole pixels, and shift to add to the picks";
+  if (!p.form.point(name, x, y, modifier == "shift")) return "'" + name + "' takes no point";
+  return {};
+}
+
+// Whether `name` can take a click or a selection; "" when it can.
+std::string clickable(const Form& form, const std::string& name) {
+  if (!form.has(name)) return noControl(form, name);
+  if (!form.isShown(name)) return "'" + name + "' is hidden and cannot be clicked";
+  if (!form.control(name).enabled) return "'" + name + "' is disabled and cannot be clicked";
+  return {};
+}
+
+std::string clickCommand(SessionPlace& p, const std::string& name) {
+  if (std::string why = clickable(p.form, name); !why.empty()) return why;
+  const ControlKind kind = p.form.control(name).decl.kind;
+  if (kind != ControlKind::Button && kind != ControlKind::OptionButton && kind != ControlKind::CheckBox)
+    return "'" + name + "' is a " + controlKindName(kind) + ", not a button, option button or check box";
+  p.form.click(name);
+  return {};
+}
+
+std::string selectCommand(SessionPlace& p, const std::string& arg) {
+  const auto [name, item] = nameAndRest(arg);
+  if (std::string why = clickable(p.form, name); !why.empty()) return why;
+  const ControlKind kind = p.form.control(name).decl.kind;
+  if (kind != ControlKind::ListBox && kind != ControlKind::FileListBox) return "'" + name + "' is not a list";
+  if (!p.form.itemClick(name, item)) return "'" + name + "' has no item '" + item + "'";
+  return {};
+}
+
+// Every command of a script, one row each.
+constexpr ScriptCommand kCommands[] = {
+    {"answer", false, [](SessionPlace& p, const std::string& arg) { p.platform.queueAnswer(arg); return std::string(); }},
+    {"cancel", false,
+     [](SessionPlace& p, const std::string&) { p.platform.queueAnswer(std::nullopt); return std::string(); }},
+    {"clipboard", false,
+     [](SessionPlace& p, const std::string& arg) {
+       p.platform.setClipboard(clipboardArgument(arg));
+       return std::string();
+     }},
+    {"date", false, [](SessionPlace& p, const std::string& arg) { p.platform.fixDate(arg); return std::string(); }},
+    {"time", false, [](SessionPlace& p, const std::string& arg) { p.platform.fixTime(arg); return std::string(); }},
+    {"click", true, clickCommand},
+    {"select", true, selectCommand},
+    {"tick", true, tickCommand},
+    {"dump", true, dumpCommand},
+    {"picture", true, savePictureCommand},
+    {"drag", true, [](SessionPlace& p, const std::string& arg) { return pointerCommand(p, arg, true); }},
+    {"wheel", true, [](SessionPlace& p, const std::string& arg) { return pointerCommand(p, arg, false); }},
+    {"point", true, pointCommand},
+};
+
+const ScriptCommand* commandOf(std::string_view word) {
+  for (const ScriptCommand& c : kCommands)
+    if (c.word == word) return &c;
+  return nullptr;
+}
+
+}  // namespace
+
 ScriptResult runSessionScript(const std::string& script, const ProgramFactory& factory, std::ostream& out,
                               ScriptSession* keep, bool answerDefaults) {
   auto platform = std::make_unique<ScriptPlatform>(out);
@@ -120,6 +267,7 @@ ScriptResult runSessionScript(const std::string& script, const ProgramFactory& f
   Form& form = program->form();
   TranscriptObserver observer(out);
   form.addObserver(&observer);
+  SessionPlace place{*platform, form, out};
 
   ScriptResult result;
   bool opened = false;
@@ -140,106 +288,30 @@ ScriptResult runSessionScript(const std::string& script, const ProgramFactory& f
       std::string cmd = line.substr(0, sp);
       std::string arg = sp == std::string::npos ? std::string() : line.substr(sp + 1);
 
-      if (cmd == "answer") { platform->queueAnswer(arg); continue; }
-      if (cmd == "cancel") { platform->queueAnswer(std::nullopt); continue; }
-      if (cmd == "clipboard") { platform->setClipboard(clipboardArgument(arg)); continue; }
-      if (cmd == "date") { platform->fixDate(arg); continue; }
-      if (cmd == "time") { platform->fixTime(arg); continue; }
-
-      if (cmd != "click" && cmd != "select" && cmd != "tick" && cmd != "dump" && cmd != "picture" &&
-          cmd != "drag" && cmd != "wheel" && cmd != "point") {
+      const ScriptCommand* command = commandOf(cmd);
+      if (!command) {
         fail("unknown command '" + cmd + "'");
         break;
       }
-      if (form.closed()) {
-        fail("the window has been closed; '" + line + "' cannot run");
-        break;
-      }
-      if (!opened) {
-        opened = true;
-        form.open();
+      if (command->onWindow) {
         if (form.closed()) {
-          fail("the window closed during its start-up; '" + line + "' cannot run");
+          fail("the window has been closed; '" + line + "' cannot run");
           break;
         }
-      }
-
-      if (cmd == "picture") {
-        std::string name;
-        for (const Control& c : form.controls())
-          if (c.decl.kind == ControlKind::Picture) { name = c.decl.name; break; }
-        if (name.empty()) { fail("this window has no drawing surface"); break; }
-        const Control& pic = form.control(name);
-        std::string error;
-        if (!savePicture(pic.picture, pic.decl.geometry.width / kTwipsPerPixel,
-                         pic.decl.geometry.height / kTwipsPerPixel, arg, error)) {
-          fail(error);
-          break;
+        // The window opens at the first command that needs it, so that
+        // answers and the clipboard can be set up for its start-up.
+        if (!opened) {
+          opened = true;
+          form.open();
+          if (form.closed()) {
+            fail("the window closed during its start-up; '" + line + "' cannot run");
+            break;
+          }
         }
-
-        continue;
       }
-
-      std::string name = arg, item;
-      if (cmd == "select" || cmd == "drag" || cmd == "wheel" || cmd == "point") {
-        std::size_t s2 = arg.find(' ');
-        name = arg.substr(0, s2);
-        item = s2 == std::string::npos ? std::string() : arg.substr(s2 + 1);
-      }
-      if (!form.has(name)) { fail("'" + name + "' is no control of window " + form.decl().name); break; }
-      const Control& c = form.control(name);
-
-      if (cmd == "dump") { dumpControl(form, c, out); continue; }
-      if (cmd == "tick") {
-        if (c.decl.kind != ControlKind::Timer) { fail("'" + name + "' is not a timer"); break; }
-        form.tick(name);
-        continue;
-      }
-      if (cmd == "point") {
-        if (c.decl.kind != ControlKind::Picture) { fail("'" + name + "' is not a drawing surface"); break; }
-        if (!form.isShown(name)) { fail("'" + name + "' is hidden"); break; }
-        std::istringstream numbers(item);
-        int x = 0, y = 0;
-        std::string modifier, extra;
-        const bool ok = static_cast<bool>(numbers >> x >> y);
-        numbers >> modifier >> extra;
-        if (!ok || (!modifier.empty() && modifier != "shift") || !extra.empty()) {
-          fail("point needs NAME X Y in whole pixels, and shift to add to the picks");
-          break;
-        }
-        if (!form.point(name, x, y, modifier == "shift")) { fail("'" + name + "' takes no point"); break; }
-        continue;
-      }
-      if (cmd == "drag" || cmd == "wheel") {
-        if (c.decl.kind != ControlKind::Picture) { fail("'" + name + "' is not a drawing surface"); break; }
-        if (!form.isShown(name)) { fail("'" + name + "' is hidden"); break; }
-        std::istringstream numbers(item);
-        int a = 0, b = 0;
-        std::string extra;
-        bool ok = cmd == "drag" ? static_cast<bool>(numbers >> a >> b) : static_cast<bool>(numbers >> a);
-        if (!ok || (numbers >> extra)) {
-          fail(cmd == "drag" ? "drag needs NAME DX DY in whole pixels" : "wheel needs NAME STEPS, a whole number");
-          break;
-        }
-        bool taken = cmd == "drag" ? form.drag(name, a, b) : form.wheel(name, a);
-        if (!taken) { fail("'" + name + "' takes no " + cmd); break; }
-        continue;
-      }
-      if (!form.isShown(name)) { fail("'" + name + "' is hidden and cannot be clicked"); break; }
-      if (!c.enabled) { fail("'" + name + "' is disabled and cannot be clicked"); break; }
-      if (cmd == "click") {
-        if (c.decl.kind != ControlKind::Button && c.decl.kind != ControlKind::OptionButton &&
-            c.decl.kind != ControlKind::CheckBox) {
-          fail("'" + name + "' is a " + controlKindName(c.decl.kind) + ", not a button, option button or check box");
-          break;
-        }
-        form.click(name);
-      } else {
-        if (c.decl.kind != ControlKind::ListBox && c.decl.kind != ControlKind::FileListBox) {
-          fail("'" + name + "' is not a list");
-          break;
-        }
-        if (!form.itemClick(name, item)) { fail("'" + name + "' has no item '" + item + "'"); break; }
+      if (std::string why = command->run(place, arg); !why.empty()) {
+        fail(why);
+        break;
       }
     }
     if (result.exitStatus == 0 && !opened) {

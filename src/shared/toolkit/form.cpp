@@ -186,18 +186,7 @@ void Form::setFolder(std::string_view name, std::string_view folder) {
 
 void Form::refreshFolder(std::string_view name) {
   Control& c = control(name);
-  c.items.clear();
-  std::error_code ec;
-  std::filesystem::path dir = nativePath(c.folder);
-  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code fe;
-    // A name that begins with "." marks a hidden file on this platform; a
-    // file list shows what a person sees in the folder.
-    std::string file = it->path().filename().string();
-    if (file.empty() || file[0] == '.') continue;
-    if (it->is_regular_file(fe)) c.items.push_back(std::move(file));
-  }
-  std::sort(c.items.begin(), c.items.end());
+  c.items = listedFiles(c.folder);
   notify(c, Change::Folder);
 }
 

@@ -1,6 +1,8 @@
 #include "shared/toolkit/paths.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <system_error>
 
 #include "shared/conventions/text.h"
 
@@ -30,6 +32,22 @@ bool isPlainFileName(std::string_view name) {
     if (c == '/' || c == '\\' || c == ':' || u < 0x20 || u == 0x7f) return false;
   }
   return true;
+}
+
+std::vector<std::string> listedFiles(std::string_view windowsFolder) {
+  std::vector<std::string> items;
+  std::error_code ec;
+  std::filesystem::path dir = nativePath(windowsFolder);
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code fe;
+    // A name that begins with "." marks a hidden file on this platform; a
+    // file list shows what a person sees in the folder.
+    std::string file = it->path().filename().string();
+    if (file.empty() || file[0] == '.') continue;
+    if (it->is_regular_file(fe)) items.push_back(std::move(file));
+  }
+  std::sort(items.begin(), items.end());
+  return items;
 }
 
 }  // namespace lyrd

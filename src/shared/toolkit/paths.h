@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lyrd {
 
@@ -16,5 +17,10 @@ std::filesystem::path nativePath(std::string_view windowsPath);
 // True when `name` can stand alone as a file name inside a folder: not empty,
 // not "." or "..", and holding no "/", "\", ":" or control character.
 bool isPlainFileName(std::string_view name);
+
+// The files of a folder (Windows-style path) as a file list shows them:
+// regular files only, sorted by name, hidden files (names beginning with
+// ".") left out; none when the folder cannot be read.
+std::vector<std::string> listedFiles(std::string_view windowsFolder);
 
 }  // namespace lyrd

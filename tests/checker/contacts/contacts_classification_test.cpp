@@ -168,7 +168,7 @@ TEST_F(ContactsTest, ElementClassOutsideZeroToFourLeavesItsPairsUncoded) {
   }
   ElementDataTable odd;
   odd.parse(lines);
-  CheckRun r(model(), odd, shippedPositions(), form(), platform(), report_, OutputMode::Minimum, dir_.string());
+  CheckRun r(model(), odd, shippedPositions(), sink_, sink_, report_, OutputMode::Minimum, dir_.string());
   add("C", "1", 0, 0, 0);
   add("Fe", "2", 0.5f, 0, 0);
   add("C", "3", 1.5f, 0, 0);

@@ -70,7 +70,7 @@ class ContactsTest : public CheckRunTest {
   // A run over the exact element table.
   CheckRun& crun(OutputMode mode = OutputMode::Minimum) {
     if (!crun_) {
-      crun_ = std::make_unique<CheckRun>(model_, exactElements(), shippedPositions(), form_, platform_, report_, mode,
+      crun_ = std::make_unique<CheckRun>(model_, exactElements(), shippedPositions(), sink_, sink_, report_, mode,
                                          dir_.string());
     }
     return *crun_;
