@@ -14,6 +14,7 @@ constexpr double kMargin = 4;
 constexpr double kSample = 22;        // the width of a circle's or a line's sample
 constexpr double kLargestCircle = 8;  // larger circles are drawn at this radius in the legend
 constexpr int kFrameColour = 8;       // grey
+constexpr int kBackColour = 15;       // bright white, the picture's own
 
 }  // namespace
 
@@ -37,6 +38,9 @@ Legend legendLayout(std::vector<LegendElement> elements, std::vector<std::string
 
 void drawLegend(const Legend& l, DisplayList& d) {
   const double left = l.box.left, top = l.box.top, right = left + l.box.width, bottom = top + l.box.height;
+  // The box is painted white first, a line a pixel row (the display list
+  // has no filled shapes), so that the atoms and bonds under it do not show.
+  for (double y = top + 1; y < bottom; y += 1) d.line(left + 1, y, right - 1, y, kBackColour);
   d.line(left, top, right, top, kFrameColour);
   d.line(right, top, right, bottom, kFrameColour);
   d.line(right, bottom, left, bottom, kFrameColour);
