@@ -24,6 +24,7 @@ using checker::InputLines;
 using checker::lumetWindowSpec;
 using checker::OutputMode;
 using checker::ReportFile;
+using checker::WindowCheckSink;
 namespace lumet = checker::lumet;
 
 // Reads `text` as the input file `name` ("x.out", "x.cif", "x.jst").

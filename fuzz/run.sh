@@ -15,7 +15,7 @@ shift || true
 build="$top/build/fuzz"
 timeout=${FUZZ_TIMEOUT:-10}
 
-all=(store_mf formula_parser chem_q space_group_question space_group_table journal_codes
+all=(store_mf formula_parser chem_q space_group_question cell_question space_group_table journal_codes
      equivalent_positions element_data rd_out rd_cif rd_jct xyz_to_mv session)
 if [ $# -gt 0 ]; then targets=("$@"); else targets=("${all[@]}"); fi
 

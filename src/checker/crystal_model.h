@@ -118,6 +118,9 @@ struct CrystalModel {
   float zValue = 0;
   float cellWeight = 0, dcEditor = 0;
   float dmAuthor = 0, dcAuthor = 0;
+  // The file gave a volume or a density the reader could not take as a
+  // number: the checks say "not read", not "not given".
+  bool volumeNotRead = false, densityNotRead = false;
   // Uncertainties of a, b, c, alpha, beta, gamma as a CIF from elsewhere gives
   // them (0 where none is given); shown in List1 only.
   std::array<float, 6> cellSu{};

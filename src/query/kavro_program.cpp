@@ -49,6 +49,10 @@ std::vector<std::string> clipboardPieces(std::string_view s) {
   return pieces;
 }
 
+// The database holds accession numbers in capitals: one typed or copied in
+// small letters is the number in capitals.
+std::string accessionNumberOf(std::string_view text) { return toUpperLetters(text); }
+
 std::string joinLines(std::initializer_list<const char*> lines) {
   std::string out;
   bool first = true;
@@ -72,6 +76,7 @@ KavroProgram::KavroProgram(Platform& platform, SearchSettings search)
   form_.onClick(kavro::kNameQuestion, [this] { onQuestion(Question::Name); });
   form_.onClick(kavro::kFormulaQuestion, [this] { onQuestion(Question::Formula); });
   form_.onClick(kavro::kSpaceGroupQuestion, [this] { onQuestion(Question::SpaceGroup); });
+  form_.onClick(kavro::kCellQuestion, [this] { onCellQuestion(); });
 }
 
 void KavroProgram::startUp() {
@@ -110,7 +115,7 @@ void KavroProgram::startUp() {
   } else {
     tables_.spaceGroupsMissing = true;
     ++state_.unopenedFiles;
-    note(error + "; no space-group symbols can be checked");
+    note(error + "; space-group questions are not searched without it");
   }
   if (readAllLines(locateTable("Code-N.txt").path, lines, error)) {
     tables_.journals.parse(lines);
@@ -120,7 +125,7 @@ void KavroProgram::startUp() {
   } else {
     tables_.journalsMissing = true;
     ++state_.unopenedFiles;
-    note(error + "; journal CODENs cannot be looked up");
+    note(error + "; " + std::string(kRefusedWithoutTable));
   }
   tables_.loadPositions(false);
   if (!tables_.positionsProblem.empty()) {
@@ -205,13 +210,18 @@ void KavroProgram::onEnterAgain() {
   Form& f = form_;
   f.show(kavro::kStatus);
   f.setText(kavro::kStatus, std::string("’ＥＸＩＴ’ボタンをクリックして") + kCrLf + "始めからやり直してください。");
+  // The lists go with their captions, the question instructions with the
+  // question buttons: what stays is START and EXIT and the text above.
   f.listClear(kavro::kTrace);
   f.hide(kavro::kTrace);
+  f.hide(kavro::kTraceCaption);
   f.listClear(kavro::kMessages);
   f.hide(kavro::kMessages);
+  f.hide(kavro::kMessagesCaption);
   f.hide(kavro::kWarnings);
+  f.hide(kavro::kGuidance);
   // Question mode is abandoned: GO must not run the questions left behind.
-  for (const char* b : {kavro::kGo, kavro::kEnterAgain, kavro::kNameQuestion, kavro::kFormulaQuestion, kavro::kSpaceGroupQuestion}) f.hide(b);
+  for (const char* b : {kavro::kGo, kavro::kEnterAgain, kavro::kNameQuestion, kavro::kFormulaQuestion, kavro::kSpaceGroupQuestion, kavro::kCellQuestion}) f.hide(b);
   f.show(kavro::kStart);
   f.show(kavro::kExit);
 }
@@ -233,7 +243,7 @@ void KavroProgram::onStart() {
   f.hide(kavro::kStatus);
   f.hide(kavro::kWarnings);
   f.setText(kavro::kWarnings, "");
-  for (const char* b : {kavro::kStart, kavro::kGo, kavro::kEnterAgain, kavro::kExit, kavro::kNameQuestion, kavro::kFormulaQuestion, kavro::kSpaceGroupQuestion}) f.hide(b);
+  for (const char* b : {kavro::kStart, kavro::kGo, kavro::kEnterAgain, kavro::kExit, kavro::kNameQuestion, kavro::kFormulaQuestion, kavro::kSpaceGroupQuestion, kavro::kCellQuestion}) f.hide(b);
 
   f.listAdd(kavro::kTrace, "KPO=" + state_.KPO);
   state_.CPBD = platform_.clipboardText();
@@ -274,6 +284,7 @@ void KavroProgram::onStart() {
       f.show(kavro::kNameQuestion);
       f.show(kavro::kFormulaQuestion);
       f.show(kavro::kSpaceGroupQuestion);
+      f.show(kavro::kCellQuestion);
       f.setText(kavro::kGuidance, joinLines({"物質の化学組成や慣用名､　空間群 などについて、", "質問文を入力することが出来ます｡ ",
                                     "化合物名には相を表す語句を追加することもできます。", "", "",
                                     "下に並んだボタンの中から希望する種類のものを選んで",
@@ -282,6 +293,8 @@ void KavroProgram::onStart() {
       state_.QN.clear();
       state_.QC.clear();
       state_.QS.clear();
+      state_.QL.clear();
+      state_.QLT.clear();
       f.show(kavro::kTraceCaption);
       f.show(kavro::kMessages);
       f.listAdd(kavro::kMessages, "[ 質問文 ]");
@@ -300,7 +313,16 @@ void KavroProgram::onStart() {
     p.defaultAnswer = "CR903235";
     p.leftTwips = 1400;
     p.topTwips = 4000;
-    state_.CPBD = platform_.prompt(p);
+    PromptResult answer = platform_.promptResult(p);
+    if (answer.cancelled) {
+      // Nothing was asked for: no number to look for, no file to name.
+      f.hide(kavro::kGuidance);
+      f.listAdd(kavro::kMessages, "No accession number was given; nothing was asked");
+      f.show(kavro::kStart);
+      f.show(kavro::kExit);
+      return;
+    }
+    state_.CPBD = answer.text;
     f.listAdd(kavro::kTrace, "CPBD read in = " + state_.CPBD);
   }
 
@@ -308,7 +330,7 @@ void KavroProgram::onStart() {
   platform_.clearClipboard();
   pieces = clipboardPieces(state_.CPBD);
   if (pieces.size() <= 1) {
-    state_.ACSQ = trimClipboardText(state_.CPBD);
+    state_.ACSQ = accessionNumberOf(trimClipboardText(state_.CPBD));
     f.listAdd(kavro::kTrace, "ACS(requested) = " + state_.ACSQ);
     f.listAdd(kavro::kTrace, "IOut, ACSQ = " + wholeNumberText(state_.IOut) + " " + state_.ACSQ);
     extract();
@@ -318,7 +340,7 @@ void KavroProgram::onStart() {
   // with one line in List3 saying what became of it.
   std::int16_t total = 0;
   for (const std::string& piece : pieces) {
-    state_.ACSQ = piece;
+    state_.ACSQ = accessionNumberOf(piece);
     f.listAdd(kavro::kTrace, "ACS(requested) = " + state_.ACSQ);
     f.listAdd(kavro::kTrace, "IOut, ACSQ = " + wholeNumberText(state_.IOut) + " " + state_.ACSQ);
     extract();
@@ -363,6 +385,34 @@ void KavroProgram::onQuestion(Question which) {
     state_.QS = answer.text;
     form_.listAdd(kavro::kMessages, "QS = " + state_.QS);
   }
+  form_.show(kavro::kMessages);
+  form_.setFocus(kavro::kGo);
+}
+
+// The cell question: the cell in any setting with its lattice letter, then
+// the tolerance. Cancel at either prompt keeps the question given before.
+void KavroProgram::onCellQuestion() {
+  PromptRequest p;
+  p.leftTwips = 2000;
+  p.topTwips = 7000;
+  p.message = joinLines({"格子定数を入力してください。", "a b c alpha beta gamma (Å, 度) と格子の記号 (P, A, B, C, I, F, R; 省略すると P)",
+                         "（例） 5.431 5.431 5.431 90 90 90 F", "", "どの設定・どの複合格子でも、還元胞で比べます。"});
+  p.title = "Cell";
+  p.defaultAnswer = "5.431 5.431 5.431 90 90 90 F";
+  PromptResult cell = platform_.promptResult(p);
+  if (cell.cancelled) return;
+  PromptRequest t;
+  t.leftTwips = 2000;
+  t.topTwips = 7000;
+  t.message = joinLines({"許容差を入力してください。", "長さは % で、角度は 度 で、コンマで切って入れます。", "（例） 1.5%,1.5"});
+  t.title = "Cell Tolerance";
+  t.defaultAnswer = "1.5%,1.5";
+  PromptResult tolerance = platform_.promptResult(t);
+  if (tolerance.cancelled) return;
+  state_.QL = trim(cell.text);
+  // An empty tolerance is the default one, traced as such.
+  state_.QLT = trim(tolerance.text).empty() ? std::string(t.defaultAnswer) : trim(tolerance.text);
+  form_.listAdd(kavro::kMessages, "QL = " + state_.QL + "  (" + state_.QLT + ")");
   form_.show(kavro::kMessages);
   form_.setFocus(kavro::kGo);
 }

@@ -41,6 +41,7 @@ class KavroProgram : public Program {
   void onExit();
   enum class Question { Name, Formula, SpaceGroup };
   void onQuestion(Question which);
+  void onCellQuestion();
 
   Form form_;
   Platform& platform_;

@@ -82,6 +82,7 @@ void extractNumber(KavroRun& run, bool& found, bool& written) {
   f.hide(kavro::kNameQuestion);
   f.hide(kavro::kFormulaQuestion);
   f.hide(kavro::kSpaceGroupQuestion);
+  f.hide(kavro::kCellQuestion);
 
   // The output file is created only when the entry's first line is found:
   // a number that the database does not hold (a mistyped one, or one of the
@@ -253,20 +254,21 @@ void searchQuestions(KavroRun& run, const SearchSettings& settings) {
   f.show(kavro::kWarnings);
   f.show(kavro::kMessages);
   for (const char* b : {kavro::kGo, kavro::kEnterAgain, kavro::kNameQuestion, kavro::kFormulaQuestion,
-                        kavro::kSpaceGroupQuestion})
+                        kavro::kSpaceGroupQuestion, kavro::kCellQuestion})
     f.hide(b);
 
   // A fault in a question names no entry decoded before: its sink's entry is
   // an empty one.
   const auto noEntry = std::make_unique<StructureEntry>();
   WindowSink questionSink(run, *noEntry);
-  const QueryCriteria criteria = analyseQuestions(s.QN, s.QC, s.QS, run.tables.spaceGroups, questionSink);
+  const QueryCriteria criteria = analyseQuestions(s.QN, s.QC, s.QS, s.QL, s.QLT, run.tables.spaceGroups, questionSink);
   f.hide(kavro::kGo);
   f.hide(kavro::kEnterAgain);
   EntryHits first = firstHits(criteria);
   f.listAdd(kavro::kListing, "KHN at QEnd = " + wholeNumberText(first.KHN));
   f.listAdd(kavro::kListing, "KHC at QEnd = " + wholeNumberText(first.KHC));
   f.listAdd(kavro::kListing, "KHS at QEnd = " + wholeNumberText(first.KHS));
+  if (criteria.cell.NQL > 0) f.listAdd(kavro::kListing, "KHL at QEnd = " + wholeNumberText(first.KHL));
 
   run.closeAll();
   f.hide(kavro::kNameQuestion);

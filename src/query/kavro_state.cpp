@@ -54,7 +54,7 @@ void KavroTables::loadPositions(bool force) {
     case EquivalentPositionTable::Refresh::Kept: break;
     case EquivalentPositionTable::Refresh::Loaded: positionsProblem.clear(); break;
     case EquivalentPositionTable::Refresh::Failed:
-      positionsProblem = error + "; entries are written without equivalent positions";
+      positionsProblem = error + "; " + std::string(kRefusedWithoutTable);
       break;
   }
 }

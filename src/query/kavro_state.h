@@ -28,6 +28,13 @@ std::string_view outputExtension(OutputFormat format);
 // The name List2 shows for the chosen format.
 std::string_view outputFormatTitle(OutputFormat format);
 
+// What START and GO do without SPGR.txt or Code-N.txt, said at start-up
+// after the table's reason: a decoded entry would lack its positions or its
+// CODEN, so only record lines are written.
+inline constexpr std::string_view kRefusedWithoutTable =
+    "START and GO write no structure report (format 1) or CIF (format 2) without it; record lines (format 3) are "
+    "written";
+
 // The reference tables read at start-up (hmskr.txt, Code-N.txt) and the
 // equivalent-position table, read again whenever SPGR.txt changes.
 struct KavroTables {
@@ -63,6 +70,7 @@ struct KavroState {
   std::string DatabaseFile;
   std::int16_t NFout = 0;  // entries written by the last START or GO
   std::string QN, QC, QS;  // the name, formula and space-group questions
+  std::string QL, QLT;     // the cell question and its tolerance
 
   // Every accession number START extracted, in order.
   std::vector<Extraction> extractions;

@@ -13,7 +13,7 @@ namespace {
 //  - after start-up: titles, the notices Label4/Label5, Text1, List1,
 //    Label6/List2, Text3, START and EXIT;
 //  - after START or GO: List1, both lists, Text2, Text3, Text4, START, EXIT;
-//  - question entry: Text1 with its long guidance, the three question
+//  - question entry: Text1 with its long guidance, the four question
 //    buttons, both lists, Text2, GO and 再入力.
 // Only controls that never show together share a place: Text4 sits where
 // Text1 is, and List1 lies under the question buttons.
@@ -69,6 +69,7 @@ FormSpec kavroWindowSpec() {
   c.push_back(make(kavro::kNameQuestion, K::Button, "Compound Name", 15.75, px(12, 312, 200, 40)));
   c.push_back(make(kavro::kFormulaQuestion, K::Button, "Chemical  Formula", 15.75, px(218, 312, 200, 40)));
   c.push_back(make(kavro::kSpaceGroupQuestion, K::Button, "Space Group", 15.75, px(424, 312, 200, 40)));
+  c.push_back(make(kavro::kCellQuestion, K::Button, "Cell", 15.75, px(630, 312, 129, 40)));
   c.push_back(make(kavro::kListing, K::ListBox, "", 12, px(12, 312, 747, 120)));
 
   // Status and errors along the bottom. Text2 holds two lines of its 12-point

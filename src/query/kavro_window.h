@@ -27,6 +27,7 @@ inline constexpr const char* kExit = "Command4";
 inline constexpr const char* kNameQuestion = "Command5";
 inline constexpr const char* kFormulaQuestion = "Command6";
 inline constexpr const char* kSpaceGroupQuestion = "Command7";
+inline constexpr const char* kCellQuestion = "Command8";
 
 // Text boxes: the guidance, the status line, the red warnings and the
 // closing hint that takes the guidance's place once a run has ended.

@@ -4,11 +4,7 @@ set -u
 kavro=$(readlink -f "$1") lumet=$(readlink -f "$2") data=$(readlink -f "$3") withQt=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-passed=0 failed=0
-check() {  # check NAME COMMAND...: the command must succeed
-  local name=$1; shift
-  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $name"; fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 
 # A scratch copy of the data folder: tables in the current folder, D: mapped.
 cp "$data"/*.txt "$work"/
@@ -38,5 +34,4 @@ if [ "$withQt" = 1 ]; then
   check "no display" bash -c "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '$kavro' 2>/dev/null; test \$? -eq 2"
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

@@ -7,11 +7,7 @@ set -u
 build=$(readlink -f "$1") src=$(readlink -f "$2") withQt=$3 package=${4:-0}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-passed=0 failed=0
-check() {  # check NAME COMMAND...: the command must succeed
-  local name=$1; shift
-  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $name"; fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 sample=1011060-graphite.cif
 # A report without its date and time line, which differ between runs.
 undated() { grep -v '^ Date: ' "$1"; }
@@ -96,5 +92,4 @@ if [ "$package" = 1 ]; then
   fi
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

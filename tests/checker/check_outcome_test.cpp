@@ -52,8 +52,12 @@ class CheckOutcomeTest : public CheckerSessionTest {
       if (r.text.size() > 3 && r.text.compare(r.text.size() - 3, 3, "OK ") == 0) {
         EXPECT_EQ(r.kind, Kind::Note) << r.text;
       }
+      if (startsWithAny(r.text, {"Dummy atom "})) {
+        EXPECT_EQ(r.kind, Kind::Note) << r.text;
+        ++tally["dummy atoms"];
+      }
       if (startsWithAny(r.text, {"Cell Volume Mismatch", "Density Mismatch", "Mismatch > 3%", "Z-Value assumed",
-                                 "Formula from "})) {
+                                 "Formula from ", "No coordinates for atom "})) {
         EXPECT_EQ(r.kind, Kind::Warning) << r.text;
       }
     }
@@ -127,7 +131,8 @@ class CheckOutcomeTest : public CheckerSessionTest {
     tally["short bonds"] += o.shortBonds > 0;
     tally["warning contacts"] += o.warningContacts > 0;
     if (!reportWritten) return;
-    const std::vector<std::string> report = fileLines(working() / (file.substr(0, file.rfind('.')) + ".tlr"));
+    const std::vector<std::string> report = fileLines(nativePath(program_->reportPath()));
+    ASSERT_FALSE(report.empty()) << program_->reportPath();
     EXPECT_TRUE(has(report, "    Number of Short Bonds = " + reportNumberText(static_cast<float>(o.shortBonds))));
     EXPECT_TRUE(has(report, "    Number of Warning Contacts = " +
                                 reportNumberText(static_cast<float>(o.warningContacts))));
@@ -159,6 +164,30 @@ TEST_F(CheckOutcomeTest, EverySampleFileInEveryModeGivesTheVerdictsItsReportShow
   for (const char* seen : {"volume ok", "volume not checked", "density ok", "density mismatch",
                            "z agrees", "z estimated", "z replaced", "formula ok", "formula mismatch", "short bonds",
                            "warning contacts"})
+    EXPECT_GT(tally[seen], 0) << seen;
+}
+
+// The published structures, read by the CIF reader built on gemmi (the
+// first block of a file of several; large cells without their surroundings).
+TEST_F(CheckOutcomeTest, EveryPublishedSampleInEveryModeGivesTheVerdictsItsReportShows) {
+  const std::vector<std::string> files = useSampleCifs();
+  ASSERT_GT(files.size(), 30u);
+  std::map<std::string, int> tally;
+  for (const char* mode : {lumet::kNoOutputOption, lumet::kMinimumOption, lumet::kStandardOption,
+                           lumet::kMaximumOption}) {
+    SCOPED_TRACE(mode);
+    open(mode);
+    for (const std::string& file : files) {
+      check(file);
+      if (!program_->lastRunRead()) {
+        EXPECT_FALSE(program_->outcome().read) << file;
+        continue;
+      }
+      expectOutcomeMatchesRun(file, std::string(mode) != lumet::kNoOutputOption, tally);
+    }
+  }
+  for (const char* seen : {"volume ok", "density ok", "density mismatch", "z agrees", "z replaced", "formula ok",
+                           "formula mismatch", "dummy atoms"})
     EXPECT_GT(tally[seen], 0) << seen;
 }
 

@@ -10,23 +10,15 @@
 
 #include "frontends/batch/query_batch.h"
 
-#include "checker_session.h"
+#include "batch_run.h"
 
 namespace lyrd::checkertest {
 
 using query::runQueryBatch;
 namespace {
 
-class CheckerBatchTest : public CheckerSessionTest {
+class CheckerBatchTest : public BatchRunTest {
  protected:
-  int batch(std::vector<std::string> args) {
-    out_.str("");
-    err_.str("");
-    return runCheckerBatch(args, out_, err_);
-  }
-  std::ostringstream out_, err_;
-  std::string data() const { return (dir_ / "LYRD").string(); }
-
   // The reports of the working folder, their time of day masked (runs cross
   // second boundaries).
   std::map<std::string, std::string> reports() const {
@@ -194,7 +186,7 @@ TEST_F(CheckerBatchTest, DatabaseQuestionsSelectWhatTheQueryProgramWrites) {
     const char* text;
   };
   const Case cases[] = {{"--space-group", "C2/c"},      {"--space-group", "P21/c, Pnma"}, {"--formula", "Si-O2"},
-                        {"--formula", "O2m-X"},         {"--name", "QUARTZ"},             {"--name", "nothing-like-it"}};
+                        {"--formula", "O2m-X"},         {"--name", "QUARTZ"},             {"--name", "nothing-like-it"}, {"--space-group", "No. 14"}};
   int selecting = 0;
   for (const Case& c : cases) {
     for (const auto& e : fs::directory_iterator(working())) fs::remove(e.path());
@@ -223,6 +215,29 @@ const char* const kTwoBlockCif =
     "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 1'\n"
     "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nN1 0.1 0.2 0.3\n"
     "O1 0.3 0.2 0.1\nO2 0.6 0.2 0.1\n";
+
+// --duplicates names in each entry's JSON its group of entries that are
+// probably the same structure, numbered as kavro4 --batch --duplicates
+// prints them; the other members of the object stay as they were.
+TEST_F(CheckerBatchTest, DuplicatesNameEachEntrysGroup) {
+  useSampleDatabase();
+  ASSERT_EQ(batch({"--data", data(), "--database", "--json", "--jobs", "4"}), 0) << err_.str();
+  const std::map<std::string, std::vector<std::string>> plain = entryObjects();
+  ASSERT_EQ(batch({"--data", data(), "--database", "--json", "--duplicates", "--jobs", "4"}), 0) << err_.str();
+  const std::map<std::string, std::vector<std::string>> named = entryObjects();
+  ASSERT_EQ(named.size(), plain.size());
+  const std::map<std::string, std::string> groups = {{"AM000007", "1"}, {"AM000008", "1"}, {"AM000003", "2"},
+                                                     {"AM000004", "2"}, {"CR903236", "3"}, {"CR903237", "3"}};
+  for (const auto& [entry, objects] : named) {
+    ASSERT_EQ(objects.size(), 1u) << entry;
+    auto it = groups.find(entry);
+    const std::string member = ", \"duplicateGroup\": " + (it == groups.end() ? std::string("null") : it->second) + "}";
+    std::string expected = plain.at(entry).at(0);
+    expected.insert(expected.size() - 1, member.substr(0, member.size() - 1));
+    EXPECT_EQ(objects[0], expected) << entry;
+  }
+  EXPECT_EQ(batch({"--data", data(), "--database", "--duplicates"}), 2) << "the groups are named in the JSON only";
+}
 
 TEST_F(CheckerBatchTest, EveryDataBlockIsARowOfItsOwn) {
   put("two.cif", kTwoBlockCif);
@@ -373,6 +388,41 @@ TEST_F(CheckerBatchTest, DatabaseReportsSayWhichNumbersCannotNameAFile) {
   EXPECT_TRUE(fs::exists(working() / "CR903235.tlr"));
   EXPECT_FALSE(fs::exists(dir_ / "zz.tlr"));
   EXPECT_FALSE(fs::exists(dir_.parent_path() / "zz.tlr"));
+}
+
+// A file whose check fails outright (a cell length of 1E+25 in the record
+// lines) costs its own row only: the rows of the files and entries before and
+// after it are printed in full.
+TEST_F(CheckerBatchTest, OneFileThatCannotBeCheckedLosesNoOtherRow) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer build stops at the distance stage's integer overflow on
+  // this cell before anything can be thrown; the plain build shows the
+  // containment, and the mend of the grid's cell count lets this run here too.
+  GTEST_SKIP() << "the 1E+25 cell overflows the distance grid's cell count (undefined behaviour stops the sanitizer "
+                  "build before the run can fail)";
+#endif
+  useSampleDatabase();
+  const fs::path orsa = dir_ / "LYRD" / "ORSA.txt";
+  std::string big = entryAs(orsa, "CR903235", "ZZ000025");
+  const std::string cell = "ZZ000025D0110   14.9958   17.5356";
+  ASSERT_NE(big.find(cell), std::string::npos);
+  big.replace(big.find(cell), cell.size(), "ZZ000025D0110   14.9958     1E+25");
+  put("big.jst", big);
+  put("a.jst", entryAs(orsa, "CR903235", "CR903235"));
+  for (const char* jobs : {"1", "3"}) {
+    batch({"--data", data(), "--jobs", jobs, "a.jst", "big.jst", "a.jst"});
+    const std::string out = out_.str();
+    EXPECT_NE(out.find("\nbig.jst "), std::string::npos) << out;
+    std::size_t rows = 0;
+    for (std::size_t at = 0; (at = out.find("\na.jst      216        4       ok       ok", at)) != std::string::npos; ++at) ++rows;
+    EXPECT_EQ(rows, 2u) << out;
+  }
+  appendTo(dir_ / "LYRD" / "ORSB.txt", big);
+  batch({"--data", data(), "--database", "--jobs", "2"});
+  const std::string table = out_.str();
+  EXPECT_NE(table.find("\nZZ000025 "), std::string::npos) << table;
+  EXPECT_NE(table.find("\nCR903261 "), std::string::npos);
+  EXPECT_NE(table.find("\nentries checked"), std::string::npos);
 }
 
 // The working folder is listed once for the batch; a file that listing

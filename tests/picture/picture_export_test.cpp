@@ -201,6 +201,22 @@ TEST(Raster, FractionalCoordinatesRoundToTheNearestPixel) {
   EXPECT_TRUE(img.at(2, 3) == kWhite);
 }
 
+TEST(Raster, CirclesAtFractionalCoordinatesRoundToTheNearestPixel) {
+  // As lines do: the centre (20.6, 15.6) is pixel (21, 16), the radius 5.6 is 6.
+  DisplayList d;
+  d.circle(20.6, 15.6, 5.6, 4);
+  RgbImage img = rasterizePicture(d, 60, 50);
+  for (const auto& [x, y] : {std::pair{27, 16}, {15, 16}, {21, 10}, {21, 22}})
+    EXPECT_TRUE(img.at(x, y) == paletteColour(4)) << x << " " << y;
+  EXPECT_TRUE(img.at(25, 15) == kWhite) << "not the circle of (20, 15) and 5";
+  // A radius of 0.7 is a circle of one pixel's radius around its centre, not a dot.
+  DisplayList small;
+  small.circle(40.4, 30.4, 0.7, 4);
+  RgbImage dot = rasterizePicture(small, 60, 50);
+  EXPECT_TRUE(dot.at(41, 30) == paletteColour(4));
+  EXPECT_TRUE(dot.at(40, 31) == paletteColour(4));
+}
+
 TEST(Raster, DrawingBeyondTheEdgesIsClipped) {
   DisplayList d;
   d.line(-100, 5, 200, 5, 1);
@@ -233,6 +249,9 @@ TEST(Raster, ShapesFarBeyondThePictureDrawOnlyTheirPartInside) {
       {"a circle of a radius beyond any pixel", DrawOp::Kind::Circle, 0, 0, 0, 0, 1e300, -1, -1},
       {"a circle centred far away", DrawOp::Kind::Circle, 1e300, 1e300, 0, 0, 5, -1, -1},
       {"a mid-size circle around the picture's corner", DrawOp::Kind::Circle, 0, 0, 0, 0, 40, 40, 0},
+      // Centred on the left edge: the nearest corners lie inside it, the far
+      // side of the picture outside.
+      {"a large circle centred on an edge, its outline inside", DrawOp::Kind::Circle, 0, 25, 0, 0, 50, 50, 25},
   };
   for (const Case& c : cases) {
     DisplayList d;

@@ -279,7 +279,7 @@ TEST_F(SessionTexts, EveryTextOfAQuerySessionFits) {
   const auto factory = [](Platform& p) { return std::make_unique<KavroProgram>(p); };
   std::vector<Message> all;
   for (const char* name : {"demo-1-extract-jst.txt", "demo-2-extract-std.txt", "demo-3-extract-cif.txt",
-                           "demo-4-search.txt"}) {
+                           "demo-4-search.txt", "cell-search.txt"}) {
     std::ifstream in(fs::path(LYRD_DATA_DIR) / "sessions" / name);
     std::stringstream script;
     script << in.rdbuf();

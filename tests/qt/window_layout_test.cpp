@@ -52,6 +52,7 @@ const std::vector<Expected>& kavroExpected() {
       {"Command5", K::Button, "Compound Name", 15.75, true, G, false, ""},
       {"Command6", K::Button, "Chemical  Formula", 15.75, true, G, false, ""},
       {"Command7", K::Button, "Space Group", 15.75, true, G, false, ""},
+      {"Command8", K::Button, "Cell", 15.75, true, G, false, ""},
       {"Text1", K::MultiLineTextBox, "", 14.25, true, G, false, ""},
       {"Text2", K::MultiLineTextBox, "", 12, true, G, false, ""},
       {"Text3", K::MultiLineTextBox, "", 9.75, true, G, false, "", kRed},

@@ -19,6 +19,7 @@ struct Question {
   const char* formula;
   const char* spaceGroups;
   const char* format = "1";  // 1 STD, 2 CIF
+  const char* cell = "";     // a cell question, with the default tolerance
 };
 
 struct Outcome {
@@ -47,6 +48,7 @@ class FastSearchTest : public SearchTest {
     if (*q.name) s += std::string("answer ") + q.name + "\nclick Command5\n";
     if (*q.formula) s += std::string("answer ") + q.formula + "\nclick Command6\n";
     if (*q.spaceGroups) s += std::string("answer ") + q.spaceGroups + "\nclick Command7\n";
+    if (*q.cell) s += std::string("answer ") + q.cell + "\nanswer\nclick Command8\n";
     s += "click Command2\ndump Text2\ndump Text3\n";
     ScriptResult r = run(s);
     EXPECT_EQ(r.exitStatus, 0) << r.error;
@@ -75,7 +77,7 @@ class FastSearchTest : public SearchTest {
         search_ = u;
         const Outcome fast = go(q);
         const std::string what = std::string("name '") + q.name + "' formula '" + q.formula + "' space groups '" +
-                                 q.spaceGroups + "' format " + q.format + ", " + std::to_string(u.threads) +
+                                 q.spaceGroups + "' cell '" + q.cell + "' format " + q.format + ", " + std::to_string(u.threads) +
                                  " threads, blocks of " + std::to_string(u.blockBytes);
         EXPECT_TRUE(fast.transcript == plain.transcript)
             << what << "\n" << firstDifference(fast.transcript, plain.transcript);
@@ -150,6 +152,8 @@ TEST_F(FastSearchTest, AgreesWithThePlainSearchOnTheCraftedPair) {
       {"spinel", "Al2-Mg-O4", "Fd-3m N"},
       {"quartz", "Si-O2", "P21/c", "2"},
       {"", "", ""},
+      {"", "", "14"},
+      {"quartz", "", "", "1", "4.9 4.9 5.4 90 90 120"},
   });
 }
 
@@ -250,6 +254,13 @@ TEST_F(FastSampleSearchTest, AgreesWithThePlainSearchOnTheSampleDatabase) {
       {"spinel", "Al2-Mg-O4", "Fd-3m C"},
       {"oxalate", "", "P-1", "2"},
       {"salt", "", ""},  // AM000011 holds it in B0214 only
+      {"", "", "", "1", "5.7798 6.341 16.88 90 90 82.4"},
+      {"", "", "", "2", "5.6933 5.6933 5.6933 60 60 60"},
+      {"", "", "", "1", "8.05154 8.05154 8.05154 90 90 90 F"},
+      {"", "", "14", "1", "5.79 6.33 16.9 90.1 89.9 97.3"},
+      {"", "", "No. 227, 14", "2"},
+      {"spinel", "", "", "1", "5.6933 5.6933 5.6933 60 60 60"},
+      {"", "", "", "1", "5 5 5 60 60 150"},
   });
 }
 

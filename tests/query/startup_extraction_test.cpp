@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "kavro_fixture.h"
+#include "shared/conventions/text.h"
 
 namespace lyrd::kavrotest {
 namespace {
@@ -75,15 +76,16 @@ TEST_F(KavroSessionTest, JicstExtractionCopiesTheEntryLinesUnchanged) {
 
 TEST_F(KavroSessionTest, JicstPromptDefaultAndTheEntryAtTheEndOfTheFile) {
   put("LYRD/ORSA.txt", kEntries);
-  put("LYRD/ORSB.txt", "cr000005B0111SMALL LETTERS\r\nAB000001B0111OTHER");
+  put("LYRD/ORSB.txt", "AB000005B0111SMALL LETTERS\r\nAB000001B0111OTHER");
   ScriptResult r = run(
       "answer D:\\LYRD\nanswer 3\nclipboard\nanswer CR999000\nclick Command1\n"
-      "clipboard cr000005\nclick Command1\nclipboard AB000001\nclick Command1\n");
+      "clipboard ab000005\nclick Command1\nclipboard AB000001\nclick Command1\n");
   ASSERT_EQ(r.exitStatus, 0) << r.error;
   EXPECT_TRUE(has("List2| CPBD read in = CR999000"));
   EXPECT_EQ(slurp("LYRD/Working/CR999000.jst"), "CR999000B0111LAST ONE\r\n");
   EXPECT_TRUE(has("List2| Input Data = D:\\LYRD\\ORSB.txt"));
-  EXPECT_EQ(slurp("LYRD/Working/cr000005.jst"), "cr000005B0111SMALL LETTERS\r\n");
+  // A number typed in small letters is the number in capitals.
+  EXPECT_EQ(slurp("LYRD/Working/AB000005.jst"), "AB000005B0111SMALL LETTERS\r\n");
   // The last line of the file has no line break; it is the entry's end all the same.
   EXPECT_EQ(slurp("LYRD/Working/AB000001.jst"), "AB000001B0111OTHER\r\n");
 }
@@ -162,7 +164,8 @@ TEST_F(KavroSessionTest, UnsafeAccessionNumbersWriteNoFile) {
   for (const char* bad : {"..", "CR../x", "CR\\x", "CR:1", "."}) {
     ScriptResult r = run(std::string("answer D:\\LYRD\nanswer 3\nclipboard ") + bad + "\nclick Command1\n");
     ASSERT_EQ(r.exitStatus, 0) << r.error;
-    EXPECT_NE(transcript_.find(std::string("List3| Accession number '") + bad + "' cannot name an output file"),
+    // The number is taken in capitals, as the database holds numbers.
+    EXPECT_NE(transcript_.find("List3| Accession number '" + toUpperLetters(bad) + "' cannot name an output file"),
               std::string::npos)
         << bad << "\n" << transcript_;
     EXPECT_TRUE(form().isShown("Command1")) << bad;

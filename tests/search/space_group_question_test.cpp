@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -165,7 +166,8 @@ TEST(SpaceGroupAnalysis, SplitsAddsSettingsNormalisesAndLooksUp) {
 TEST(SpaceGroupAnalysis, SpellingsFindWhatTheirNormalisedSymbolFinds) {
   SpaceGroupTable table;
   table.parse({" 14 P21/c", " 14 P21/c11", " 14 P121/c1", " 15 C2/c", " 15 C2/c11", " 15 C12/c1", " 70 Fddd N",
-               " 70 Fddd C", "166 R-3m r", "166 R-3m h", "227 Fd-3m N", "227 Fd-3m C", " 88 I41/a N", " 88 I41/a C"});
+               " 70 Fddd C", "166 R-3m r", "166 R-3m h", "227 Fd-3m N", "227 Fd-3m C", " 88 I41/a N", " 88 I41/a C",
+               "  5 C2", "  5 C211", "  5 C121", "  9 Cc", "  9 Cc11", "  9 C1c1", "  7 Pc", "  7 Pc11", "  7 P1c1"});
   struct Spelling {
     const char* typed;
     const char* normalised;  // the question it must equal
@@ -176,6 +178,8 @@ TEST(SpaceGroupAnalysis, SpellingsFindWhatTheirNormalisedSymbolFinds) {
       {"P 21/c", "P21/c"},     {"P21/C", "P21/c"},        {"P 1 21/c 1", "P21/c"},  {"P121/c1", "P21/c"},
       {"C 1 2/c 1", "C2/c"},   {"C12/c1", "C2/c"},        {"R -3 m :H", "R-3m h"},  {"R-3m:R", "R-3m r"},
       {"R -3 m", "R-3m"},      {"Fddd", "Fddd"},          {"F d d d :2", "Fddd C"}, {"I 41/a", "I41/a"},
+      // Full symbols of four characters.
+      {"C 1 2 1", "C2"},       {"C121", "C2"},            {"C1c1", "Cc"},           {"P 1 c 1", "Pc"},
   };
   for (const Spelling& c : cases) {
     RecordingSink typedSink, normalSink;
@@ -266,6 +270,47 @@ TEST(SpaceGroupHit, ExactComparisonWithAnySymbolOfTheList) {
   EXPECT_EQ(spaceGroupHit(q, "P21/c "), 0);
   EXPECT_EQ(spaceGroupHit(q, "P121/c1"), 1);
   EXPECT_EQ(spaceGroupHit(q, "P1121/c"), 0);
+}
+
+}  // namespace
+}  // namespace lyrd::query
+
+namespace lyrd::query {
+namespace {
+
+// A group asked by its number finds its entries in every setting, from the
+// entry's group number; the table's rows of that number are listed.
+TEST(SpaceGroupByNumber, FindsEverySettingOfTheGroup) {
+  for (const char* typed : {"14", "No. 14", "No.14", "no 14", " 14 "}) {
+    RecordingSink sink;
+    const SpaceGroupQuestion q = analyseSpaceGroupQuestion(typed, smallTable(), sink);
+    EXPECT_TRUE(q.refusal.empty()) << typed << ": " << q.refusal;
+    EXPECT_EQ(q.numbers, std::vector<std::int16_t>{14}) << typed;
+    EXPECT_EQ(q.NQS, 1) << typed;
+    EXPECT_EQ(sink.lines, (Lines{"Q NQSR, NQS = 1  1", "L KHit, KHS, SpgT = 1 1 P21/c", "L KHit, KHS, SpgT = 1 1 P121/c1"}))
+        << typed;
+    for (const char* symbol : {"P21/c", "P21/n", "P21/a", "P1121/b", "P121/n1"}) EXPECT_EQ(spaceGroupHit(q, symbol, 14), 1);
+    EXPECT_EQ(spaceGroupHit(q, "P21/n", 0), 0) << "an entry without a number is found by its symbol only";
+    EXPECT_EQ(spaceGroupHit(q, "P21/c", 15), 0) << "the symbol No. 14 stands for no entry's symbol";
+  }
+  // Numbers and symbols together: either finds an entry.
+  RecordingSink sink;
+  const SpaceGroupQuestion mixed = analyseSpaceGroupQuestion("227, R3", smallTable(), sink);
+  EXPECT_TRUE(mixed.refusal.empty());
+  EXPECT_EQ(spaceGroupHit(mixed, "Fd-3m N", 227), 1);
+  EXPECT_EQ(spaceGroupHit(mixed, "R3 h", 146), 1);
+  EXPECT_EQ(spaceGroupHit(mixed, "P21/c", 14), 0);
+  EXPECT_NE(std::find(sink.lines.begin(), sink.lines.end(), "W Error in Space Group Symbol  No.227"), sink.lines.end())
+      << "227 is not in the small table";
+}
+
+TEST(SpaceGroupByNumber, NoGroupOutsideOneTo230) {
+  for (const char* typed : {"0", "231", "No. 0", "1234", "No 1e2", "14a", "No."}) EXPECT_FALSE(spaceGroupNumberOf(typed)) << typed;
+  EXPECT_EQ(spaceGroupNumberOf("230"), std::int16_t{230});
+  EXPECT_EQ(spaceGroupNumberOf("No. 1"), std::int16_t{1});
+  RecordingSink sink;
+  const SpaceGroupQuestion q = analyseSpaceGroupQuestion("231", smallTable(), sink);
+  EXPECT_FALSE(q.refusal.empty()) << "no group has the number 231: nothing is searched";
 }
 
 }  // namespace

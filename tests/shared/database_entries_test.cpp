@@ -95,6 +95,21 @@ TEST(EntryCutter, NamesTheLinesOfTheRunTheyStandIn) {
   EXPECT_EQ(got.notes, (std::vector<std::string>{"Entry CR000002: its line 3 is blank and is skipped"}));
 }
 
+TEST(EntryCutter, ManyLinesWithoutANumberAreNamedUpToABound) {
+  // A damaged file: a million blank lines inside an entry cost no more than
+  // the notes on the first hundred and one on the rest.
+  EntryCutter cutter;
+  cutter.take("CR000001A");
+  for (int i = 0; i < 1000000; ++i) EXPECT_EQ(cutter.take(""), EntryCutter::Step::Skip);
+  ASSERT_EQ(cutter.take("CR000001B"), EntryCutter::Step::Next);
+  ASSERT_EQ(cutter.skipped().size(), EntryCutter::kNamedLines);
+  EXPECT_EQ(skippedLineNote("CR000001", cutter.skipped().back()),
+            "Entry CR000001: its line 101 is blank and is skipped, and so are the 999900 lines after it without a "
+            "number");
+  EXPECT_EQ(cutter.take("CR000001C"), EntryCutter::Step::Next);
+  EXPECT_TRUE(cutter.skipped().empty());
+}
+
 TEST(DatabaseFiles, CrNumbersAreInOrsaTheOthersInOrsb) {
   EXPECT_EQ(databaseFileOf("CR903235"), "ORSA.txt");
   EXPECT_EQ(databaseFileOf("AM000011"), "ORSB.txt");

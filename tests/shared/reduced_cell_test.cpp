@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace lyrd {
@@ -49,6 +50,27 @@ TEST(ReducedCell, RefusesWhatMakesNoCell) {
                                {5, 5, 5, 90, 180, 90}, {5, 5, std::numeric_limits<double>::infinity(), 90, 90, 90}};
   for (const CellConstants& c : bad) EXPECT_FALSE(reducedCell(c, 'P').has_value());
   EXPECT_FALSE(reducedCell({5, 5, 5, 90, 90, 90}, 'X').has_value());
+}
+
+}  // namespace
+}  // namespace lyrd
+
+namespace lyrd {
+namespace {
+
+// A cell so flat that reducing it would need coefficients beyond the
+// reduction's whole numbers makes no cell; a strongly oblique but real
+// setting is still reduced.
+TEST(ReducedCell, RefusesACellTooFlatToReduce) {
+  const CellConstants flat{4, 3.05, 4.05, 0.4, 60.4, 60};
+  EXPECT_FALSE(reducedCell(flat, 'R').has_value());
+  EXPECT_FALSE(reducedSelling(flat, 'R').has_value());
+  // Nearly flat (alpha 10, beta 80 degrees): its reduction does not end.
+  EXPECT_FALSE(reducedCell({3.8403, 3, 4, 10, 80, 90}, 'F').has_value());
+  // a, b and c + 20 a as axes of a cubic lattice of edge 4.
+  const CellConstants oblique{4, 4, std::sqrt(16.0 + 400 * 16), 90, std::atan(1.0 / 20) * 180 / 3.14159265358979, 90};
+  ASSERT_TRUE(reducedCell(oblique, 'P').has_value());
+  EXPECT_NEAR(reducedCell(oblique, 'P')->cell.c, 4, 1e-6);
 }
 
 }  // namespace

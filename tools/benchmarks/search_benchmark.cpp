@@ -26,6 +26,7 @@
 #include "frontends/script/session_runner.h"
 #include "query/kavro_program.h"
 #include "query/search/database_scan.h"
+#include "query/search/duplicates.h"
 #include "sample_database.h"
 
 namespace fs = std::filesystem;
@@ -106,6 +107,14 @@ int main(int argc, char** argv) {
       {"groups", "click Command7\nanswer P21/c, Fd3m, R3 H\n"},
       {"many groups", "click Command7\nanswer P21/c, Fd3m, R3 H, P-1, C2/c, Pnma\n"},
       {"combined", "click Command5\nanswer spinel\nclick Command6\nanswer Al2-Ni-O4\nclick Command7\nanswer Fd-3m C\n"},
+      // A group by its number, which finds the two entries that "cell" finds.
+      {"group 14", "click Command7\nanswer 14\n"},
+      // Cell questions (the cell, then the default tolerance, then the
+      // button): one that finds nothing, and one that finds the two sample
+      // entries of "group 14" in every copy.
+      {"no cell", "answer 3.1 4.1 5.9 90 90 90\nanswer\nclick Command8\n"},
+      {"cell", "answer 16.88 5.7798 6.341 82.4 90 90\nanswer\nclick Command8\n"},
+      {"cell+group", "answer 16.88 5.7798 6.341 82.4 90 90\nanswer\nclick Command8\nanswer 14\nclick Command7\n"},
   };
   std::string grepCount;
   double grepTime = 1e30;
@@ -116,11 +125,14 @@ int main(int argc, char** argv) {
   std::printf("%-12s %10s %10s %10s %12s %10s\n", "question", "seconds", "x grep", "MB/s", "peak KiB", "found");
   for (const Question& q : questions) {
     if (argc > 3 && q.name != std::string(argv[3])) continue;
-    // The answer must come before the click that prompts: reorder "click X / answer Y".
+    // The answer must come before the click that prompts: reorder "click X /
+    // answer Y" (a script that starts with its answers is in order already).
     std::string s;
     std::istringstream in(q.script);
     std::string l1, l2;
-    while (std::getline(in, l1) && std::getline(in, l2)) s += l2 + "\n" + l1 + "\n";
+    if (q.script.rfind("answer", 0) == 0) s = q.script;
+    else
+      while (std::getline(in, l1) && std::getline(in, l2)) s += l2 + "\n" + l1 + "\n";
     // Each question runs in a process of its own, so that its peak memory
     // is its own (the window's lists keep what every session added).
     int fds[2];
@@ -157,6 +169,21 @@ int main(int argc, char** argv) {
       continue;
     }
     std::printf("%-12s %10.3f %10.2f %10.1f %12ld %10s\n", q.name, t, grepTime / t, mb / t, peak, found);
+  }
+  // The entries that are probably the same structure (kavro4 --batch
+  // --duplicates): reading both files, then sorting and comparing.
+  if (argc <= 3 || std::string(argv[3]) == "duplicates") {
+    auto t0 = Clock::now();
+    std::vector<lyrd::query::DuplicateEntry> entries;
+    long unread = 0;
+    std::string error;
+    if (!lyrd::query::readDuplicateEntries((dir / "LYRD").string(), entries, unread, error))
+      std::cerr << error << "\n";
+    auto t1 = Clock::now();
+    const auto groups = lyrd::query::findDuplicates(entries, lyrd::query::CellTolerance{});
+    auto t2 = Clock::now();
+    std::printf("duplicates   %10.3f s (reading %.3f s, comparing %.3f s), %zu groups of %zu entries\n",
+                seconds(t0, t2), seconds(t0, t1), seconds(t1, t2), groups.size(), entries.size());
   }
   fs::current_path(fs::temp_directory_path());
   fs::remove_all(dir);

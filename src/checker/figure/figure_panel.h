@@ -88,7 +88,7 @@ class FigurePanel {
   // no answer of its own (`emptyIsAnswer` false).
   std::optional<std::string> ask(const PromptRequest& request, bool emptyIsAnswer);
   // The leading number of an answer as a figure number: nullopt, with
-  // " WHAT must be a number from -LIMIT to LIMIT, Please Retry " in Text5,
+  // " WHAT: from -LIMIT to LIMIT, Retry " in Text5 (a power of ten written 1e6),
   // when it is not finite or beyond `limit`.
   std::optional<float> figureNumber(std::string_view answer, const char* what, double limit = kMaxFigureNumber);
   // The angle of the three rotation buttons, prompted: sets cosRot and sinRot;

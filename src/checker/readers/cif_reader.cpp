@@ -231,6 +231,59 @@ std::string lineValue(std::string_view Record) {
   return values.size() >= 2 ? values[1] : std::string();
 }
 
+// The value of a one-line item after a syntax error: on its own line, or
+// alone on the next line (a text field is not taken). Empty when none.
+std::string itemValue(std::string_view Record, InputLines& input) {
+  std::string value = lineValue(Record);
+  if (!value.empty()) return value;
+  std::string next;
+  if (!input.next(next)) return {};
+  const std::string_view t = skipCifBlanks(next);
+  const std::vector<std::string> values = cifValues(next);
+  if (!t.empty() && !startsWith(t, ";") && !endsLoop(next) && values.size() == 1) return values[0];
+  input.putBack();
+  return {};
+}
+
+// Takes the cell volume or a density after a syntax error, as the gemmi
+// reader takes them; a value it cannot take as a number is named as not read.
+bool readVolumeOrDensity(CheckRun& run, std::string_view name, std::string_view Record, InputLines& input,
+                         CifReaderState& state) {
+  CrystalModel& m = run.m;
+  float* target = nullptr;
+  const char* shown = nullptr;
+  if (name == "_cell_volume") {
+    target = &m.volAuth;
+    shown = "Cell Volume";
+  } else if (name == "_exptl_crystal_density_meas") {
+    target = &m.dmAuthor;
+    shown = "Dm";
+  } else if (name == "_exptl_crystal_density_diffrn" || name == "_exptl_crystal_density_calc") {
+    if (name == "_exptl_crystal_density_calc" && state.dcFromDiffrn) {
+      itemValue(Record, input);
+      return true;
+    }
+    target = &m.dcAuthor;
+    shown = "Dc";
+  } else {
+    return false;
+  }
+  const std::string value = itemValue(Record, input);
+  if (isNoValue(value)) return true;  // not given: "?" or "."
+  std::size_t used = 0;
+  const double n = leadingNumber(value, used);
+  if (used == 0 || !(n > 0)) {
+    run.SbErr(std::string(shown) + " not read: " + std::string(name) + " '" + value + "'", RunMessage::Kind::Warning);
+    if (target == &m.volAuth) m.volumeNotRead = true;
+    else m.densityNotRead = true;
+    return true;
+  }
+  *target = static_cast<float>(n);
+  if (name == "_exptl_crystal_density_diffrn") state.dcFromDiffrn = true;
+  run.list1(std::string(shown) + " Read in = " + plainNumberText(*target));
+  return true;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ entry points
@@ -377,6 +430,8 @@ void RdCIF(CheckRun& run, std::string_view Record, InputLines& input, CifReaderS
     readSpaceGroupItem(run, words, Record);
   } else if (name == "_symmetry_equiv_pos_as_xyz" || name == "_space_group_symop_operation_xyz") {
     if (addEquivPos(run, w2)) run.list1("N, x,y,z = " + wholeNumberText(m.noEquivPos) + " " + w2);
+  } else if (state.afterSyntaxError && readVolumeOrDensity(run, name, Record, input, state)) {
+    // taken as the gemmi reader takes it
   } else if (w2.empty()) {
     // The text field of a data name the reader does not use is passed over
     // whole, so that none of its lines is taken for a data name.
@@ -402,13 +457,14 @@ void CFAtom(CheckRun& run, const std::vector<std::string>& headers, InputLines& 
     const std::string name = valueAt(r, label);
     const std::string xyz[3] = {valueAt(r, x), valueAt(r, y), valueAt(r, z)};
     if (isNoValue(xyz[0]) || isNoValue(xyz[1]) || isNoValue(xyz[2])) {
-      run.SbErr("No coordinates for atom " + name + " (left out) : " + xyz[0] + " " + xyz[1] + " " + xyz[2]);
+      run.SbErr("No coordinates for atom " + name + " (left out) : " + xyz[0] + " " + xyz[1] + " " + xyz[2],
+                RunMessage::Kind::Warning);
       return;
     }
     // A dummy site (calc flag "dum") stands for no atom, often for hydrogen
     // atoms that were not located, placed at -1 -1 -1.
     if (valueAt(r, calc) == "dum") {
-      run.SbErr("Dummy atom " + name + " (left out) : " + xyz[0] + " " + xyz[1] + " " + xyz[2]);
+      run.SbErr("Dummy atom " + name + " (left out) : " + xyz[0] + " " + xyz[1] + " " + xyz[2], RunMessage::Kind::Note);
       return;
     }
     const int n = nextInputAtom(run);

@@ -25,6 +25,11 @@ struct CifReaderState {
   bool typeSymbols = false;  // the atom loop named the elements (_atom_site_type_symbol)
   bool haveMoiety = false;   // _chemical_formula_moiety was given
   std::string formulaSum;    // _chemical_formula_sum, used when no moiety is given
+  // A file gemmi refused: the volume and density items that gemmi's reader
+  // takes are taken here too (the query program's own layout has none that
+  // its reading uses).
+  bool afterSyntaxError = false;
+  bool dcFromDiffrn = false;  // _exptl_crystal_density_diffrn was taken: it stands before _calc
 };
 
 void RdCIF(CheckRun& run, std::string_view Record, InputLines& input, CifReaderState& state);

@@ -41,6 +41,7 @@ bool readInputFile(CheckRun& run, InputLines& input) {
   }
 
   CrystalModel& m = run.m;
+  CifReaderState cif;
   if (ext == "cif" && !isOwnCifLayout(input.all())) {
     run.sink.inputForm(InputForm::Cif);
     switch (readRealCif(run, input.all())) {
@@ -49,11 +50,11 @@ bool readInputFile(CheckRun& run, InputLines& input) {
       case RealCifRead::Unparsable:
         // Read line by line instead, as far as the line reader understands it.
         run.SbErr("The file is read line by line", RunMessage::Kind::Note);
+        cif.afterSyntaxError = true;
         break;
     }
   }
 
-  CifReaderState cif;
   while (input.next(line)) {
     if (passedOver(line)) continue;
     if (ext == "cif") {

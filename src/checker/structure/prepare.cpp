@@ -181,7 +181,9 @@ void Prepare(CheckRun& run) {
   } else if (m.volAuth > 0) {
     run.SbErr("Cell Volume given as " + plain(m.volAuth) + " not checked: no Cell Volume calculated", kNote);
   } else {
-    run.SbErr("Cell Volume not given; skip check on Cell Volume", kNote);
+    run.SbErr(m.volumeNotRead ? "Cell Volume not read; skip check on Cell Volume"
+                              : "Cell Volume not given; skip check on Cell Volume",
+              kNote);
   }
 
   run.list1("NoAtomAsy = " + plainInt(m.noAtomAsy));
@@ -382,7 +384,7 @@ void ChkDensity(CheckRun& run) {
     }
     return;
   }
-  run.SbErr("Measured Density not given", kNote);
+  run.SbErr(m.densityNotRead ? "Measured Density not read" : "Measured Density not given", kNote);
   if (m.dcAuthor > 0) {
     density.against = DensityOutcome::Against::AuthorCalculated;
     density.given = m.dcAuthor;
@@ -399,7 +401,8 @@ void ChkDensity(CheckRun& run) {
       run.SbErr("Check with D(calc) OK ", kNote);
     }
   } else {
-    run.SbErr("Dm, Dc not reported, Density Check Skipped", kNote);
+    run.SbErr(m.densityNotRead ? "Dm, Dc not read, Density Check Skipped" : "Dm, Dc not reported, Density Check Skipped",
+              kNote);
   }
 }
 

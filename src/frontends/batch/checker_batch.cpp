@@ -1,6 +1,7 @@
 #include "frontends/batch/checker_batch.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <cstdio>
 #include <ostream>
@@ -9,10 +10,12 @@
 #include "frontends/batch/batch_arguments.h"
 #include "frontends/batch/checker_verdict.h"
 #include "frontends/batch/database_check.h"
+#include "frontends/batch/health_page.h"
 #include "frontends/batch/ordered_pool.h"
 #include "frontends/batch/progress.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
+#include "shared/toolkit/platform.h"
 
 namespace lyrd::checker {
 
@@ -57,6 +60,24 @@ void printJson(const std::vector<Verdict>& rows, std::ostream& out) {
 
 }  // namespace
 
+HealthPageSettings healthPageSettings(const CheckerBatchOptions& o, const std::string& what) {
+  HealthPageSettings s;
+  s.title = o.database ? "Database check" : "Check of files";
+  s.version = LYRD_VERSION;
+  s.date = currentDateText() + " " + currentTimeText();
+  s.settings = {{"checked", what}, {"mode", o.settings.mode}, {"bond search range", o.settings.range},
+                {"surroundings of large cells", o.settings.surroundings ? "yes" : "no"},
+                {"jobs", std::to_string(o.jobs)}};
+  if (!o.settings.dataFolder.empty()) s.settings.push_back({"data folder", o.settings.dataFolder});
+  if (!o.settings.reportFolder.empty()) s.settings.push_back({"reports into", o.settings.reportFolder});
+  if (!o.block.empty()) s.settings.push_back({"block", o.block});
+  const DatabaseSelection& q = o.selection;
+  if (!q.name.empty()) s.settings.push_back({"name question", q.name});
+  if (!q.formula.empty()) s.settings.push_back({"formula question", q.formula});
+  if (!q.spaceGroup.empty()) s.settings.push_back({"space-group question", q.spaceGroup});
+  return s;
+}
+
 const char* checkerBatchUsage() {
   return "  lumet9 --batch [--data DIR] [--mode none|minimum|standard|maximum] [--range 5.0]\n"
          "         [--surroundings yes|no] [--jobs N] [--block N|NAME] [--out FOLDER] [--json] FILE...\n"
@@ -72,6 +93,9 @@ const char* checkerBatchUsage() {
          "                              cores); the output is the same for any --jobs.\n"
          "                              A CIF of several data blocks gives one row per block, named\n"
          "                              FILE:BLOCK; --block checks only the block of that number or name.\n"
+         "                              Table: file, atoms in the cell, Z used, volume and density checks\n"
+         "                              (ok, mismatch, - not checked), short bonds, warning contacts,\n"
+         "                              molecules, then the run's messages by kind: errors, warnings, notes.\n"
          "  lumet9 --batch --data DIR --database [ACCESSION... | --name TEXT --formula TEXT\n"
          "         --space-group TEXT] [--reports] [options above but --block]\n"
          "                              check entries straight from DIR's ORSB.txt and ORSA.txt, each\n"
@@ -80,6 +104,12 @@ const char* checkerBatchUsage() {
          "                              table row per entry (--json: one JSON object a line), then a\n"
          "                              summary. --reports writes each entry's <number>.tlr into the\n"
          "                              Working folder (or --out FOLDER); otherwise no file is written.\n"
+         "                              --duplicates (with --json) names each entry's group of entries\n"
+         "                              that are probably the same structure (\"duplicateGroup\", as\n"
+         "                              kavro4 --batch --duplicates numbers them; null when it has none).\n"
+         "  --html FILE                   with files or --database: also write one self-contained page\n"
+         "                              of the run (summary, plots, a table of the entries with\n"
+         "                              findings); needs Chart.js (libjs-chart.js, or LYRD_CHART_JS).\n"
          "                              Exit status: 0 every file or entry checked, 1 one could not be\n"
          "                              read or there is no element data (ATMDAT2.txt), 2 bad usage.\n";
 }
@@ -136,6 +166,8 @@ std::string readCheckerBatchOptions(const std::vector<std::string>& args, Checke
       {"--json", nullptr, flag(o.json)},
       {"--database", nullptr, flag(o.database)},
       {"--reports", nullptr, flag(o.reports)},
+      {"--html", "--html needs a file", text(o.html)},
+      {"--duplicates", nullptr, flag(o.duplicates)},
       {"--name", "--name needs a text", question(o.selection.name)},
       {"--formula", "--formula needs a text", question(o.selection.formula)},
       {"--space-group", "--space-group needs a text", question(o.selection.spaceGroup)},
@@ -150,9 +182,11 @@ std::string readCheckerBatchOptions(const std::vector<std::string>& args, Checke
         return "--database checks entries of the database, not files such as '" + f + "'";
     if (o.selection.question && !o.files.empty()) return "accession numbers and questions do not go together";
     o.selection.accessions = o.files;
+    if (o.duplicates && !o.json) return "--duplicates names each entry's group in the JSON: give --json too";
     return {};
   }
   if (o.reports) return "--reports goes with --database (a file's report is always written)";
+  if (o.duplicates) return "--duplicates goes with --database --json";
   if (o.selection.question) return "--name, --formula and --space-group go with --database";
   if (o.files.empty()) return "--batch needs at least one FILE";
   return {};
@@ -167,8 +201,16 @@ int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std
     if (!std::filesystem::is_directory(o.settings.reportFolder, ec))
       return batchUsage(err, "lumet9", "--out " + o.settings.reportFolder + " is no folder and cannot be made");
   }
+  std::string chartScript;
+  if (!o.html.empty()) {
+    std::string why;
+    if (!readChartScript(chartScript, why)) return batchUsage(err, "lumet9", why);
+  }
   if (o.database) {
-    DatabaseRun run{o.settings, o.selection, o.reports, o.json, o.jobs};
+    DatabaseRun run{o.settings, o.selection, o.reports, o.json, o.jobs, o.duplicates, o.html, std::move(chartScript),
+                    healthPageSettings(o, o.selection.question ? "the entries the questions find"
+                                          : o.selection.accessions.empty() ? "every entry of the database"
+                                                                           : "the accession numbers given")};
     return runDatabaseCheck(run, out, err);
   }
   const std::vector<std::string>& files = o.files;
@@ -195,7 +237,10 @@ int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std
       workers, 4 * workers,
       [&](std::size_t worker, std::string& file) {
         FileResult r;
+        const auto start = std::chrono::steady_clock::now();
         r.rows = checkers[worker]->checkFile(file, block);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        for (Verdict& v : r.rows) v.seconds = seconds / static_cast<double>(r.rows.size());
         if (!json)
           for (const Verdict& v : r.rows) {
             r.transcript += "== " + v.file + "\n";
@@ -223,6 +268,15 @@ int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std
     printJson(rows, out);
   else
     printTable(rows, out);
+  if (!o.html.empty()) {
+    HealthPage page;
+    for (const Verdict& v : rows) page.add(healthEntry(v, reportLink(o.html, v.reportPath)));
+    std::string why;
+    if (!writeHealthPage(o.html, page, healthPageSettings(o, "files"), chartScript, why)) {
+      err << "lumet9: " << why << "\n";
+      status = 1;
+    }
+  }
   return status;
 }
 

@@ -19,6 +19,7 @@
 
 #include "frontends/batch/checker_verdict.h"
 #include "frontends/batch/database_check.h"
+#include "frontends/batch/health_page.h"
 
 namespace lyrd::checker {
 
@@ -28,12 +29,17 @@ struct CheckerBatchOptions {
   DatabaseSelection selection;  // the accession numbers of --database are its plain arguments
   std::string block;
   bool json = false, database = false, reports = false;
+  bool duplicates = false;  // name each entry's group of probable duplicates in the JSON
+  std::string html;  // --html FILE: the health page of the run
   int jobs = coreCount();
   std::vector<std::string> files;
 };
 
 // Reads `args` into `into`: "" when they make a run, else what is wrong.
 std::string readCheckerBatchOptions(const std::vector<std::string>& args, CheckerBatchOptions& into);
+
+// The heading of the health page of a run with these options; `what` says what was checked.
+HealthPageSettings healthPageSettings(const CheckerBatchOptions& o, const std::string& what);
 
 int runCheckerBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // The options' text for --help.

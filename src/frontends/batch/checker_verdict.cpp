@@ -223,7 +223,9 @@ Verdict BatchChecker::checkLines(const std::string& name, std::vector<std::strin
   } catch (const std::exception& e) {
     return stopped(name, e);
   }
-  return verdictOfRun(name);
+  Verdict v = verdictOfRun(name);
+  if (!writeReport) v.reportPath.clear();
+  return v;
 }
 
 Verdict BatchChecker::verdictOfRun(const std::string& name) {
@@ -231,6 +233,25 @@ Verdict BatchChecker::verdictOfRun(const std::string& name) {
   v.file = name;
   v.outcome = checker_->outcome();
   v.warningsShown = sink_->takeShown();
+  const CrystalModel& m = checker_->model();
+  v.formula = m.chemFormula;
+  v.spaceGroup = m.spaceGroup;
+  v.spaceGroupNumber = m.spaceGroupNo;
+  auto symbol = [&](int atom) -> std::string {
+    if (atom < 1 || atom > m.noAtomIn) return "?";
+    const ElementData* e = checker_->elements().entry(m.atom(atom).atomElem);
+    return e ? e->elemSymbol : "?";
+  };
+  for (const Contact& c : m.shortBonds) {
+    std::string a = symbol(c.a), b = symbol(c.b);
+    if (b < a) std::swap(a, b);
+    v.shortBondPairs.push_back(a + "-" + b);
+  }
+  if (checker_->mode() != OutputMode::NoOutput && !checker_->report().path().empty()) {
+    std::error_code ec;
+    std::filesystem::path report = nativePath(checker_->report().path());
+    if (std::filesystem::is_regular_file(report, ec)) v.reportPath = report.string();
+  }
   return v;
 }
 
@@ -286,41 +307,86 @@ const char* verdictText(CheckVerdict v) {
   return "-";
 }
 
+namespace {
+
+std::string count(int n) { return std::to_string(n); }
+std::string messages(const CheckOutcome& o, RunMessage::Kind kind) { return count(messageCount(o, kind)); }
+
+// One column of the verdict table: its head, its width (texts are set right
+// in it; a longer one takes the room it needs) and its text for an outcome.
+struct VerdictColumn {
+  const char* head;
+  std::size_t width;
+  std::string (*text)(const CheckOutcome& o);
+};
+
+// The columns after the name, in their order; a new check adds its own
+// after the existing ones.
+const VerdictColumn kColumns[] = {
+    {"atoms", 6, [](const CheckOutcome& o) { return count(o.cellAtoms); }},
+    {"Z", 8, [](const CheckOutcome& o) { return plainNumberText(o.z.used()); }},
+    {"volume", 8, [](const CheckOutcome& o) { return std::string(verdictText(o.volume.verdict)); }},
+    {"density", 8, [](const CheckOutcome& o) { return std::string(verdictText(o.density.verdict)); }},
+    {"short", 6, [](const CheckOutcome& o) { return count(o.shortBonds); }},
+    {"warn", 6, [](const CheckOutcome& o) { return count(o.warningContacts); }},
+    {"molecules", 9, [](const CheckOutcome& o) { return count(o.molecules); }},
+    {"errors", 6, [](const CheckOutcome& o) { return messages(o, RunMessage::Kind::Error); }},
+    {"warnings", 8, [](const CheckOutcome& o) { return messages(o, RunMessage::Kind::Warning); }},
+    {"notes", 6, [](const CheckOutcome& o) { return messages(o, RunMessage::Kind::Note); }},
+};
+
+// One member of a read run's JSON object: its key and its value as JSON.
+struct VerdictMember {
+  const char* key;
+  std::string (*json)(const CheckOutcome& o);
+};
+
+// The members after "read", in their order; "messages" ends the object.
+const VerdictMember kMembers[] = {
+    {"cellAtoms", [](const CheckOutcome& o) { return count(o.cellAtoms); }},
+    {"z", [](const CheckOutcome& o) { return plainNumberText(o.z.used()); }},
+    {"volume", [](const CheckOutcome& o) { return jsonText(verdictText(o.volume.verdict)); }},
+    {"density", [](const CheckOutcome& o) { return jsonText(verdictText(o.density.verdict)); }},
+    {"shortBonds", [](const CheckOutcome& o) { return count(o.shortBonds); }},
+    {"warningContacts", [](const CheckOutcome& o) { return count(o.warningContacts); }},
+    {"molecules", [](const CheckOutcome& o) { return count(o.molecules); }},
+    {"errors", [](const CheckOutcome& o) { return messages(o, RunMessage::Kind::Error); }},
+    {"warnings", [](const CheckOutcome& o) { return messages(o, RunMessage::Kind::Warning); }},
+    {"notes", [](const CheckOutcome& o) { return messages(o, RunMessage::Kind::Note); }},
+    {"zFrom", [](const CheckOutcome& o) { return jsonText(zKindText(o.z.kind)); }},
+    {"zGiven", [](const CheckOutcome& o) { return plainNumberText(o.z.given); }},
+    // Only when the formula gave an estimate.
+    {"zEstimated", [](const CheckOutcome& o) {
+       return o.z.kind == ZOutcome::Kind::NotEstimated ? std::string() : plainNumberText(o.z.estimated);
+     }},
+};
+
+std::string rightAligned(const std::string& text, std::size_t width) {
+  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
+}  // namespace
+
 std::string verdictTableHead(std::size_t width, const char* first) {
-  char buf[256];
-  std::snprintf(buf, sizeof buf, "%s %6s %8s %8s %8s %6s %6s %9s %6s %8s %6s\n", padded(first, width).c_str(),
-                "atoms", "Z", "volume", "density", "short", "warn", "molecules", "errors", "warnings", "notes");
-  return buf;
+  std::string line = padded(first, width);
+  for (const VerdictColumn& c : kColumns) line += " " + rightAligned(c.head, c.width);
+  return line + "\n";
 }
 
 std::string verdictTableRow(const Verdict& v, std::size_t width) {
-  std::string name = padded(v.file, width);
-  const CheckOutcome& o = v.outcome;
-  if (!o.read) return name + " not read\n";
-  char buf[512];
-  std::snprintf(buf, sizeof buf, "%s %6d %8s %8s %8s %6d %6d %9d %6d %8d %6d\n", name.c_str(), o.cellAtoms,
-                plainNumberText(o.z.used()).c_str(), verdictText(o.volume.verdict), verdictText(o.density.verdict),
-                o.shortBonds, o.warningContacts, o.molecules, messageCount(o, RunMessage::Kind::Error),
-                messageCount(o, RunMessage::Kind::Warning), messageCount(o, RunMessage::Kind::Note));
-  return buf;
+  std::string line = padded(v.file, width);
+  if (!v.outcome.read) return line + " not read\n";
+  for (const VerdictColumn& c : kColumns) line += " " + rightAligned(c.text(v.outcome), c.width);
+  return line + "\n";
 }
 
 std::string verdictJsonMembers(const Verdict& v) {
   const CheckOutcome& o = v.outcome;
   std::string out = ", \"read\": ";
   out += o.read ? "true" : "false";
-  if (o.read) {
-    auto count = [&o](RunMessage::Kind kind) { return std::to_string(messageCount(o, kind)); };
-    out += ", \"cellAtoms\": " + std::to_string(o.cellAtoms) + ", \"z\": " + plainNumberText(o.z.used()) +
-           ", \"volume\": " + jsonText(verdictText(o.volume.verdict)) +
-           ", \"density\": " + jsonText(verdictText(o.density.verdict)) +
-           ", \"shortBonds\": " + std::to_string(o.shortBonds) +
-           ", \"warningContacts\": " + std::to_string(o.warningContacts) +
-           ", \"molecules\": " + std::to_string(o.molecules) + ", \"errors\": " + count(RunMessage::Kind::Error) +
-           ", \"warnings\": " + count(RunMessage::Kind::Warning) + ", \"notes\": " + count(RunMessage::Kind::Note) +
-           ", \"zFrom\": " + jsonText(zKindText(o.z.kind)) + ", \"zGiven\": " + plainNumberText(o.z.given);
-    if (o.z.kind != ZOutcome::Kind::NotEstimated) out += ", \"zEstimated\": " + plainNumberText(o.z.estimated);
-  }
+  if (o.read)
+    for (const VerdictMember& m : kMembers)
+      if (std::string value = m.json(o); !value.empty()) out += ", \"" + std::string(m.key) + "\": " + value;
   out += ", \"messages\": [";
   for (std::size_t k = 0; k < v.warningsShown.size(); ++k) out += (k ? ", " : "") + jsonText(v.warningsShown[k]);
   return out + "]";

@@ -36,6 +36,12 @@ struct Verdict {
   std::string file;
   CheckOutcome outcome;
   std::vector<std::string> warningsShown;  // List2 of the run
+  // What the health page shows of the run besides the outcome.
+  std::string formula, spaceGroup;
+  int spaceGroupNumber = 0;
+  std::vector<std::string> shortBondPairs;  // element pairs ("O-Si"), one a short bond
+  std::string reportPath;                   // the report the run wrote (native path); empty when none
+  double seconds = 0;                       // the time of the check
 };
 
 // One started checker: its tables read, the working folder of the settings'

@@ -1,5 +1,6 @@
 #include "frontends/batch/database_check.h"
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <ostream>
@@ -10,6 +11,7 @@
 #include "query/entry_decoder.h"
 #include "query/query_sink.h"
 #include "query/search/database_scan.h"
+#include "query/search/duplicates.h"
 #include "query/search/query_criteria.h"
 #include "query/structure_entry.h"
 #include "shared/conventions/text.h"
@@ -50,50 +52,63 @@ struct EntryJob {
 // or farther is more than a rounding of the given one.
 constexpr float kFarZ = 0.05f;
 
+// One line of the summary: its label, its JSON key, and which entries it
+// counts (of those read; none: the entries not read).
+struct SummaryLine {
+  const char* label;
+  const char* key;
+  bool (*counts)(const CheckOutcome& o);
+};
+
+bool zReplaced(const CheckOutcome& o) { return o.z.kind == ZOutcome::Kind::Replaced; }
+
+// The lines in their order; a new check adds its own after the existing ones.
+const SummaryLine kSummaryLines[] = {
+    {"entries checked", "checked", [](const CheckOutcome&) { return true; }},
+    {"volume mismatches", "volumeMismatches",
+     [](const CheckOutcome& o) { return o.volume.verdict == CheckVerdict::Mismatch; }},
+    {"density mismatches", "densityMismatches",
+     [](const CheckOutcome& o) { return o.density.verdict == CheckVerdict::Mismatch; }},
+    {"Z replaced", "zReplaced", zReplaced},
+    {"entries with short bonds", "withShortBonds", [](const CheckOutcome& o) { return o.shortBonds > 0; }},
+    {"entries with warning contacts", "withWarningContacts",
+     [](const CheckOutcome& o) { return o.warningContacts > 0; }},
+    {"entries with errors", "withErrors",
+     [](const CheckOutcome& o) { return messageCount(o, RunMessage::Kind::Error) > 0; }},
+    {"entries not read", "notRead", nullptr},
+    {"Z estimated (none given)", "zEstimated",
+     [](const CheckOutcome& o) { return o.z.kind == ZOutcome::Kind::Estimated; }},
+    {"Z replaced by 5 % or more", "zReplacedFar",
+     [](const CheckOutcome& o) { return zReplaced(o) && std::fabs(o.z.given - o.z.estimated) >= kFarZ * o.z.estimated; }},
+};
+
 struct Summary {
-  long checked = 0, volume = 0, density = 0, zReplaced = 0, shortBonds = 0, warnings = 0, errors = 0, unread = 0;
-  long zEstimated = 0, zFar = 0;
+  long entries = 0, unread = 0;
+  long counted[std::size(kSummaryLines)] = {};
 
   void add(const Verdict& v) {
     const CheckOutcome& o = v.outcome;
-    if (!o.read) {
-      ++unread;
-      return;
+    ++entries;
+    if (!o.read) ++unread;
+    for (std::size_t i = 0; i < std::size(kSummaryLines); ++i) {
+      const SummaryLine& line = kSummaryLines[i];
+      counted[i] += line.counts ? o.read && line.counts(o) : !o.read;
     }
-    ++checked;
-    volume += o.volume.verdict == CheckVerdict::Mismatch;
-    density += o.density.verdict == CheckVerdict::Mismatch;
-    const bool replaced = o.z.kind == ZOutcome::Kind::Replaced;
-    zReplaced += replaced;
-    zEstimated += o.z.kind == ZOutcome::Kind::Estimated;
-    zFar += replaced && std::fabs(o.z.given - o.z.estimated) >= kFarZ * o.z.estimated;
-    shortBonds += o.shortBonds > 0;
-    warnings += o.warningContacts > 0;
-    errors += messageCount(o, RunMessage::Kind::Error) > 0;
   }
 
   void print(std::ostream& out, bool json) const {
-    const std::pair<const char*, long> items[] = {
-        {"entries checked", checked},          {"volume mismatches", volume},
-        {"density mismatches", density},       {"Z replaced", zReplaced},
-        {"entries with short bonds", shortBonds}, {"entries with warning contacts", warnings},
-        {"entries with errors", errors},       {"entries not read", unread},
-        {"Z estimated (none given)", zEstimated}, {"Z replaced by 5 % or more", zFar}};
-    const char* keys[] = {"checked",        "volumeMismatches", "densityMismatches", "zReplaced",
-                          "withShortBonds", "withWarningContacts", "withErrors",     "notRead",
-                          "zEstimated",     "zReplacedFar"};
     if (json) {
       out << "{\"summary\": {";
-      for (std::size_t i = 0; i < std::size(items); ++i)
-        out << (i ? ", " : "") << "\"" << keys[i] << "\": " << items[i].second;
+      for (std::size_t i = 0; i < std::size(kSummaryLines); ++i)
+        out << (i ? ", " : "") << "\"" << kSummaryLines[i].key << "\": " << counted[i];
       out << "}" << tableOriginsJson({"ATMDAT2.txt", "SPGR.txt", "hmskr.txt", "Code-N.txt"}) << "}\n";
       return;
     }
     out << "\n";
-    for (const auto& [what, n] : items) {
-      std::string label = what;
+    for (std::size_t i = 0; i < std::size(kSummaryLines); ++i) {
+      std::string label = kSummaryLines[i].label;
       label.resize(32, ' ');
-      out << label << n << "\n";
+      out << label << counted[i] << "\n";
     }
   }
 };
@@ -225,9 +240,7 @@ bool forEachQuestionHit(const std::string& dataFolder, const DatabaseSelection& 
             e.text, [&](std::string_view line) { StoreMF(entry, line, decoding, sink); },
             [](const std::string&) {});
         EntryHits hits = firstHits(criteria);
-        if (matcher.test(entry.accessionNumber, entry.commonName, entry.chemicalFormula, entry.spaceGroupSymbol,
-                         hits) != 1)
-          continue;
+        if (matcher.test(entry, hits) != 1) continue;
         // GO writes no file for a number that cannot name one.
         if (!isPlainFileName(entry.accessionNumber)) continue;
         EntryJob job;
@@ -272,7 +285,27 @@ int runDatabaseCheck(const DatabaseRun& run, std::ostream& out, std::ostream& er
     if (!headed) out << verdictTableHead(kAccessionWidth, "entry");
     headed = true;
   };
+  // The groups of entries that are probably the same structure, by number.
+  std::unordered_map<std::string, std::size_t> groupOf;
+  if (run.duplicates) {
+    std::vector<query::DuplicateEntry> entries;
+    long unread = 0;
+    std::string error;
+    if (!query::readDuplicateEntries(data, entries, unread, error)) {
+      err << "lumet9: " << error << "\n";
+      return 1;
+    }
+    const std::vector<query::DuplicateGroup> groups = query::findDuplicates(entries, query::CellTolerance{});
+    for (std::size_t g = 0; g < groups.size(); ++g)
+      for (std::size_t i : groups[g].members) groupOf.emplace(entries[i].accession, g + 1);
+  }
+  auto duplicateGroup = [&](const std::string& accession) -> std::string {
+    if (!run.duplicates) return {};
+    auto it = groupOf.find(accession);
+    return ", \"duplicateGroup\": " + (it == groupOf.end() ? std::string("null") : std::to_string(it->second));
+  };
   Summary summary;
+  HealthPage page;  // kept bounded whatever the number of entries
   Progress progress;
   bool fileProblem = false;
   bool unnamed = false;  // --reports could not name an entry's report
@@ -281,7 +314,9 @@ int runDatabaseCheck(const DatabaseRun& run, std::ostream& out, std::ostream& er
       [&](std::size_t worker, EntryJob& job) {
         // A number that cannot name a file is checked all the same, with no report.
         bool report = run.reports && isPlainFileName(job.accession);
+        const auto start = std::chrono::steady_clock::now();
         Verdict v = checkers[worker]->checkLines(job.accession + ".jst", std::move(job.lines), report);
+        v.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         v.file = job.accession;
         // The record reader takes any lines: an entry that gave neither a
         // cell constant nor an atom was not read, as a file that cannot be.
@@ -293,6 +328,7 @@ int runDatabaseCheck(const DatabaseRun& run, std::ostream& out, std::ostream& er
       },
       [&](Verdict& v) {
         summary.add(v);
+        if (!run.html.empty()) page.add(healthEntry(v, reportLink(run.html, v.reportPath)));
         head();
         if (run.reports && !isPlainFileName(v.file)) {
           err << "lumet9: accession number '" << v.file
@@ -300,11 +336,11 @@ int runDatabaseCheck(const DatabaseRun& run, std::ostream& out, std::ostream& er
           unnamed = true;
         }
         if (run.json)
-          out << "{\"entry\": " << jsonText(v.file) << verdictJsonMembers(v) << "}\n";
+          out << "{\"entry\": " << jsonText(v.file) << verdictJsonMembers(v) << duplicateGroup(v.file) << "}\n";
         else
           out << verdictTableRow(v, kAccessionWidth);
         out.flush();
-        progress.show("lumet9: checked " + std::to_string(summary.checked + summary.unread) + " entries");
+        progress.show("lumet9: checked " + std::to_string(summary.entries) + " entries");
       });
   auto submit = [&pool](EntryJob& job) {
     std::string key = job.accession;
@@ -326,7 +362,15 @@ int runDatabaseCheck(const DatabaseRun& run, std::ostream& out, std::ostream& er
   progress.done();
   head();
   summary.print(out, run.json);
-  return fileProblem || unnamed || summary.unread > 0 ? 1 : 0;
+  bool pageProblem = false;
+  if (!run.html.empty()) {
+    std::string why;
+    if (!writeHealthPage(run.html, page, run.pageSettings, run.chartScript, why)) {
+      err << "lumet9: " << why << "\n";
+      pageProblem = true;
+    }
+  }
+  return fileProblem || unnamed || pageProblem || summary.unread > 0 ? 1 : 0;
 }
 
 }  // namespace lyrd::checker

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frontends/batch/checker_verdict.h"
+#include "frontends/batch/health_page.h"
 
 namespace lyrd::checker {
 
@@ -27,6 +28,13 @@ struct DatabaseRun {
   bool reports = false;  // write each entry's .tlr into the working folder
   bool json = false;     // one JSON object a line instead of the table
   int jobs = 1;
+  // Name each entry's group of entries that are probably the same structure
+  // ("duplicateGroup" in the JSON, numbered as kavro4 --batch --duplicates
+  // prints them; null for an entry in no group).
+  bool duplicates = false;
+  std::string html;         // --html FILE: the health page of the run
+  std::string chartScript;  // Chart.js for it
+  HealthPageSettings pageSettings;
 };
 
 // Prints one row per entry, in database order (or the order given), then the

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string_view>
 
 #include "frontends/batch/checker_verdict.h"
@@ -92,6 +95,35 @@ std::string scriptSafeJson(const std::string& json) {
 
 }  // namespace
 
+HealthEntry healthEntry(const Verdict& v, const std::string& reportLink) {
+  const CheckOutcome& o = v.outcome;
+  HealthEntry e;
+  e.name = v.file;
+  e.formula = v.formula;
+  e.spaceGroup = v.spaceGroup;
+  e.spaceGroupNumber = v.spaceGroupNumber;
+  e.read = o.read;
+  if (!o.read && !v.warningsShown.empty()) e.unreadReason = v.warningsShown.back();
+  e.cellAtoms = o.cellAtoms;
+  e.seconds = v.seconds;
+  e.report = reportLink;
+  if (!o.read) return e;
+  if (o.volume.verdict != CheckVerdict::NotChecked && o.volume.computed > 0)
+    e.volumeDeviation = 100.0 * (static_cast<double>(o.volume.given) - o.volume.computed) / o.volume.computed;
+  if (o.density.verdict != CheckVerdict::NotChecked && o.density.computed > 0)
+    e.densityDeviation = 100.0 * (static_cast<double>(o.density.given) - o.density.computed) / o.density.computed;
+  if (o.z.kind != ZOutcome::Kind::NotEstimated) e.z = {{o.z.given, o.z.estimated}};
+  e.shortBondPairs = v.shortBondPairs;
+  e.errors = messageCount(o, RunMessage::Kind::Error);
+  if (o.volume.verdict == CheckVerdict::Mismatch) e.findings.push_back("volume mismatch");
+  if (o.density.verdict == CheckVerdict::Mismatch) e.findings.push_back("density mismatch");
+  if (o.z.kind == ZOutcome::Kind::Replaced) e.findings.push_back("Z replaced");
+  if (o.shortBonds > 0) e.findings.push_back("short bonds");
+  if (o.warningContacts > 0) e.findings.push_back("warning contacts");
+  if (e.errors > 0) e.findings.push_back("errors");
+  return e;
+}
+
 const char* crystalSystemOf(int n) {
   if (n < 1 || n > 230) return "unknown";
   if (n <= 2) return "triclinic";
@@ -107,6 +139,42 @@ std::string chartScriptPath() {
   const char* env = std::getenv("LYRD_CHART_JS");
   if (env && *env) return env;
   return "/usr/share/javascript/chart.js/chart.min.js";
+}
+
+bool readChartScript(std::string& script, std::string& error) {
+  const std::string path = chartScriptPath();
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  if (!in || text.str().empty()) {
+    error = "--html needs Chart.js (Debian package libjs-chart.js, or LYRD_CHART_JS naming the file); cannot read " +
+            path;
+    return false;
+  }
+  script = text.str();
+  return true;
+}
+
+std::string reportLink(const std::string& pagePath, const std::string& reportPath) {
+  if (reportPath.empty()) return {};
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path page = fs::absolute(fs::path(pagePath), ec).parent_path();
+  fs::path report = fs::absolute(fs::path(reportPath), ec);
+  fs::path rel = report.lexically_relative(page);
+  return (rel.empty() ? report : rel).generic_string();
+}
+
+bool writeHealthPage(const std::string& path, const HealthPage& page, const HealthPageSettings& settings,
+                     const std::string& chartScript, std::string& error) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (out) out << page.html(settings, chartScript);
+  out.close();
+  if (!out) {
+    error = "cannot write the page " + path;
+    return false;
+  }
+  return true;
 }
 
 void HealthPage::add(const HealthEntry& e) {

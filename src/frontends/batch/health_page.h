@@ -92,11 +92,25 @@ class HealthPage {
   std::size_t pointsSeen_ = 0;
 };
 
+struct Verdict;
+// What the page takes of one row of the batch: its findings by their short
+// names, the deviations, the pairs; `reportLink` is how the page names its
+// report (empty: none).
+HealthEntry healthEntry(const Verdict& v, const std::string& reportLink);
+
 // The crystal system of a space-group number (1 to 230); "unknown" otherwise.
 const char* crystalSystemOf(int spaceGroupNumber);
 
 // Where the page's Chart.js is read from: LYRD_CHART_JS when set, else
 // Debian's libjs-chart.js.
 std::string chartScriptPath();
+// Reads Chart.js; false with `error` naming the file and the package.
+bool readChartScript(std::string& script, std::string& error);
+// How a page written to `pagePath` links to the report `reportPath`: a path
+// relative to the page's folder.
+std::string reportLink(const std::string& pagePath, const std::string& reportPath);
+// Writes the page to `path`; false with `error`.
+bool writeHealthPage(const std::string& path, const HealthPage& page, const HealthPageSettings& settings,
+                     const std::string& chartScript, std::string& error);
 
 }  // namespace lyrd::checker

@@ -1,7 +1,6 @@
 #include "frontends/batch/query_batch.h"
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string_view>
@@ -13,8 +12,12 @@
 #include "query/kavro_program.h"
 #include "query/kavro_state.h"
 #include "query/kavro_window.h"
+#include "query/query_sink.h"
+#include "query/search/cell_question.h"
+#include "query/search/duplicates.h"
 #include "shared/conventions/text.h"
 #include "shared/toolkit/paths.h"
+#include "shared/toolkit/text_files.h"
 
 namespace lyrd::query {
 
@@ -61,6 +64,32 @@ bool written(const KavroState& state, const std::string& piece) {
 // One line of a script argument: a prompt answer cannot hold a line break.
 bool oneLine(const std::string& s) { return s.find('\n') == std::string::npos && s.find('\r') == std::string::npos; }
 
+// --duplicates: the groups of entries that are probably the same structure,
+// from the data folder as the data-folder prompt takes it.
+int runDuplicates(const std::string& data, const std::string& toleranceText, std::ostream& out, std::ostream& err) {
+  SilentSink sink;
+  const CellQuestion tolerance = analyseCellQuestion("1 1 1 90 90 90", toleranceText, sink);
+  if (!tolerance.refusal.empty()) {
+    err << "kavro4: " << tolerance.refusal << "\n";
+    return 2;
+  }
+  std::vector<DuplicateEntry> entries;
+  long unread = 0;
+  std::string error;
+  Progress progress;
+  progress.show("kavro4: reading the database");
+  if (!readDuplicateEntries(data, entries, unread, error)) {
+    progress.done();
+    err << "kavro4: " << error << "\n";
+    return 1;
+  }
+  progress.show("kavro4: comparing " + std::to_string(entries.size()) + " entries");
+  const std::vector<DuplicateGroup> groups = findDuplicates(entries, tolerance.tolerance);
+  progress.done();
+  out << duplicatesReport(entries, groups, unread, tolerance.tolerance);
+  return 0;
+}
+
 }  // namespace
 
 const char* queryBatchUsage() {
@@ -69,17 +98,23 @@ const char* queryBatchUsage() {
          "                              database into DIR's Working folder (or --out FOLDER, made\n"
          "                              when missing), as START does\n"
          "  kavro4 --batch --data DIR --format std|cif [--name TEXT] [--formula TEXT]\n"
-         "         [--space-group TEXT]\n"
+         "         [--space-group TEXT] [--cell \"A B C AL BE GA [LATTICE]\" [--cell-tolerance L%,ANGLE]]\n"
          "         [--out FOLDER]\n"
-         "                              run the questions as GO does and write every entry found.\n"
-         "                              Both print the transcript of what the window shows.\n"
+         "                              run the questions as GO does and write every entry found;\n"
+         "                              a space group may be its number (14, No. 14): every setting;\n"
+         "                              a cell in any setting is compared as its reduced cell\n"
+         "                              (default tolerance 1.5%,1.5: per cent on lengths, degrees on angles)\n"         "                              Both print the transcript of what the window shows.\n"
+         "  kavro4 --batch --data DIR --duplicates [--cell-tolerance L%,ANGLE]\n"
+         "                              list the groups of entries that are probably the same structure\n"
+         "                              (reduced cells within the tolerance, formulas of the same elements)\n"
          "                              Exit status: 0 done, 1 a number not written (for any reason)\n"
          "                              or a database file not read, 2 bad usage.\n";
 }
 
 std::string queryBatchScript(const std::string& dataFolder, OutputFormat format,
                              const std::vector<std::string>& accessions, const std::string& name,
-                             const std::string& formula, const std::string& spaceGroup) {
+                             const std::string& formula, const std::string& spaceGroup, const std::string& cell,
+                             const std::string& cellTolerance) {
   auto click = [](const char* control) { return std::string("click ") + control + "\n"; };
   std::string s = "answer " + dataFolder + "\nanswer " + std::string(outputFormatAnswer(format)) + "\n";
   if (!accessions.empty()) {
@@ -89,6 +124,7 @@ std::string queryBatchScript(const std::string& dataFolder, OutputFormat format,
     if (!name.empty()) s += "answer " + name + "\n" + click(kavro::kNameQuestion);
     if (!formula.empty()) s += "answer " + formula + "\n" + click(kavro::kFormulaQuestion);
     if (!spaceGroup.empty()) s += "answer " + spaceGroup + "\n" + click(kavro::kSpaceGroupQuestion);
+    if (!cell.empty()) s += "answer " + cell + "\nanswer " + cellTolerance + "\n" + click(kavro::kCellQuestion);
     s += click(kavro::kGo);
   }
   s += click(kavro::kExit);
@@ -110,18 +146,43 @@ std::string readQueryBatchOptions(const std::vector<std::string>& args, QueryBat
       {"--name", "--name needs a text", text(o.name)},
       {"--formula", "--formula needs a text", text(o.formula)},
       {"--space-group", "--space-group needs a text", text(o.spaceGroup)},
+      {"--cell", "--cell needs a text",
+       [&o](const std::string& cell) {
+         o.cell = cell;
+         return trim(cell).empty() ? std::string("--cell needs a text") : std::string();
+       }},
+      {"--cell-tolerance", "--cell-tolerance needs a text",
+       [&o](const std::string& tolerance) {
+         o.cellTolerance = tolerance;
+         o.toleranceGiven = true;
+         return std::string();
+       }},
+      {"--duplicates", nullptr,
+       [&o](const std::string&) {
+         o.duplicates = true;
+         return std::string();
+       }},
   };
   if (std::string why = readOptions(args, table, [&o](const std::string& a) { o.accessions.push_back(a); });
       !why.empty())
     return why;
   if (o.data.empty()) return "--batch needs --data DIR";
-
+  if (o.toleranceGiven && o.cell.empty() && !o.duplicates) return "--cell-tolerance goes with --cell or --duplicates";
+  if (!oneLine(o.cell) || !oneLine(o.cellTolerance)) return "texts hold no line breaks";
+  if (o.duplicates) {
+    if (!o.list.empty() || !o.accessions.empty() || o.question() || !o.formatWord.empty() || !o.out.empty())
+      return "--duplicates goes with --data and --cell-tolerance only";
+    return {};
+  }
+  if (!o.cell.empty() && !o.toleranceGiven) o.cellTolerance = "1.5%,1.5";
   if (o.formatWord.empty()) return "--batch needs --format std, cif or jst";
   if (!o.list.empty()) {
-    std::ifstream in(o.list, std::ios::binary);
-    if (!in) return "cannot read the list " + o.list;
-    for (std::string line; std::getline(in, line);) {
-      std::string acc = trim(line.substr(0, line.find('\r')));
+    // Read as every text file is: CR, LF or CR LF line ends, a byte-order mark skipped.
+    std::vector<std::string> lines;
+    std::string error;
+    if (!readAllLines(o.list, lines, error)) return "cannot read the list " + o.list;
+    for (const std::string& line : lines) {
+      std::string acc = trim(line);
       if (!acc.empty()) o.accessions.push_back(acc);
     }
   }
@@ -137,6 +198,7 @@ std::string readQueryBatchOptions(const std::vector<std::string>& args, QueryBat
 int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   QueryBatchOptions o;
   if (std::string why = readQueryBatchOptions(args, o); !why.empty()) return batchUsage(err, "kavro4", why);
+  if (o.duplicates) return runDuplicates(o.data, o.cellTolerance, out, err);
   if (!o.out.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(o.out, ec);
@@ -168,7 +230,7 @@ int runQueryBatch(const std::vector<std::string>& args, std::ostream& out, std::
     // no lines, so memory stays flat in the number of hits.
     ScriptSession session;
     ScriptResult r = runSessionScript(
-        queryBatchScript(data, format, numbers, name, formula, spaceGroup),
+        queryBatchScript(data, format, numbers, name, formula, spaceGroup, o.cell, o.cellTolerance),
         [&o](Platform& p) {
           auto program = std::make_unique<KavroProgram>(p);
           program->setOutputFolder(o.out);

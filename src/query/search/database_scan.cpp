@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "query/structure_entry.h"
+#include "shared/conventions/record_layout.h"
 
 namespace lyrd::query {
 
@@ -45,12 +46,14 @@ class EntryTester {
   bool needsFullTreatment(std::string_view text, bool tested) {
     StructureEntry& e = *entry_;
     for (std::string* s : {&e.accessionNumber, &e.commonName, &e.chemicalFormula, &e.spaceGroupSymbol,
-                           &e.latticeSymbol, &e.spaceGroupKey})
+                           &e.latticeSymbol, &e.spaceGroupKey, &e.cellA, &e.cellB, &e.cellC, &e.cellAlpha,
+                           &e.cellBeta, &e.cellGamma, &e.cellComment})
       s->clear();
     e.spaceGroupNumber = 0;
     sink_.reported = false;
     const bool name = criteria_.name.NQN > 0;
     const bool formula = criteria_.formula.NQC > 0;
+    const bool cell = criteria_.cell.NQL > 0;
     long atoms = 0, aniso = 0;
     auto take = [&](std::string_view line) {
       std::string_view code = recordCode(line);
@@ -63,6 +66,11 @@ class EntryTester {
           break;
         case 'C':
           if (formula && code.size() == 5 && code.substr(0, 4) == "C011" && code[4] >= '1' && code[4] <= '3')
+            StoreMF(e, line, tables_, sink_);
+          break;
+        case 'D':
+          // The cell lengths and angles, which report nothing.
+          if (cell && (code == record::CellLengths::code || code == record::CellAngles::code))
             StoreMF(e, line, tables_, sink_);
           break;
         case 'E':
@@ -83,7 +91,7 @@ class EntryTester {
     if (sink_.reported || !tested || atoms > kMaxAtoms || aniso > kMaxAnisoAtoms) return true;
     EntryHits hits = firstHits(criteria_);
     matcher_.clearFormula();
-    std::int16_t out = matcher_.test(e.accessionNumber, e.commonName, e.chemicalFormula, e.spaceGroupSymbol, hits);
+    std::int16_t out = matcher_.test(e, hits);
     return out == 1 || sink_.reported;
   }
 

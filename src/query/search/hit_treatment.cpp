@@ -21,7 +21,8 @@ std::string refusalText(const std::string& accession) {
 void testAndWriteEntry(StructureEntry& e, EntryMatcher& matcher, const HitSettings& settings, QuerySink& sink,
                        HitSteps& steps) {
   EntryHits hits = firstHits(settings.criteria);
-  if (matcher.test(e.accessionNumber, e.commonName, e.chemicalFormula, e.spaceGroupSymbol, hits) != 1) return;
+  if (matcher.test(e, hits) != 1) return;
+  if (settings.criteria.cell.NQL > 0) sink.listLine(cellHitLine(e.accessionNumber, matcher.cellAgreement()));
 
   e.spaceGroupSymbol = trim(e.spaceGroupSymbol);
   lookUpEquivalentPositions(e, settings.positions, sink);

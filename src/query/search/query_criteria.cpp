@@ -4,10 +4,16 @@ namespace lyrd::query {
 
 QueryCriteria analyseQuestions(std::string_view QN, std::string_view QC, std::string_view QS,
                                const SpaceGroupTable& table, QuerySink& sink) {
+  return analyseQuestions(QN, QC, QS, {}, {}, table, sink);
+}
+
+QueryCriteria analyseQuestions(std::string_view QN, std::string_view QC, std::string_view QS, std::string_view QL,
+                               std::string_view QLT, const SpaceGroupTable& table, QuerySink& sink) {
   QueryCriteria c;
   c.name = analyseNameQuestion(QN, sink);
   c.formula = analyseFormulaQuestion(QC, sink);
   c.spaceGroups = analyseSpaceGroupQuestion(QS, table, sink);
+  c.cell = analyseCellQuestion(QL, QLT, sink);
   if (!c.name.refusal.empty()) {
     c.refusalText = c.name.refusal;
   } else if (!c.formula.fault.empty()) {
@@ -15,21 +21,25 @@ QueryCriteria analyseQuestions(std::string_view QN, std::string_view QC, std::st
                     "  (write the elements joined by \"-\", each with its amount, as Ni-Al2-O4); nothing was searched";
   } else if (!c.spaceGroups.refusal.empty()) {
     c.refusalText = c.spaceGroups.refusal;
+  } else if (!c.cell.refusal.empty()) {
+    c.refusalText = c.cell.refusal;
   }
   return c;
 }
 
-EntryHits firstHits(const QueryCriteria& c) { return {c.name.KHN, c.formula.KHC, c.spaceGroups.KHS}; }
+EntryHits firstHits(const QueryCriteria& c) { return {c.name.KHN, c.formula.KHC, c.spaceGroups.KHS, c.cell.KHL}; }
 
 std::int16_t TestKH(const QueryCriteria& c, const EntryHits& hits) {
   if (c.refused()) return 0;
   const bool nameAsked = c.name.NQN > 0;
   const bool formulaAsked = c.formula.NQC > 0;
   const bool spaceGroupAsked = c.spaceGroups.NQS > 0;
-  if (!nameAsked && !formulaAsked && !spaceGroupAsked) return 0;
+  const bool cellAsked = c.cell.NQL > 0;
+  if (!nameAsked && !formulaAsked && !spaceGroupAsked && !cellAsked) return 0;
   if (nameAsked && hits.KHN != 1) return 0;
   if (formulaAsked && hits.KHC != 1) return 0;
   if (spaceGroupAsked && hits.KHS != 1) return 0;
+  if (cellAsked && hits.KHL != 1) return 0;
   return 1;
 }
 
@@ -91,8 +101,33 @@ std::int16_t EntryMatcher::formulaHit(std::string_view chemicalFormula, std::str
   return formulaHitCounted(criteria_.formula, parser_.result(), entryElementCount_);
 }
 
-std::int16_t EntryMatcher::spaceGroupHit(std::string_view spaceGroupSymbol) const {
-  return query::spaceGroupHit(criteria_.spaceGroups, spaceGroupSymbol);
+std::int16_t EntryMatcher::spaceGroupHit(std::string_view spaceGroupSymbol, std::int16_t spaceGroupNumber) const {
+  return query::spaceGroupHit(criteria_.spaceGroups, spaceGroupSymbol, spaceGroupNumber);
+}
+
+std::int16_t EntryMatcher::cellHit(const StructureEntry& e) {
+  agreement_ = {};
+  const std::optional<char> lattice = entryLattice(e.spaceGroupSymbol);
+  const std::optional<CellConstants> cell =
+      entryCell(e.cellA, e.cellB, e.cellC, e.cellAlpha, e.cellBeta, e.cellGamma);
+  if (!lattice || !cell) return 0;
+  const std::optional<ReducedLattice> reduced = reduceLattice(*cell, *lattice);
+  if (!reduced) return 0;
+  const CellQuestion& q = criteria_.cell;
+  agreement_ = compareLattices(q.reduced, q.forms, *reduced, q.tolerance);
+  return agreement_.within ? 1 : 0;
+}
+
+std::int16_t EntryMatcher::test(const StructureEntry& e, EntryHits& hits) {
+  if (criteria_.name.NQN > 0) hits.KHN = nameHit(e.commonName);
+  if (criteria_.formula.NQC > 0) hits.KHC = formulaHit(e.chemicalFormula, e.accessionNumber);
+  if (criteria_.spaceGroups.NQS > 0) hits.KHS = spaceGroupHit(e.spaceGroupSymbol, e.spaceGroupNumber);
+  // The cell last: its reduction costs most, and a kind failed already decides.
+  if (criteria_.cell.NQL > 0) {
+    const bool othersHold = TestKH(criteria_, {hits.KHN, hits.KHC, hits.KHS, 1}) == 1;
+    hits.KHL = othersHold ? cellHit(e) : 0;
+  }
+  return TestKH(criteria_, hits);
 }
 
 std::int16_t EntryMatcher::test(std::string_view accessionNumber, std::string_view commonName,

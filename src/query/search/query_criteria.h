@@ -6,9 +6,11 @@
 #include <string_view>
 
 #include "query/query_sink.h"
+#include "query/search/cell_question.h"
 #include "query/search/formula_question.h"
 #include "query/search/name_question.h"
 #include "query/search/space_group_question.h"
+#include "query/structure_entry.h"
 #include "shared/formula/formula_parser.h"
 #include "shared/tables/space_group_table.h"
 
@@ -18,6 +20,7 @@ struct QueryCriteria {
   NameQuestion name;                // QNP, NQN, KHN
   FormulaCriteria formula;          // QAmount, QCond, ExclusiveFormula, MaxElements, NQC, KHC
   SpaceGroupQuestion spaceGroups;   // QSList, NQSR, NQS, KHS
+  CellQuestion cell;                // NQL, KHL: the reduced cell and its tolerance
 
   // The formula question could not be read, or a question did not fit its
   // table or names nothing: GO shows this text in Text3 and makes no search
@@ -31,16 +34,20 @@ struct QueryCriteria {
 // this order, with their List1 and List3 lines, SbErr reports and Text3 warnings.
 QueryCriteria analyseQuestions(std::string_view QN, std::string_view QC, std::string_view QS,
                                const SpaceGroupTable& table, QuerySink& sink);
+// The same with a cell question (QL) and its tolerance (QLT) after them.
+QueryCriteria analyseQuestions(std::string_view QN, std::string_view QC, std::string_view QS, std::string_view QL,
+                               std::string_view QLT, const SpaceGroupTable& table, QuerySink& sink);
 
 // The hit flags of one entry. GO's first values are those of the criteria.
 struct EntryHits {
   std::int16_t KHN = 0;
   std::int16_t KHC = 0;
   std::int16_t KHS = 0;
+  std::int16_t KHL = 0;  // the cell
 };
 EntryHits firstHits(const QueryCriteria& c);
 
-// KOut: 1 when at least one kind was asked (NQN, NQC, NQS above 0) and the
+// KOut: 1 when at least one kind was asked (NQN, NQC, NQS, NQL above 0) and the
 // flag of every kind asked is 1; a kind not asked places no condition.
 std::int16_t TestKH(const QueryCriteria& c, const EntryHits& hits);
 
@@ -80,12 +87,18 @@ class EntryMatcher {
   // KHC: ChkForm (query behaviour) on the formula, then formulaHit.
   std::int16_t formulaHit(std::string_view chemicalFormula, std::string_view accessionNumber);
   // KHS.
-  std::int16_t spaceGroupHit(std::string_view spaceGroupSymbol) const;
+  std::int16_t spaceGroupHit(std::string_view spaceGroupSymbol, std::int16_t spaceGroupNumber = 0) const;
+  // KHL: the entry's reduced cell against the question's; `agreement` says
+  // how far it lies. An entry whose cell or lattice cannot be read is no hit.
+  std::int16_t cellHit(const StructureEntry& e);
+  const CellAgreement& cellAgreement() const { return agreement_; }
 
   // The whole test of one entry: the tests of the kinds asked update `hits`
   // (the others keep their values), and TestKH gives KOut.
   std::int16_t test(std::string_view accessionNumber, std::string_view commonName,
                     std::string_view chemicalFormula, std::string_view spaceGroupSymbol, EntryHits& hits);
+  // The whole test of a decoded entry, the cell and the group number included.
+  std::int16_t test(const StructureEntry& e, EntryHits& hits);
 
   const EntryWords& entryWords() const { return words_; }
   const ParsedFormula& parsedFormula() const { return parser_.result(); }
@@ -99,6 +112,7 @@ class EntryMatcher {
   FormulaParser parser_;
   EntryWords words_;
   std::int16_t entryElementCount_ = 0;
+  CellAgreement agreement_;
 };
 
 }  // namespace lyrd::query

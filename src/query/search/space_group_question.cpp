@@ -124,6 +124,23 @@ std::int16_t NumComma(std::string_view QTxt) {
   return clampToInt16(commas + 1);
 }
 
+std::optional<std::int16_t> spaceGroupNumberOf(std::string_view typed) {
+  std::string_view t = trimView(typed);
+  if (t.size() >= 2 && (t[0] == 'N' || t[0] == 'n') && (t[1] == 'o' || t[1] == 'O')) {
+    t.remove_prefix(2);
+    if (!t.empty() && t[0] == '.') t.remove_prefix(1);
+    t = trimView(t);
+  }
+  if (t.empty() || t.size() > 3) return std::nullopt;
+  int n = 0;
+  for (char c : t) {
+    if (!isDigit(c)) return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  if (n < 1 || n > 230) return std::nullopt;
+  return static_cast<std::int16_t>(n);
+}
+
 std::span<const std::string_view> spaceGroupSettings(std::string_view typed) {
   for (const SettingRow& row : kSettings)
     if (row.typed == typed) return std::span<const std::string_view>(row.added.data(), row.count());
@@ -213,7 +230,15 @@ SpaceGroupQuestion analyseSpaceGroupQuestion(std::string_view QS, const SpaceGro
   // gets none added.
   std::vector<TypedSymbol> symbols;
   long long total = q.NQSR;
+  std::vector<std::optional<std::int16_t>> numbered;
   for (const std::string& s : typed) {
+    numbered.push_back(spaceGroupNumberOf(s));
+    if (numbered.back()) {
+      // A group by its number: no symbol, no settings to add.
+      symbols.push_back({"No. " + wholeNumberText(*numbered.back()), ""});
+      q.numbers.push_back(*numbered.back());
+      continue;
+    }
     symbols.push_back(typedSymbol(s));
     if (symbols.back().key.empty()) total += static_cast<long long>(spaceGroupSettings(symbols.back().symbol).size());
   }
@@ -253,6 +278,12 @@ SpaceGroupQuestion analyseSpaceGroupQuestion(std::string_view QS, const SpaceGro
     };
     look(q.QSList[i]);
     for (std::size_t k = 0; k < addedCount[i]; ++k) look(q.QSList[firstAdded[i] + k]);
+    if (numbered[i])
+      for (const SpaceGroupRow& row : table.rows)
+        if (row.SpaceGroupNumber == *numbered[i]) {
+          sink.listLine("KHit, KHS, SpgT = 1 1 " + row.SpaceGroupSymbol);
+          found = true;
+        }
     if (found) ++known;
     else sink.warning("Error in Space Group Symbol  " + q.QSList[i]);
   }
@@ -266,9 +297,13 @@ SpaceGroupQuestion analyseSpaceGroupQuestion(std::string_view QS, const SpaceGro
   return q;
 }
 
-std::int16_t spaceGroupHit(const SpaceGroupQuestion& q, std::string_view spaceGroupSymbol) {
+std::int16_t spaceGroupHit(const SpaceGroupQuestion& q, std::string_view spaceGroupSymbol,
+                           std::int16_t spaceGroupNumber) {
   for (const std::string& s : q.QSList)
     if (s == spaceGroupSymbol) return 1;
+  if (spaceGroupNumber > 0)
+    for (std::int16_t n : q.numbers)
+      if (n == spaceGroupNumber) return 1;
   return 0;
 }
 

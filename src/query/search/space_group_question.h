@@ -3,6 +3,7 @@
 // compares each entry's symbol with.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,7 +30,15 @@ struct SpaceGroupQuestion {
   std::int16_t NQS = 0;             // symbols with the settings added
   std::int16_t KHS = 0;
   std::string refusal;  // set, with QSList empty, when the list would exceed the table
+  // Groups asked by number ("14", "No. 14"): every entry whose group number
+  // is one of them is found, in whatever setting it is given. Each stands in
+  // QSList as "No. " and the number.
+  std::vector<std::int16_t> numbers;
 };
+
+// The group number of a typed item "14", "No. 14", "No.14" or "no 14"
+// (1 to 230); none for any other text.
+std::optional<std::int16_t> spaceGroupNumberOf(std::string_view typed);
 
 // GO's space-group step on QS: splits, adds settings ("NQSR, NQS = " in
 // List3), normalises with SBSpg and looks every symbol up in `table`: found
@@ -39,7 +48,9 @@ struct SpaceGroupQuestion {
 SpaceGroupQuestion analyseSpaceGroupQuestion(std::string_view QS, const SpaceGroupTable& table,
                                              QuerySink& sink);
 
-// KHS for one entry: 1 when its normalised symbol equals a symbol of the list.
-std::int16_t spaceGroupHit(const SpaceGroupQuestion& q, std::string_view spaceGroupSymbol);
+// KHS for one entry: 1 when its normalised symbol equals a symbol of the list,
+// or its group number (above 0) is one asked for.
+std::int16_t spaceGroupHit(const SpaceGroupQuestion& q, std::string_view spaceGroupSymbol,
+                           std::int16_t spaceGroupNumber = 0);
 
 }  // namespace lyrd::query

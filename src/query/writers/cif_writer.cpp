@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 
 #include "query/writers/cif_values.h"
 #include "query/writers/space_group_names.h"
@@ -324,18 +325,33 @@ std::string fieldLine(std::string_view piece, bool withBlank) {
   return std::string(piece);
 }
 
+// A text item: on one line up to its threshold, else a text field whose
+// text is cut into pieces.
 struct TextItem {
   std::string_view name;
-  std::size_t threshold;   // a text field when longer
-  std::size_t width;       // split width
-  std::size_t searchFrom;  // where the search for a break starts
+  std::size_t threshold;         // a text field when longer
+  std::size_t width;             // split width
+  std::size_t searchFrom;        // where the search for a break starts
   BreakAt at;
-  bool repeated;
-  bool withBlank;      // cut pieces preceded by one blank
-  bool blankLineAfter; // a line with one blank after the closing ";"
-  std::size_t blanks;  // one-line form: blanks between name and value
-  CifQuote quote;      // one-line form: quoting
+  bool repeated = true;          // cut as often as needed, not once
+  bool withBlank = true;         // cut pieces preceded by one blank
+  bool blankLineAfter = true;    // a line with one blank after the closing ";"
+  std::size_t blanks;            // one-line form: blanks between name and value
+  CifQuote quote;                // one-line form: quoting
 };
+
+// A data name and its value on one line, the value an entry's text.
+struct LineItem {
+  std::string_view name;
+  std::size_t blanks;  // between the name and the value
+  std::string StructureEntry::*value;
+  CifQuote quote;
+  bool listed;  // shown in List1 as well
+};
+
+void lineItems(CifOut& out, const StructureEntry& e, std::span<const LineItem> items) {
+  for (const LineItem& i : items) out.item(i.name, i.blanks, e.*i.value, i.quote, i.listed);
+}
 
 // Listing of a text item, by piece of the file.
 struct TextListing {
@@ -383,38 +399,67 @@ void fieldOfLines(CifOut& out, std::string_view name, std::initializer_list<std:
 
 bool hasBlank(std::string_view s) { return contains(s, ' '); }
 
-}  // namespace
+// ---------------------------------------------------------------- the sections
 
-// ---------------------------------------------------------------- CIFOut
+constexpr TextItem kJournalName{.name = "_journal_name_full", .threshold = 39, .width = 67, .searchFrom = 68,
+                                .at = BreakAt::Blank, .repeated = false, .blankLineAfter = false, .blanks = 12,
+                                .quote = CifQuote::IfBlank};
+constexpr TextItem kTitle{.name = "_publ_section_title", .threshold = 38, .width = 68, .searchFrom = 68,
+                          .at = BreakAt::NonBlank, .blankLineAfter = false, .blanks = 11, .quote = CifQuote::IfBlank};
+constexpr TextItem kSystematicName{.name = "_chemical_name_systematic", .threshold = 38, .width = 68, .searchFrom = 68,
+                                   .at = BreakAt::NonBlank, .blanks = 5, .quote = CifQuote::IfBlank};
+constexpr TextItem kCommonName{.name = "_chemical_name_common", .threshold = 38, .width = 68, .searchFrom = 68,
+                               .at = BreakAt::Blank, .blanks = 9, .quote = CifQuote::IfBlank};
+constexpr TextItem kMoiety{.name = "_chemical_formula_moiety", .threshold = 39, .width = 68, .searchFrom = 68,
+                           .at = BreakAt::Blank, .withBlank = false, .blanks = 6, .quote = CifQuote::Always};
+constexpr TextItem kCellDetails{.name = "_cell_special_details", .threshold = 38, .width = 68, .searchFrom = 68,
+                                .at = BreakAt::Blank, .withBlank = false, .blanks = 9, .quote = CifQuote::Always};
+constexpr TextItem kCompoundSource{.name = "_chemical_compound_source", .threshold = 29, .width = 68,
+                                   .searchFrom = 68, .at = BreakAt::BlankOrSemicolon, .repeated = false,
+                                   .blanks = 15, .quote = CifQuote::Always};
 
-void CIFOut(StructureEntry& e, std::string_view FMW, std::string_view ACS, QuerySink& sink) {
-  CifOut out(sink);
-  out.list(" ");
-  out.both("data_" + std::string(ACS) + ".cif");
+constexpr LineItem kJournalItems[] = {
+    {.name = "_journal_year", .blanks = 17, .value = &StructureEntry::publicationYear, .quote = CifQuote::Bare,
+     .listed = false},
+    {.name = "_journal_volume", .blanks = 15, .value = &StructureEntry::journalVolume, .quote = CifQuote::Bare,
+     .listed = false},
+    {.name = "_journal_page_first", .blanks = 11, .value = &StructureEntry::firstPage, .quote = CifQuote::Bare,
+     .listed = false},
+    {.name = "_journal_page_last", .blanks = 12, .value = &StructureEntry::lastPage, .quote = CifQuote::Bare,
+     .listed = false},
+};
 
+constexpr LineItem kCellItems[] = {
+    {.name = "_cell_length_a", .blanks = 26, .value = &StructureEntry::cellA, .quote = CifQuote::Bare, .listed = true},
+    {.name = "_cell_length_b", .blanks = 26, .value = &StructureEntry::cellB, .quote = CifQuote::Bare, .listed = true},
+    {.name = "_cell_length_c", .blanks = 26, .value = &StructureEntry::cellC, .quote = CifQuote::Bare, .listed = true},
+    {.name = "_cell_angle_alpha", .blanks = 23, .value = &StructureEntry::cellAlpha, .quote = CifQuote::Bare,
+     .listed = true},
+    {.name = "_cell_angle_beta", .blanks = 24, .value = &StructureEntry::cellBeta, .quote = CifQuote::Bare,
+     .listed = true},
+    {.name = "_cell_angle_gamma", .blanks = 23, .value = &StructureEntry::cellGamma, .quote = CifQuote::Bare,
+     .listed = true},
+};
+
+// The journal, the title and the authors.
+void publication(CifOut& out, const StructureEntry& e) {
   out.item("_journal_coden", 16, e.journalCoden, CifQuote::Bare, true, "_jounal_coden");
-
-  // Journal name: not listed.
-  {
-    TextItem item{"_journal_name_full", 39, 67, 68, BreakAt::Blank, false, true, false, 12, CifQuote::IfBlank};
-    TextListing none{false, false, false, false, false, false};
-    textItem(out, item, e.journalName, none);
-  }
-  out.item("_journal_year", 17, e.publicationYear, CifQuote::Bare, false);
-  out.item("_journal_volume", 15, e.journalVolume, CifQuote::Bare, false);
-  out.item("_journal_page_first", 11, e.firstPage, CifQuote::Bare, false);
-  out.item("_journal_page_last", 12, e.lastPage, CifQuote::Bare, false);
+  // The journal name is not listed.
+  textItem(out, kJournalName, e.journalName,
+           TextListing{.oneLine = false, .name = false, .open = false, .lines = false, .lastCutPiece = false,
+                       .close = false});
+  lineItems(out, e, kJournalItems);
 
   if (!isBlankText(e.articleTitle)) {
     std::string title = e.articleTitle;
     SmLt(title);
-    TextItem item{"_publ_section_title", 38, 68, 68, BreakAt::NonBlank, true, true, false, 11, CifQuote::IfBlank};
     // Listed: only the one text line of a title of 39 to 68 characters.
-    TextListing listing{false, false, false, title.size() <= 68, false, false};
-    textItem(out, item, title, listing);
+    textItem(out, kTitle, title,
+             TextListing{.oneLine = false, .name = false, .open = false, .lines = title.size() <= 68,
+                         .lastCutPiece = false, .close = false});
   }
 
-  // Authors. A loop needs at least one row: without authors it is left out.
+  // A loop needs at least one row: without authors it is left out.
   out.both(" ");
   const int authors = e.storedAuthors();
   if (authors > 0) {
@@ -433,41 +478,36 @@ void CIFOut(StructureEntry& e, std::string_view FMW, std::string_view ACS, Query
     }
   }
   out.both(" ");
+}
 
+// The names and the formula; the systematic name is written in small
+// letters after its first, in the entry too.
+void chemistry(CifOut& out, StructureEntry& e, std::string_view FMW) {
   if (!isBlankText(e.compoundName)) {
     SmLt(e.compoundName);
-    TextItem item{"_chemical_name_systematic", 38, 68, 68, BreakAt::NonBlank, true, true, true, 5, CifQuote::IfBlank};
-    TextListing listing{false, false, false, true, true, true};
-    textItem(out, item, e.compoundName, listing);
+    textItem(out, kSystematicName, e.compoundName,
+             TextListing{.oneLine = false, .name = false, .open = false});
   }
-  if (!isBlankText(e.commonName)) {
-    TextItem item{"_chemical_name_common", 38, 68, 68, BreakAt::Blank, true, true, true, 9, CifQuote::IfBlank};
-    textItem(out, item, e.commonName, TextListing{});
-  }
+  if (!isBlankText(e.commonName)) textItem(out, kCommonName, e.commonName, TextListing{});
   if (!isBlankText(e.registryNumber)) out.both("#  CAS Registry Number = " + e.registryNumber);
-  if (!isBlankText(FMW)) {
-    TextItem item{"_chemical_formula_moiety", 39, 68, 68, BreakAt::Blank, true, false, true, 6, CifQuote::Always};
-    textItem(out, item, FMW, TextListing{});
-  }
+  if (!isBlankText(FMW)) textItem(out, kMoiety, FMW, TextListing{});
+}
 
-  out.item("_cell_length_a", 26, e.cellA, CifQuote::Bare, true);
-  out.item("_cell_length_b", 26, e.cellB, CifQuote::Bare, true);
-  out.item("_cell_length_c", 26, e.cellC, CifQuote::Bare, true);
-  out.item("_cell_angle_alpha", 23, e.cellAlpha, CifQuote::Bare, true);
-  out.item("_cell_angle_beta", 24, e.cellBeta, CifQuote::Bare, true);
-  out.item("_cell_angle_gamma", 23, e.cellGamma, CifQuote::Bare, true);
+// The cell, Z, the cell's comment and the densities.
+void cell(CifOut& out, const StructureEntry& e) {
+  lineItems(out, e, kCellItems);
   if (e.formulaUnitsZ > 0) out.item("_cell_formula_units_Z", 19, plainNumberText(e.formulaUnitsZ), CifQuote::Bare, true);
-  if (!isBlankText(e.cellComment)) {
-    TextItem item{"_cell_special_details", 38, 68, 68, BreakAt::Blank, true, false, true, 9, CifQuote::Always};
-    TextListing listing;
-    listing.open = false;
-    listing.lastCutPiece = false;
-    textItem(out, item, e.cellComment, listing);
-  }
+  if (!isBlankText(e.cellComment))
+    textItem(out, kCellDetails, e.cellComment, TextListing{.open = false, .lastCutPiece = false});
   if (e.measuredDensity > 0)
     out.item("_exptl_crystal_density_meas", 13, plainNumberText(e.measuredDensity), CifQuote::Bare, true);
   if (e.calculatedDensity > 0)
     out.item("_exptl_crystal_density_diffrn", 11, plainNumberText(e.calculatedDensity), CifQuote::Bare, true);
+}
+
+// The group's number and names, and its equivalent positions (the centring
+// copies added to the entry's list).
+void symmetry(CifOut& out, StructureEntry& e, QuerySink& sink) {
   if (e.spaceGroupNumber > 0)
     out.item("_symmetry_Int_Tables_number", 13, wholeNumberText(e.spaceGroupNumber), CifQuote::Bare, true);
   // The short symbol below carries no setting; readers that take the group
@@ -478,12 +518,10 @@ void CIFOut(StructureEntry& e, std::string_view FMW, std::string_view ACS, Query
     out.item("_space_group_name_Hall", 18, names->hall, CifQuote::Always, true);
     out.item("_space_group_name_H-M_alt", 15, names->hermannMauguin, CifQuote::Always, true);
   }
-  {
-    std::string_view symbol = e.spaceGroupSymbol;
-    out.item("_symmetry_space_group_name_H-M", 10, symbol.substr(0, symbol.find(' ')), CifQuote::Bare, true);
-  }
+  const std::string_view symbol = e.spaceGroupSymbol;
+  out.item("_symmetry_space_group_name_H-M", 10, symbol.substr(0, symbol.find(' ')), CifQuote::Bare, true);
 
-  // Equivalent positions: one loop, the values in column 40.
+  // One loop, the values in column 40.
   int positions = e.equivalentPositionCount;
   if (positions > 0) {
     addCentringCopies(e, positions, sink);
@@ -491,8 +529,12 @@ void CIFOut(StructureEntry& e, std::string_view FMW, std::string_view ACS, Query
     out.both("_symmetry_equiv_pos_as_xyz");
     for (int i = 1; i <= positions; ++i) out.lines(std::string(39, ' ') + cifLoopValue(e.equivalentPositions[i]), true);
   }
+}
 
-  // Atom sites; without atoms the loop is left out, as above.
+// The atom sites (their values brought to the CIF's form in the entry) and
+// the anisotropic parameters.
+void atomSites(CifOut& out, StructureEntry& e) {
+  // Without atoms the loop is left out, as the authors' is.
   out.both(" ");
   const int atoms = e.storedAtoms();
   if (atoms > 0)
@@ -531,19 +573,11 @@ void CIFOut(StructureEntry& e, std::string_view FMW, std::string_view ACS, Query
     }
     out.both(" ");
   }
+}
 
-  if (!isBlankText(e.generalComments)) commentLines(out, e.generalComments, true);
-  if (!isBlankText(e.compositionComment)) commentLines(out, e.compositionComment, false);
-  if (!isBlankText(e.sampleForm)) out.item("_exptl_special_details", 18, e.sampleForm, CifQuote::Always, true);
-  if (!isBlankText(e.diffractionType))
-    out.item("_diffrn_measurement_method", 14, e.diffractionType, CifQuote::Always, true);
-  if (!isBlankText(e.radiationType)) out.item("_radiation_type", 25, e.radiationType, CifQuote::IfBlank, true);
-  if (!isBlankText(e.wavelength)) out.item("_radiation_wavelength", 19, trim(e.wavelength), CifQuote::Bare, true);
-  if (!isBlankText(e.measurementTemperature))
-    out.item("_radiation_ambient_temperature", 10, e.measurementTemperature, CifQuote::Bare, true);
-
-  // R factors. Two labels of one kind would give the data name twice: the
-  // second is kept as a comment.
+// The R factors. Two labels of one kind would give the data name twice: the
+// second is kept as a comment.
+void rFactors(CifOut& out, const StructureEntry& e) {
   for (const auto& [label, value] : {std::pair{&e.rFactorLabel1, &e.rFactorValue1},
                                      std::pair{&e.rFactorLabel2, &e.rFactorValue2}}) {
     std::string_view name;
@@ -560,14 +594,25 @@ void CIFOut(StructureEntry& e, std::string_view FMW, std::string_view ACS, Query
     if (out.firstUse(name)) out.item(name, blanks, *value, CifQuote::Bare, true);
     else out.both("#  " + std::string(name) + std::string(blanks, ' ') + *value);
   }
+}
+
+// The comments, the experiment, the refinement, the compound's source and
+// the preparation, the device and the solution, each with its comment.
+void experiment(CifOut& out, const StructureEntry& e) {
+  if (!isBlankText(e.generalComments)) commentLines(out, e.generalComments, true);
+  if (!isBlankText(e.compositionComment)) commentLines(out, e.compositionComment, false);
+  if (!isBlankText(e.sampleForm)) out.item("_exptl_special_details", 18, e.sampleForm, CifQuote::Always, true);
+  if (!isBlankText(e.diffractionType))
+    out.item("_diffrn_measurement_method", 14, e.diffractionType, CifQuote::Always, true);
+  if (!isBlankText(e.radiationType)) out.item("_radiation_type", 25, e.radiationType, CifQuote::IfBlank, true);
+  if (!isBlankText(e.wavelength)) out.item("_radiation_wavelength", 19, trim(e.wavelength), CifQuote::Bare, true);
+  if (!isBlankText(e.measurementTemperature))
+    out.item("_radiation_ambient_temperature", 10, e.measurementTemperature, CifQuote::Bare, true);
+  rFactors(out, e);
 
   if (!isBlankText(e.compoundSource)) {
     if (e.compoundSource.size() > 29) {
-      TextItem item{"_chemical_compound_source", 29, 68, 68, BreakAt::BlankOrSemicolon, false, true, true, 15,
-                    CifQuote::Always};
-      TextListing listing;
-      listing.open = false;
-      textItem(out, item, e.compoundSource, listing);
+      textItem(out, kCompoundSource, e.compoundSource, TextListing{.open = false});
     } else {
       out.item("_chemical_compound_source", 15, e.compoundSource, CifQuote::Always, true,
                "_chemical_compoubd_source");
@@ -611,6 +656,22 @@ void CIFOut(StructureEntry& e, std::string_view FMW, std::string_view ACS, Query
     else if (hasS) out.item("_computing_structure_solution", 11, S, CifQuote::Always, true);
   }
   if (!isBlankText(e.experimentComment)) out.both("#  " + e.experimentComment);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- CIFOut
+
+void CIFOut(StructureEntry& e, std::string_view FMW, std::string_view ACS, QuerySink& sink) {
+  CifOut out(sink);
+  out.list(" ");
+  out.both("data_" + std::string(ACS) + ".cif");
+  publication(out, e);
+  chemistry(out, e, FMW);
+  cell(out, e);
+  symmetry(out, e, sink);
+  atomSites(out, e);
+  experiment(out, e);
   out.both(" ");
 }
 

@@ -47,8 +47,13 @@ bool isSpecialCoordinate(std::string_view v) {
   return false;
 }
 
+// A value written before (an accession number that stands in several places
+// of the database is written once for each, from the same entry) carries its
+// uncertainty already: it is not joined again.
+bool carriesUncertainty(std::string_view value) { return value.find('(') != std::string_view::npos; }
+
 void joinCell(std::string& value, std::string& sigma, QuerySink& sink) {
-  if (!isBlankText(sigma)) SigW(value, sigma, sink);
+  if (!isBlankText(sigma) && !carriesUncertainty(value)) SigW(value, sigma, sink);
 }
 
 }  // namespace
@@ -66,7 +71,7 @@ void WSIGMA(StructureEntry& entry, QuerySink& sink) {
   for (int i = 1; i <= atoms; ++i) {
     for (std::size_t k = 0; k < 3; ++k) {
       v.assign(trimView(entry.atomXyz[i][k]));
-      if (isSpecialCoordinate(v)) continue;
+      if (isSpecialCoordinate(v) || carriesUncertainty(v)) continue;
       s.assign(trimView(entry.atomXyzSigma[i][k]));
       if (isBlankText(s)) continue;
       SigW(v, s, sink);
@@ -77,7 +82,7 @@ void WSIGMA(StructureEntry& entry, QuerySink& sink) {
   for (int i = 1; i <= atoms; ++i) {
     v.assign(trimView(entry.atomB[i]));
     s.assign(trimView(entry.atomBSigma[i]));
-    if (isBlankText(s)) continue;
+    if (isBlankText(s) || carriesUncertainty(v)) continue;
     SigW(v, s, sink);
     entry.atomB[i] = v;
   }

@@ -19,7 +19,8 @@ namespace lyrd::query {
 void SigW(std::string& Txt, std::string& Stx, QuerySink& sink);
 
 // Joins the uncertainties of the cell constants, coordinates and thermal
-// parameters into their value texts. Once per entry, before a writer.
+// parameters into their value texts, before a writer. A value that carries
+// its uncertainty already is left as it is.
 void WSIGMA(StructureEntry& entry, QuerySink& sink);
 
 // Every capital letter after the first character made small.

@@ -6,6 +6,7 @@
 #pragma once
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace lyrd {
 
@@ -26,5 +27,33 @@ struct ReducedCell {
 // is not one of P, A, B, C, I, F, R (H is taken as R). `epsilon` is the
 // reduction's tolerance relative to the cell's size.
 std::optional<ReducedCell> reducedCell(const CellConstants& given, char lattice, double epsilon = 1e-5);
+
+// The Selling (Delaunay) scalars of a primitive basis a, b, c and d = -(a+b+c):
+// b.c, a.c, a.b, a.d, b.d, c.d in square angstroms (gemmi's SellingVector
+// order). Reduced, none is positive; the four vectors are then the shortest
+// that sum to zero, and every lattice has one reduced form up to the order of
+// the four vectors, except on the boundaries where a scalar is 0.
+using SellingScalars = std::array<double, 6>;
+
+// The reduced Selling scalars of the primitive lattice; none when the
+// constants or the lattice letter make no cell (as for reducedCell).
+std::optional<SellingScalars> reducedSelling(const CellConstants& given, char lattice);
+
+// The cell of a, b, c of a Selling form.
+CellConstants cellOfSelling(const SellingScalars& s);
+
+// The forms of the same lattice that a reduced form of a nearby lattice may
+// take: the 24 orders of the four vectors, each of them also after one or two
+// reflections across the boundaries of the reduction (the step that turns one
+// scalar's sign), following Andrews, Bernstein and Sauter, "Selling reduction
+// versus Niggli reduction for crystallographic lattices", Acta Cryst. A75
+// (2019) 115-120, and their S6 distance, "A space for lattice representation
+// and clustering", Acta Cryst. A75 (2019) 593-599. Duplicates are left out.
+std::vector<SellingScalars> boundaryForms(const SellingScalars& reduced);
+
+// The Euclidean distance of two Selling vectors (square angstroms).
+double sellingDistance(const SellingScalars& x, const SellingScalars& y);
+// The least distance of `x` from `y` in any of the 24 orders of y's vectors.
+double sellingDistanceInAnyOrder(const SellingScalars& x, const SellingScalars& y);
 
 }  // namespace lyrd

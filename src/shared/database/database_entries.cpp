@@ -21,8 +21,10 @@ std::string_view lineAccession(std::string_view line) {
 
 std::string skippedLineNote(std::string_view accession, const SkippedLine& line) {
   std::string note = "Entry " + std::string(accession) + ": its line " + std::to_string(line.lineInEntry);
-  if (isBlankLine(line.text)) return note + " is blank and is skipped";
-  return note + " ('" + line.text + "') holds no accession number and is skipped";
+  note += isBlankLine(line.text) ? " is blank and is skipped"
+                                 : " ('" + line.text + "') holds no accession number and is skipped";
+  if (line.more > 0) note += ", and so are the " + std::to_string(line.more) + " lines after it without a number";
+  return note;
 }
 
 EntryCutter::Step EntryCutter::take(std::string_view line) {
@@ -39,7 +41,11 @@ EntryCutter::Step EntryCutter::take(std::string_view line) {
   std::string_view acc = lineAccession(line);
   if (acc.empty()) {
     // Only a short line is kept whole; a blank one is named as blank.
-    if (!accession_.empty()) pending_.push_back({lineInEntry_, isBlankLine(line) ? std::string() : std::string(line)});
+    if (accession_.empty()) return Step::Skip;
+    if (pending_.size() < kNamedLines)
+      pending_.push_back({lineInEntry_, isBlankLine(line) ? std::string() : std::string(line), 0});
+    else
+      ++pending_.back().more;
     return Step::Skip;
   }
   accession_.assign(acc);

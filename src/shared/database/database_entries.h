@@ -33,6 +33,9 @@ std::string_view lineAccession(std::string_view line);
 struct SkippedLine {
   std::size_t lineInEntry = 0;
   std::string text;
+  // Further lines without a number after it before the run goes on, beyond
+  // the number of lines named one by one (a damaged file may hold millions).
+  std::size_t more = 0;
 };
 
 // What a transcript says of a skipped line of the entry `accession`.
@@ -42,6 +45,9 @@ std::string skippedLineNote(std::string_view accession, const SkippedLine& line)
 // entries.
 class EntryCutter {
  public:
+  // Lines without a number named one by one between two lines of a run.
+  static constexpr std::size_t kNamedLines = 100;
+
   enum class Step : std::uint8_t {
     Skip,   // a line of no entry: a comment line or one without a number
     First,  // the first line of a run; the run before it, if any, has ended

@@ -106,19 +106,23 @@ TEST_F(FigureAnswerTest, NumbersTheFigureCannotDrawAreRefusedWithAMessage) {
     const char* what;
     std::size_t promptCase;  // index in promptCases()
     const char* message;
+    std::vector<const char*> justBeyond;  // the first numbers past the bound
   };
   const Numbered numbered[] = {
-      {"Range of Search", 0, " Range of Search: from -1e6 to 1e6, Retry "},
-      {"Rotation Angle x", 1, " Rotation Angle: from -1e6 to 1e6, Retry "},
-      {"Rotation Angle z", 3, " Rotation Angle: from -1e6 to 1e6, Retry "},
-      {"New Scale", 4, " Scale: from -1e6 to 1e6, Retry "},
-      {"New XCNT", 5, " XCNT: from -32768 to 32767, Retry "},
-      {"New YCNT", 6, " YCNT: from -32768 to 32767, Retry "},
-      {"Step Angle", 11, " Step Angle: from -1e6 to 1e6, Retry "},
+      {"Range of Search", 0, " Range of Search: from -1e6 to 1e6, Retry ", {}},
+      {"Rotation Angle x", 1, " Rotation Angle: from -1e6 to 1e6, Retry ", {}},
+      {"Rotation Angle z", 3, " Rotation Angle: from -1e6 to 1e6, Retry ", {}},
+      {"New Scale", 4, " Scale: from -1e6 to 1e6, Retry ", {}},
+      // A shift is the picture's 16-bit origin: 32768 does not fit.
+      {"New XCNT", 5, " XCNT: from -32768 to 32767, Retry ", {"32768", "-32769"}},
+      {"New YCNT", 6, " YCNT: from -32768 to 32767, Retry ", {"32768", "-32769"}},
+      {"Step Angle", 11, " Step Angle: from -1e6 to 1e6, Retry ", {}},
   };
   for (const Numbered& n : numbered) {
     const PromptCase& c = promptCases()[n.promptCase];
-    for (const char* value : bad) {
+    std::vector<const char*> values(std::begin(bad), std::end(bad));
+    values.insert(values.end(), n.justBeyond.begin(), n.justBeyond.end());
+    for (const char* value : values) {
       prepare(c.view);
       const Snapshot before = snapshot();
       for (const std::string& a : c.before) platform.answer(a);

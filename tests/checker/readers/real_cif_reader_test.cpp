@@ -28,6 +28,9 @@ const std::string kCubicCell =
 const std::string kHexagonalCell =
     "_cell_length_a 6.0\n_cell_length_b 6.0\n_cell_length_c 15.0\n"
     "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 120\n";
+const std::string kRhombohedralCell =
+    "_cell_length_a 5.0\n_cell_length_b 5.0\n_cell_length_c 5.0\n"
+    "_cell_angle_alpha 80\n_cell_angle_beta 80\n_cell_angle_gamma 80\n";
 // A general position far from every special one (0.1123 0.2234 lies 0.01 Å
 // from the mirror x,2x,z of R -3 m, where its two images are one site).
 const std::string kGeneralC = "C1 0.1123 0.3012 0.3345\n";
@@ -138,9 +141,17 @@ TEST_F(RealCifReader, GroupsWithoutOperationsComeFromTheirNameOrHallSymbol) {
     const char* what;
     std::string cell, symmetry;
     int number, cellAtoms;
+    const char* reported = nullptr;  // the space group the report names, where it tells the setting
   } cases[] = {
-      {"R -3 m on hexagonal axes", kHexagonalCell, "_symmetry_space_group_name_H-M 'R -3 m'\n", 166, 36},
+      {"R -3 m on hexagonal axes", kHexagonalCell, "_symmetry_space_group_name_H-M 'R -3 m'\n", 166, 36, "R-3m h"},
+      // The cell's angles tell the axes of a name without them.
+      {"R -3 m on rhombohedral axes", kRhombohedralCell, "_symmetry_space_group_name_H-M 'R -3 m'\n", 166, 12,
+       "R-3m r"},
       {"F d -3 m", kCubicCell, "_symmetry_space_group_name_H-M 'F d -3 m'\n", 227, 192},
+      {"F d -3 m, origin choice 1", kCubicCell, "_symmetry_space_group_name_H-M 'F d -3 m :1'\n", 227, 192,
+       "Fd-3m N"},
+      {"F d -3 m, origin choice 2", kCubicCell, "_symmetry_space_group_name_H-M 'F d -3 m :2'\n", 227, 192,
+       "Fd-3m C"},
       {"I 41/a c d", "_cell_length_a 10\n_cell_length_b 10\n_cell_length_c 20\n_cell_angle_alpha 90\n"
                      "_cell_angle_beta 90\n_cell_angle_gamma 90\n",
        "_symmetry_space_group_name_H-M 'I 41/a c d'\n", 142, 32},
@@ -153,7 +164,22 @@ TEST_F(RealCifReader, GroupsWithoutOperationsComeFromTheirNameOrHallSymbol) {
     const CrystalModel& m = run(cifText("sg", c.cell, c.symmetry, kGeneralC));
     EXPECT_EQ(m.spaceGroupNo, c.number);
     EXPECT_EQ(m.noAtomCell, c.cellAtoms);
+    if (c.reported) {
+      EXPECT_EQ(m.spaceGroup, c.reported);
+    }
   }
+}
+
+TEST_F(RealCifReader, ReadableOperationsThatFitBothAxesLeaveTheNameToTheCell) {
+  // R 3 on rhombohedral axes whose operation list gives x,y,z only in a form
+  // that can be read: it fits the hexagonal and the rhombohedral setting
+  // alike, so it tells neither, and the cell's angles decide.
+  const std::string symmetry =
+      "_symmetry_space_group_name_H-M 'R 3'\nloop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\nz,x,q\ny,w,x\n";
+  const CrystalModel& m = run(cifText("r3r", kRhombohedralCell, symmetry, kGeneralC));
+  EXPECT_EQ(m.spaceGroupNo, 146);
+  EXPECT_EQ(m.noAtomCell, 3);
+  EXPECT_EQ(m.spaceGroup, "R3 r");
 }
 
 TEST_F(RealCifReader, TypeSymbolsLoseChargesAndSuffixes) {
