@@ -166,14 +166,15 @@ void finishView(FigureState& s, Form& form, DisplayList& d, const std::optional<
   showLabelsLeftOut(s, form);
 }
 
-// Circles of the points given, then their labels, the legend and the marks.
+// Circles of the points given and their labels; the legend laid out (finishView
+// draws it over them, with the marks of the picks).
 std::optional<Legend> drawAtomsOfView(FigureState& s, const CrystalModel& m, Form& form, DisplayList& d,
                      const std::vector<std::pair<int, int>>& drawn, bool crystal, std::vector<TextBox> reserved,
                      bool radiusAtScale) {
   for (auto [j, a] : drawn) {
     const double r = radiusAtScale ? static_cast<double>(s.pixPerA * radiusOf(m, a) / 4)
                                    : static_cast<double>(radiusOf(m, a) * 10);
-    drawAtom(s, m, d, j, a, r, crystal);
+    drawAtom(s, m, d, j, a, r);
   }
   std::optional<Legend> legend;
   if (s.showLegend) {
@@ -241,8 +242,7 @@ std::string atomCaption(const FigureState& s, const CrystalModel& m, int a) {
   return {};
 }
 
-void drawAtom(FigureState& s, const CrystalModel& m, DisplayList& d, int j, int a, double radius, bool crystal) {
-  (void)crystal;
+void drawAtom(FigureState& s, const CrystalModel& m, DisplayList& d, int j, int a, double radius) {
   const Atom* p = atomOf(m, a);
   int elem = p ? p->atomElem : 0;
   int colour = elem >= 0 && at(elem) < s.elemColour.size() ? s.elemColour[at(elem)] : 0;

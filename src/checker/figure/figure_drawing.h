@@ -27,9 +27,9 @@ void project(FigureState& s, int last);
 
 // One atom's circle: point j drawn as atom a, `radius` the circle's radius in
 // pixels (kept with the point, for picking). Labels are placed once every
-// circle of a view is drawn; in the crystal view (`crystal`) a label's first
-// place is 2 pixels further left.
-void drawAtom(FigureState& s, const CrystalModel& m, DisplayList& d, int j, int a, double radius, bool crystal);
+// circle of a view is drawn (in the crystal view a label's first place is 2
+// pixels further left).
+void drawAtom(FigureState& s, const CrystalModel& m, DisplayList& d, int j, int a, double radius);
 
 // Text6 with the count of the labels the last drawing left out (after the
 // range of display when one is set), or without it when none was.

@@ -172,10 +172,8 @@ void FigurePanel::onFig() {
 
 void FigurePanel::onChoose(const std::string& t) {
   // The picks name points of the view shown; a new view has other points.
-  const std::vector<int> picks = std::move(s_.picks);
   s_.picks.clear();
   s_.depthText.clear();
-  (void)picks;
   if (t == "CRYSTAL") {
     form_.hide(lumet::kDepthBox);
     chooseCrystal();
