@@ -11,7 +11,8 @@ cd "$top"
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-svg-dev libgl-dev zlib1g-dev libgtest-dev
           fonts-ipafont-gothic fonts-dejavu-core fonts-liberation2 gemmi-dev tao-pegtl-dev python3-gemmi cod-tools
-          clang libclang-rt-14-dev help2man dpkg-dev file chromium libjs-chart.js python3-cctbx)
+          clang libclang-rt-14-dev help2man dpkg-dev file chromium libjs-chart.js python3-cctbx
+          libsymspg-dev python3-spglib python3-numpy)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "checker/structure/symmetry_stage.h"
+#include "checker/structure/displacement_check.h"
+
 namespace lyrd::checker {
 
 enum class CheckVerdict : std::uint8_t { NotChecked, Ok, Mismatch };
@@ -75,6 +78,8 @@ struct CheckOutcome {
   int warningContacts = 0;
   int molecules = 0;
   std::vector<RunMessage> messages;
+  SymmetryOutcome symmetry;
+  DisplacementOutcome displacement;  // the displacement parameters and the rigid-bond test
 };
 
 // The number of messages of `kind`.

@@ -8,7 +8,9 @@
 #include "checker/contacts/molecules.h"
 #include "checker/readers/input_file.h"
 #include "checker/report/distance_report.h"
+#include "checker/structure/displacement_check.h"
 #include "checker/structure/prepare.h"
+#include "checker/structure/symmetry_stage.h"
 #include "checker/structure/unit_cell.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
@@ -128,6 +130,9 @@ bool Checker::run(const CheckRequest& request, CheckSink& sink, CheckQuestions& 
   Distance(run);
   OutP(run);
   summary(run);
+  checkSymmetry(run, run.outcome.symmetry);
+  checkDisplacements(run, run.outcome.displacement);
+  writeDisplacementSection(run, run.outcome.displacement);
   run.outcome.read = true;
   run.outcome.cellAtoms = m.noAtomCell;
   outcome_ = std::move(run.outcome);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "checker/structure/symmetry_findings.h"
+#include "checker/structure/displacement.h"
 #include "shared/conventions/pi.h"
 #include "shared/formula/formula_parser.h"
 
@@ -50,6 +52,7 @@ struct Atom {
   int16 iCrys = 0;  // serial number in the list
   int16 iAsym = 0;  // the input atom this atom is a copy of
   int16 symc = 0;   // serial of the symmetry copy of its input atom (1: the input atom)
+  int16 symOp = 0;  // the operation symMat[symOp] that made this image of its input atom (0: none, the input atom)
   int16 lt1 = 0, lt2 = 0, lt3 = 0;  // lattice translation of a surrounding atom
   float orthX = 0, orthY = 0, orthZ = 0;  // orthogonal coordinates in ångström
   float distC = 0;                        // distance from the cell centre
@@ -77,6 +80,7 @@ inline Atom imageOf(const Atom& src) {
   a.occ = src.occ;
   a.iAsym = src.iAsym;
   a.symc = src.symc;
+  a.symOp = src.symOp;
   return a;
 }
 
@@ -100,6 +104,25 @@ struct Molecule {
   std::vector<int16> atoms;  // atom numbers in the order they were reached
   std::array<float, kElementSlots> elemCount{};
   std::string formula;
+};
+
+// An anisotropic row a reader keeps until the atoms are all read: matched
+// to its site by label, or tied to an input atom already (atom > 0).
+struct PendingAniso {
+  std::string label;
+  int16 atom = 0;
+  AnisoForm form = AnisoForm::None;  // None: the form the file names at its end (the STD report)
+  std::array<std::string, 6> values;
+};
+
+// What the readers keep of the displacement parameters while a file is read.
+struct DisplacementReading {
+  int16 lastAtomRecord = 0;  // the input atom of the latest atom record (0: that record was not stored)
+  char previousType = ' ';   // the thermal type and value of the latest atom record with a site of its own
+  std::string previousValue;
+  AnisoForm fileForm = AnisoForm::None;  // the STD report's "Type of Anisotropic Thermal Factor"
+  std::vector<PendingAniso> pending;
+  std::vector<std::string> unmatched;  // labels of anisotropic rows without a site
 };
 
 struct CrystalModel {
@@ -142,6 +165,8 @@ struct CrystalModel {
   std::vector<std::array<float, 3>> symVec;
   bool overflowShown = false;  // "Overflow: NoAtom > 2000" shown in this run
   bool equivPosOverflowShown = false;  // a reader met more than kMaxEquivPos positions in this run
+  // What the reader found of the file's symmetry, for the symmetry check.
+  SymmetryInput symmetryInput;
 
   // The data blocks of a CIF from elsewhere that hold atom sites, and the
   // one read (1-based; 0 for other input). A file of several blocks names
@@ -186,6 +211,18 @@ struct CrystalModel {
   // Molecules 1..nMol: molecules[0] unused.
   std::vector<Molecule> molecules;
   int16 nMol = 0;
+
+  // Displacement parameters by input atom (entry n for atom n; entry 0
+  // unused), as the readers found them, and the Cartesian U the
+  // displacement stage made of them (none where the file gives none).
+  std::vector<DisplacementInput> adpIn;
+  DisplacementReading adpReading;
+  std::vector<std::optional<SymMat3>> adpCart;
+  DisplacementInput& adpOf(int n) {
+    const auto need = static_cast<std::size_t>(n) + 1;
+    if (adpIn.size() < need) adpIn.resize(need);
+    return adpIn[static_cast<std::size_t>(n)];
+  }
 
   // Error list: errList[0..noErr-1] (at most kMaxErrors kept).
   std::vector<std::string> errList;

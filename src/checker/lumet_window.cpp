@@ -132,7 +132,8 @@ FormSpec lumetWindowSpec() {
   c.push_back(make(kMeasureButton, K::Button, " Distance/  Angle", px(632, 212, 138, 36), shown, tool, kToolFrame));
   c.push_back(make(kAtomLabelCheck, K::CheckBox, "Atom Label", px(636, 254, 134, 22), shown, tool, kToolFrame));
   c.push_back(make(kAtomNumberCheck, K::CheckBox, "Atom ID-No.", px(636, 278, 134, 22), shown, tool, kToolFrame));
-  c.push_back(make(kLegendCheck, K::CheckBox, "Legend", px(492, 290, 130, 22), shown, tool, kToolFrame));
+  c.push_back(make(kEllipsoidCheck, K::CheckBox, "Ellipsoids 50%", px(492, 290, 134, 22), shown, tool, kToolFrame));
+  c.push_back(make(kLegendCheck, K::CheckBox, "Legend", px(636, 300, 134, 18), shown, tool, kToolFrame));
 
   c.push_back(make(kTableTitle, K::Label, "Table  2", px(480, 324, 200, 16), hidden, gothic(9.75, true)));
   c.push_back(make(kTable, K::ListBox, "", px(480, 340, 200, 118), hidden, courier(12, false)));

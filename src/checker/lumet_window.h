@@ -67,13 +67,14 @@ inline constexpr const char* kShiftButton = "Command14";
 inline constexpr const char* kMeasureButton = "Command13";
 inline constexpr const char* kAtomLabelCheck = "Check2";
 inline constexpr const char* kAtomNumberCheck = "Check1";
+inline constexpr const char* kEllipsoidCheck = "Check3";  // atoms as 50 % ellipsoids
 inline constexpr const char* kTableTitle = "Label9";
 inline constexpr const char* kTable = "List4";
 inline constexpr const char* kLimitViewButton = "Command12";
 inline constexpr const char* kBackToFilesButton = "Command15";
 // Beyond the figure's own tools: the legend switch, the general view, saving
 // the picture.
-inline constexpr const char* kLegendCheck = "Check3";
+inline constexpr const char* kLegendCheck = "Check4";
 inline constexpr const char* kGeneralViewButton = "Command16";
 inline constexpr const char* kSavePictureButton = "Command17";
 

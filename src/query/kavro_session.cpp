@@ -1,6 +1,5 @@
 #include "query/kavro_session.h"
 
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>

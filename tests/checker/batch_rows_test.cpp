@@ -37,13 +37,31 @@ Verdict cleanVerdict() {
 TEST(BatchRows, TheRowAndTheJsonReadTheOutcome) {
   const Verdict v = cleanVerdict();
   EXPECT_EQ(verdictTableHead(9),
-            "file       atoms        Z   volume  density  short   warn molecules errors warnings  notes\n");
+            "file       atoms        Z   volume  density  short   warn molecules errors warnings  notes symmetry    adp\n");
   EXPECT_EQ(verdictTableRow(v, 9),
-            "clean.cif     12        4       ok mismatch      1      3         2      1        2      2\n");
+            "clean.cif     12        4       ok mismatch      1      3         2      1        2      2        -      -\n");
   EXPECT_EQ(verdictJsonMembers(v),
             ", \"read\": true, \"cellAtoms\": 12, \"z\": 4, \"volume\": \"ok\", \"density\": \"mismatch\", "
             "\"shortBonds\": 1, \"warningContacts\": 3, \"molecules\": 2, \"errors\": 1, \"warnings\": 2, "
-            "\"notes\": 2, \"zFrom\": \"estimated\", \"zGiven\": 0, \"zEstimated\": 4, \"messages\": []");
+            "\"notes\": 2, \"zFrom\": \"estimated\", \"zGiven\": 0, \"zEstimated\": 4, "
+            "\"symmetry\": {\"findings\": [], \"reducedCell\": null}, \"adp\": {\"atoms\": [], \"bonds\": []}, \"messages\": []");
+  // The symmetry check: its first finding's short name, every finding and the reduced cell.
+  Verdict s = v;
+  s.outcome.symmetry.checked = true;
+  s.outcome.symmetry.hasReducedCell = true;
+  s.outcome.symmetry.reducedCell = {5.582, 5.582, 5.582, 90, 90, 90};
+  EXPECT_EQ(verdictTableRow(s, 9),
+            "clean.cif     12        4       ok mismatch      1      3         2      1        2      2 consistent      -\n");
+  s.outcome.symmetry.findings = {{SymmetryFindingKind::MetricSymmetry, "cubic \"metric\""},
+                                 {SymmetryFindingKind::MissedSymmetry, "more"}};
+  EXPECT_EQ(verdictTableRow(s, 9),
+            "clean.cif     12        4       ok mismatch      1      3         2      1        2      2 metric-symmetry      -\n");
+  EXPECT_NE(verdictJsonMembers(s).find(
+                ", \"symmetry\": {\"findings\": [{\"kind\": \"metric-symmetry\", \"text\": \"cubic \\\"metric\\\"\"}, "
+                "{\"kind\": \"missed-symmetry\", \"text\": \"more\"}], "
+                "\"reducedCell\": [5.582, 5.582, 5.582, 90, 90, 90]}, "),
+            std::string::npos)
+      << verdictJsonMembers(s);
   Verdict unread;
   unread.file = "x.dat";
   unread.warningsShown = {"Input Data Type Error : x"};

@@ -344,11 +344,15 @@ TEST_F(CheckerBatchTest, TheDatabaseSummaryTellsZEstimatedFromZReplaced) {
   ASSERT_EQ(batch({"--data", data(), "--database", "--jobs", "4"}), 0) << err_.str();
   const std::string table = out_.str();
   for (const char* line : {"\nZ replaced                      2\n", "\nentries with errors             0\n",
-                           "\nZ estimated (none given)        15\n", "\nZ replaced by 5 % or more       1\n"})
+                           "\nZ estimated (none given)        15\n", "\nZ replaced by 5 % or more       1\n",
+                           "\nwith metric-symmetry            2\n",
+                           "\nwith missed-symmetry            1\n", "\nwith operations-not-a-group     0\n"})
     EXPECT_NE(table.find(line), std::string::npos) << line << table.substr(table.rfind("\n\n"));
   ASSERT_EQ(batch({"--data", data(), "--database", "--json", "--jobs", "4"}), 0) << err_.str();
   EXPECT_NE(out_.str().find("\"zReplaced\": 2, "), std::string::npos);
-  EXPECT_NE(out_.str().find(", \"zEstimated\": 15, \"zReplacedFar\": 1}}"), std::string::npos);
+  EXPECT_NE(out_.str().find(", \"zEstimated\": 15, \"zReplacedFar\": 1, \"withOperationsNotAGroup\": 0, "),
+            std::string::npos);
+  EXPECT_NE(out_.str().find("\"withMissedSymmetry\": 1, \"withMetricSymmetry\": 2, "), std::string::npos);
   // CR903252 gives 2, the formula 1.83; CR903236 gives none.
   const auto objects = entryObjects();
   ASSERT_EQ(objects.at("CR903252").size(), 1u);

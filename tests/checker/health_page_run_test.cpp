@@ -60,7 +60,10 @@ JsonRows readRows(const std::string& out) {
     if (!has(line, "\"volume\": \"-\"")) ++r.volumeChecked;
     if (!has(line, "\"density\": \"-\"")) ++r.densityChecked;
     if (has(line, "\"read\": false") || has(line, "\"volume\": \"mismatch\"") || has(line, "\"density\": \"mismatch\"") ||
-        has(line, "\"zFrom\": \"replaced\"") || shortBonds > 0 || warnings > 0 || errors > 0)
+        has(line, "\"zFrom\": \"replaced\"") || shortBonds > 0 || warnings > 0 || errors > 0 ||
+        has(line, "\"findings\": [{\"kind\"") ||  // a finding of the symmetry check
+        has(line, "\"findings\": [\"") ||         // a finding of an atom's displacement parameters
+        has(line, "\"flagged\": true"))            // a rigid-bond alert
       r.withFindings.insert(name);
   }
   return r;

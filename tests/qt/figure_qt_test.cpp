@@ -1,6 +1,7 @@
 // The structure figure in the Qt window: FIG and Table 2 clicked in the
 // window paint the atoms in their element colours; dragging and the wheel on
 // the picture turn and scale it; the picture's menu saves it.
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -13,7 +14,9 @@
 #include <cmath>
 #include <deque>
 #include <filesystem>
+#include <numbers>
 
+#include "checker/figure/ellipsoid_drawing.h"
 #include "checker/figure/figure_labels.h"
 #include "checker/figure/figure_panel.h"
 #include "checker/lumet_window.h"
@@ -149,6 +152,54 @@ TEST_F(QtFixture, FigPaintsTheAtomsInTheirElementColours) {
   std::filesystem::path dir = std::filesystem::path(LYRD_BINARY_DIR) / "test-output" / "figure";
   std::filesystem::create_directories(dir);
   img.save(QString::fromStdString((dir / "qt_crystal.png").string()));
+}
+
+TEST_F(QtFixture, TheEllipsoidCheckBoxPaintsTheEllipsoidWhereItsProjectionLies) {
+  // P at the centre with a U of principal values 0.09, 0.04 and 0.01 Å²
+  // along x, y and z (its bonds run along the diagonals of the picture).
+  FigureWindow f;
+  for (int n = 1; n <= f.model.noAtom; ++n) f.model.atom(n).iAsym = static_cast<int16>(n);
+  f.model.adpCart.assign(6, std::nullopt);
+  f.model.adpCart[1] = checker::SymMat3{0.09, 0.04, 0.01, 0, 0, 0};
+  f.panel.runFinished(f.model, "");
+  f.chooseCrystal();
+  QTest::mouseClick(f.w.get<QCheckBox>("Check3"), Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_TRUE(f.panel.state().ellipsoids);
+  const QImage img = f.image();
+  // At 24 pixels an ångström: the outline's semi-axes k sqrt(u) along x and
+  // y; the sections through z seen edge on, as the two axes.
+  const double k = checker::kHalfProbabilityScale * 24, a = k * 0.3, b = k * 0.2;
+  auto distance = [&](double x, double y) {
+    double best = 1e300;
+    for (int i = 0; i < 4000; ++i) {
+      const double t = 2 * std::numbers::pi * i / 4000;
+      const double u = a * std::cos(t), v = b * std::sin(t);
+      best = std::min(best, std::hypot(240 + u - x, 200 + v - y));  // the outline
+      best = std::min(best, std::hypot(240 + u - x, 200 - y));      // the long axis
+      best = std::min(best, std::hypot(240 - x, 200 + v - y));      // the short one
+    }
+    return best;
+  };
+  const QColor cyan = qtColour(3);
+  int drawn = 0, stray = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (pixel(img, x, y) == cyan) {
+        ++drawn;
+        if (distance(x, y) > 1.0) ++stray;
+      }
+  EXPECT_GT(drawn, 50);
+  EXPECT_EQ(stray, 0) << "cyan pixels off P's ellipsoid";
+  for (int i = 0; i < 360; ++i) {
+    const double t = 2 * std::numbers::pi * i / 360;
+    const double u = a * std::cos(t), v = b * std::sin(t);
+    const int x = static_cast<int>(std::lround(240 + u)), y = static_cast<int>(std::lround(200 + v));
+    EXPECT_TRUE(near(img, x, y, 1, cyan)) << "outline at " << x << ", " << y;
+  }
+  std::filesystem::path dir = std::filesystem::path(LYRD_BINARY_DIR) / "test-output" / "figure";
+  std::filesystem::create_directories(dir);
+  img.save(QString::fromStdString((dir / "qt_ellipsoid.png").string()));
 }
 
 TEST_F(QtFixture, DraggingAndTheWheelOnThePictureTurnAndScaleTheFigure) {

@@ -107,13 +107,14 @@ const std::vector<Expected>& lumetExpected() {
       {"Command10", K::Button, "Colour", 0, false, G, true, "Frame3"},
       {"Check2", K::CheckBox, "Atom Label", 0, false, G, true, "Frame3"},
       {"Check1", K::CheckBox, "Atom ID-No.", 0, false, G, true, "Frame3"},
+      {"Check3", K::CheckBox, "Ellipsoids 50%", 0, false, G, true, "Frame3"},  // our own
       {"Command13", K::Button, " Distance/  Angle", 0, false, G, true, "Frame3"},
       {"Command14", K::Button, "Shift Figure", 0, false, G, true, "Frame3"},
       {"Command9", K::Button, "FIG", 0, false, G, false, ""},
       {"Command12", K::Button, "Limit View", 0, false, G, false, ""},
       {"Command15", K::Button, "<< File 1", 0, false, G, false, ""},  // back from the figure, our own
       // Our own too: the legend, the general view, saving, the report view.
-      {"Check3", K::CheckBox, "Legend", 0, false, G, true, "Frame3"},
+      {"Check4", K::CheckBox, "Legend", 0, false, G, true, "Frame3"},
       {"Command16", K::Button, "General View", 0, false, G, false, ""},
       {"Command17", K::Button, "Save picture", 0, false, G, false, ""},
       {"Text8", K::MultiLineTextBox, "", 9.75, false, C, false, ""},

@@ -161,6 +161,25 @@ TEST(SessionRunner, DefaultAnswersWhenAsked) {
   EXPECT_NE(out.str().find("answer| yes\n"), std::string::npos);
 }
 
+
+// A script saved with CR or CR LF line ends, or with a byte-order mark,
+// replays as the same script with LF line ends does.
+TEST(SessionRunner, AnyLineEndAndAByteOrderMarkGiveTheSameSession) {
+  const std::string lf = "# a comment\ndate 2026/12/20\ntime 10:11:12\nanswer two words\nclick Command1\n";
+  const SessionRun plain = run(lf);
+  ASSERT_EQ(plain.result.exitStatus, 0) << plain.result.error;
+  auto with = [&lf](const std::string& end) {
+    std::string s;
+    for (char c : lf) s += c == '\n' ? end : std::string(1, c);
+    return s;
+  };
+  for (const std::string& script : {with("\r"), with("\r\n"), "\xEF\xBB\xBF" + lf, "\xEF\xBB\xBF" + with("\r")}) {
+    const SessionRun r = run(script);
+    EXPECT_EQ(r.result.exitStatus, 0) << r.result.error;
+    EXPECT_EQ(r.transcript, plain.transcript);
+  }
+}
+
 }  // namespace
 }  // namespace lyrd
 
@@ -187,6 +206,8 @@ TEST(SessionRunner, PictureSavesTheDisplayListAsSvgAndPng) {
   EXPECT_EQ(r.result.exitStatus, 2);
   fs::remove_all(dir);
 }
+
+
 
 }  // namespace
 }  // namespace lyrd

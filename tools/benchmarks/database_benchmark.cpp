@@ -4,9 +4,12 @@
 // program for one job and for JOBS jobs, the speed-up, and the machine's load
 // at each run (the load of a shared machine bounds what more jobs can gain).
 //
-//   database_benchmark [ENTRIES [JOBS [ENTRIES-FOR-ONE-JOB]]]
+//   database_benchmark [ENTRIES [JOBS [ENTRIES-FOR-ONE-JOB [PEER-LUMET9]]]]
 //     default 100000 entries, JOBS the number of cores, and one job over
-//     10000 entries of the same mix (a whole run on one core takes minutes)
+//     10000 entries of the same mix (a whole run on one core takes minutes).
+//     With PEER-LUMET9 (another build, such as one without a new check) each
+//     run is made with the peer first and then with this build, and the
+//     share of time this build adds is printed.
 #include <unistd.h>
 
 #include <cstdio>
@@ -63,6 +66,7 @@ int main(int argc, char** argv) {
   unsigned cores = std::thread::hardware_concurrency();
   int jobs = argc > 2 ? std::atoi(argv[2]) : static_cast<int>(cores ? cores : 1);
   long single = argc > 3 ? std::atol(argv[3]) : std::min(total, 10000L);
+  const std::string peer = argc > 4 ? argv[4] : "";
   fs::path data = LYRD_DATA_DIR;
   fs::path dir = fs::temp_directory_path() / ("lyrd_dbbench_" + std::to_string(::getpid()));
   for (const char* sub : {"whole", "part"}) {
@@ -90,18 +94,27 @@ int main(int argc, char** argv) {
   for (std::size_t k = 0; k < 2; ++k) {
     const Case& c = cases[k];
     fs::current_path(dir / c.sub);
-    std::vector<std::string> args = {LUMET9_EXE, "--batch", "--data", "LYRD", "--database", "--jobs",
-                                     std::to_string(c.jobs)};
-    Run r = runChecker(args, dir / c.sub / "out.txt");
-    long checked = checkedIn(dir / c.sub / "out.txt");
-    std::string what = "lumet9 --batch --database --jobs " + std::to_string(c.jobs);
-    if (r.seconds < 0 || checked != c.entries) {
-      std::printf("%-44s failed (checked %ld of %ld)\n", what.c_str(), checked, c.entries);
-      continue;
+    double peerSeconds = -1;
+    for (const std::string& exe : peer.empty() ? std::vector<std::string>{LUMET9_EXE} : std::vector<std::string>{peer, LUMET9_EXE}) {
+      const bool isPeer = !peer.empty() && exe == peer;
+      std::vector<std::string> args = {exe, "--batch", "--data", "LYRD", "--database", "--jobs", std::to_string(c.jobs)};
+      Run r = runChecker(args, dir / c.sub / "out.txt");
+      long checked = checkedIn(dir / c.sub / "out.txt");
+      std::string what = std::string(isPeer ? "peer " : "") + "lumet9 --batch --database --jobs " + std::to_string(c.jobs);
+      if (r.seconds < 0 || checked != c.entries) {
+        std::printf("%-44s failed (checked %ld of %ld)\n", what.c_str(), checked, c.entries);
+        continue;
+      }
+      std::printf("%-44s %8ld %9.2f %12.0f %10.1f  %s\n", what.c_str(), checked, r.seconds,
+                  static_cast<double>(checked) / r.seconds, static_cast<double>(r.peakKiB) / 1024.0, r.load.c_str());
+      if (isPeer) {
+        peerSeconds = r.seconds;
+        continue;
+      }
+      rate[k] = static_cast<double>(checked) / r.seconds;
+      if (peerSeconds > 0)
+        std::printf("%-44s %+.0f %% of the peer's time\n", "  this build adds", (r.seconds / peerSeconds - 1) * 100);
     }
-    rate[k] = static_cast<double>(checked) / r.seconds;
-    std::printf("%-44s %8ld %9.2f %12.0f %10.1f  %s\n", what.c_str(), checked, r.seconds, rate[k],
-                static_cast<double>(r.peakKiB) / 1024.0, r.load.c_str());
   }
   if (rate[0] > 0 && rate[1] > 0)
     std::printf("speed-up with %d jobs: %.1fx (goal at least %.1fx); %ld entries in %.0f s at that rate (goal < 120 s)\n",

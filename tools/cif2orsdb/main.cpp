@@ -11,6 +11,7 @@
 #include "supplement.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
+#include "shared/database/database_entries.h"
 
 namespace {
 
@@ -174,10 +175,10 @@ int main(int argc, char** argv) {
 
   // The query program looks for CR entries in ORSA.txt and for all others in
   // ORSB.txt; an entry in the other file would never be found.
-  std::string outName = a.output.substr(a.output.find_last_of("/\\") + 1);
-  bool cr = startsWith(a.prefix, "CR");
-  if ((outName == "ORSA.txt" && !cr) || (outName == "ORSB.txt" && cr))
-    return fail("entries " + a.prefix + "... belong in " + (cr ? "ORSA.txt" : "ORSB.txt") + ", not " + outName);
+  const std::string outName = a.output.substr(a.output.find_last_of("/\\") + 1);
+  const std::string_view belongs = databaseFileOf(a.prefix);
+  if ((outName == kDatabaseFiles[0] || outName == kDatabaseFiles[1]) && outName != belongs)
+    return fail("entries " + a.prefix + "... belong in " + std::string(belongs) + ", not " + outName);
 
   ImportTables tables;
   std::string error;

@@ -10,6 +10,7 @@
 
 #include "checker/figure/figure_labels.h"
 #include "checker/figure/figure_legend.h"
+#include "checker/figure/ellipsoid_drawing.h"
 #include "checker/lumet_window.h"
 #include "shared/conventions/number_text.h"
 
@@ -186,6 +187,44 @@ std::optional<Legend> drawAtomsOfView(FigureState& s, const CrystalModel& m, For
   return legend;
 }
 
+// The working points stand where the view began: the turn is none.
+void settleViewTurn(FigureState& s) {
+  const int last = std::min(movedPoints(s), kMaxWorkPoints);
+  for (int j = 1; j <= last; ++j)
+    if (s.xW[at(j)] != s.x0W[at(j)] || s.yW[at(j)] != s.y0W[at(j)] || s.zW[at(j)] != s.z0W[at(j)]) return;
+  s.viewTurn = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+}
+
+// The turn of one rotation (as rotatePoints turns the points) after the turn so far.
+void addToViewTurn(FigureState& s, Axis axis) {
+  const double c = s.cosRot, sn = s.sinRot;
+  std::array<std::array<double, 3>, 3> r{};
+  switch (axis) {
+    case Axis::X: r = {{{1, 0, 0}, {0, c, -sn}, {0, sn, c}}}; break;
+    case Axis::Y: r = {{{c, 0, sn}, {0, 1, 0}, {-sn, 0, c}}}; break;
+    case Axis::Z: r = {{{c, -sn, 0}, {sn, c, 0}, {0, 0, 1}}}; break;
+  }
+  std::array<std::array<double, 3>, 3> t{};
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t j = 0; j < 3; ++j)
+      for (std::size_t k = 0; k < 3; ++k) t[i][j] += r[i][k] * s.viewTurn[k][j];
+  s.viewTurn = t;
+}
+
+// Atom a as its ellipsoid at (x, y); false when it has no parameters that
+// make one (none given, or not positive definite), so that it is drawn as a circle.
+bool drawEllipsoid(const FigureState& s, const CrystalModel& m, DisplayList& d, int a, double x, double y,
+                   int colour) {
+  const std::optional<SymMat3> u = imageU(m, a);
+  if (!u) return false;
+  const Eigen e = eigenOf(*u);
+  if (!(e.values[0] > 0)) return false;
+  const bool isotropic = (*u)[3] == 0 && (*u)[4] == 0 && (*u)[5] == 0 && (*u)[0] == (*u)[1] && (*u)[1] == (*u)[2];
+  for (const PictureEllipse& p : ellipsoidPicture(*u, s.viewTurn, s.pixPerA, isotropic))
+    d.ellipse(x, y, p.rx, p.ry, p.angle, colour);
+  return true;
+}
+
 }  // namespace
 
 void showLabelsLeftOut(const FigureState& s, Form& form) {
@@ -201,6 +240,8 @@ void showLabelsLeftOut(const FigureState& s, Form& form) {
 }
 
 void rotatePoints(FigureState& s, Axis axis, int first, int last) {
+  settleViewTurn(s);
+  addToViewTurn(s, axis);
   const float c = s.cosRot, sn = s.sinRot;
   for (int j = std::max(first, 1); j <= std::min(last, kMaxWorkPoints); ++j) {
     float& x = s.xW[at(j)];
@@ -248,7 +289,7 @@ void drawAtom(FigureState& s, const CrystalModel& m, DisplayList& d, int j, int 
   int colour = elem >= 0 && at(elem) < s.elemColour.size() ? s.elemColour[at(elem)] : 0;
   const double x = s.xPix[at(j)], y = s.yPix[at(j)];
   d.setFillColour(colour);
-  d.circle(x, y, radius, colour);
+  if (!s.ellipsoids || !drawEllipsoid(s, m, d, a, x, y, colour)) d.circle(x, y, radius, colour);
   if (j >= 1 && j <= kMaxWorkPoints) {
     s.rPix[at(j)] = static_cast<float>(radius);
     s.drawnW[at(j)] = 1;
@@ -256,6 +297,7 @@ void drawAtom(FigureState& s, const CrystalModel& m, DisplayList& d, int j, int 
 }
 
 void Figure(FigureState& s, const CrystalModel& m, Form& form) {
+  settleViewTurn(s);
   form.show(lumet::kPicture);
   DisplayList& d = form.picture(lumet::kPicture);
   s.pixPerA = s.scale * s.pixPerABase;
@@ -271,6 +313,7 @@ void Figure(FigureState& s, const CrystalModel& m, Form& form) {
 }
 
 void FigureM(FigureState& s, const CrystalModel& m, Form& form) {
+  settleViewTurn(s);
   DisplayList& d = form.picture(lumet::kPicture);
   s.pixPerA = s.scale * s.pixPerABase;
   project(s, s.nAtW);
@@ -300,6 +343,7 @@ std::vector<TextBox> cornerBoxes(const FigureState& s, double dy, bool numbers) 
 }  // namespace
 
 void FigureC(FigureState& s, const CrystalModel& m, Form& form) {
+  settleViewTurn(s);
   form.show(lumet::kPicture);
   DisplayList& d = form.picture(lumet::kPicture);
   s.pixPerA = s.scale * 40 * 0.6f;
@@ -350,6 +394,7 @@ void redrawView(FigureState& s, const CrystalModel& m, Form& form) {
 }
 
 void drawRotationFrame(FigureState& s, const CrystalModel& m, Form& form) {
+  settleViewTurn(s);
   DisplayList& d = form.picture(lumet::kPicture);
   std::fill(s.drawnW.begin(), s.drawnW.end(), 0);
   std::vector<std::pair<int, int>> drawn;

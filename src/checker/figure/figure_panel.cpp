@@ -81,6 +81,7 @@ void FigurePanel::attach() {
   form_.onClick(lumet::kMeasureButton, [this] { onMeasure(); });
   form_.onClick(lumet::kAtomNumberCheck, [this] { onCheckBoxes(); });
   form_.onClick(lumet::kAtomLabelCheck, [this] { onCheckBoxes(); });
+  form_.onClick(lumet::kEllipsoidCheck, [this] { onEllipsoids(); });
   form_.onDrag(lumet::kPicture, [this](int dx, int dy) { onDrag(dx, dy); });
   form_.onWheel(lumet::kPicture, [this](int steps) { onWheel(steps); });
   form_.onPoint(lumet::kPicture, [this](int x, int y, bool extend) { onPoint(x, y, extend); });
@@ -585,6 +586,14 @@ void FigurePanel::onCheckBoxes() {
   s_.showId = form_.isChecked(lumet::kAtomNumberCheck) ? 1 : 0;
   s_.showLabel = form_.isChecked(lumet::kAtomLabelCheck) ? 1 : 0;
   redraw();  // without clearing: texts drawn before stay until a clearing redraw
+}
+
+// Atoms as their ellipsoids or as circles: the view drawn again on a clear picture.
+void FigurePanel::onEllipsoids() {
+  s_.ellipsoids = form_.isChecked(lumet::kEllipsoidCheck);
+  if (!m_) return;
+  clear();
+  redraw();
 }
 
 void FigurePanel::onContinuousRotation() {

@@ -67,6 +67,7 @@ class FigurePanel {
   void onLimitView();
   void onMeasure();
   void onCheckBoxes();
+  void onEllipsoids();
   void onDrag(int dx, int dy);
   void onWheel(int steps);
   // A click on the picture at a pixel: picks the atom there (Shift adds it

@@ -68,6 +68,14 @@ struct FigureState {
   // The element symbols by element number, for the legend.
   std::array<std::string, kElementSlots> elemSymbol{};
 
+  // Atoms drawn as their 50 % probability ellipsoids (outline and principal
+  // sections) where the run gave displacement parameters; circles otherwise.
+  bool ellipsoids = false;
+  // The turn of the working points from the coordinates the view was chosen
+  // in (x0W..): rotatePoints keeps it, and it starts again from the unit
+  // matrix whenever the points stand where the view began.
+  std::array<std::array<double, 3>, 3> viewTurn{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+
   // Colour number (0..15) of every element number of the element table, 0 unused.
   std::array<int, kElementSlots> elemColour{};
 

@@ -1,7 +1,9 @@
 #include "checker/readers/cif_reader.h"
 
 #include <algorithm>
+#include <array>
 
+#include "checker/readers/displacement_reading.h"
 #include "checker/readers/reader_support.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
@@ -208,6 +210,7 @@ std::vector<std::string> loopHeaders(InputLines& input) {
 void readLoop(CheckRun& run, InputLines& input, CifReaderState& state) {
   const std::vector<std::string> headers = loopHeaders(input);
   if (columnOf(headers, "_atom_site_label") >= 0) return CFAtom(run, headers, input, state);
+  if (columnOf(headers, "_atom_site_aniso_label") >= 0) return CFAniso(run, headers, input);
   for (std::string_view name : {"_symmetry_equiv_pos_as_xyz", "_space_group_symop_operation_xyz"}) {
     std::ptrdiff_t c = columnOf(headers, name);
     if (c >= 0) return readPositionLoop(run, static_cast<std::size_t>(c), headers.size(), input);
@@ -449,6 +452,8 @@ void CFAtom(CheckRun& run, const std::vector<std::string>& headers, InputLines& 
   const std::ptrdiff_t occupancy = columnOf(headers, "_atom_site_occupancy");
   const std::ptrdiff_t type = columnOf(headers, "_atom_site_type_symbol");
   const std::ptrdiff_t calc = columnOf(headers, "_atom_site_calc_flag");
+  const std::ptrdiff_t uIso = columnOf(headers, "_atom_site_u_iso_or_equiv");
+  const std::ptrdiff_t bIso = columnOf(headers, "_atom_site_b_iso_or_equiv");
   auto valueAt = [](const std::vector<std::string>& r, std::ptrdiff_t c) {
     return c >= 0 ? r[static_cast<std::size_t>(c)] : std::string();
   };
@@ -481,6 +486,39 @@ void CFAtom(CheckRun& run, const std::vector<std::string>& headers, InputLines& 
     a.typeSymbol = isNoValue(element) ? std::string() : element;
     if (!a.typeSymbol.empty()) state.typeSymbols = true;
     markInputAtom(run, a, n);
+    if (uIso >= 0) setIsotropic(m, n, IsoForm::U, valueAt(r, uIso));
+    if (m.adpOf(n).iso == IsoForm::None && bIso >= 0) setIsotropic(m, n, IsoForm::B, valueAt(r, bIso));
+  });
+}
+
+void CFAniso(CheckRun& run, const std::vector<std::string>& headers, InputLines& input) {
+  const std::ptrdiff_t label = columnOf(headers, "_atom_site_aniso_label");
+  // The first of the three forms the loop gives, U, B or beta.
+  static constexpr std::array<std::pair<const char*, AnisoForm>, 3> kForms = {
+      {{"_atom_site_aniso_u_", AnisoForm::U}, {"_atom_site_aniso_b_", AnisoForm::B},
+       {"_atom_site_aniso_beta_", AnisoForm::Beta}}};
+  std::array<std::ptrdiff_t, 6> columns{-1, -1, -1, -1, -1, -1};
+  AnisoForm form = AnisoForm::None;
+  for (const auto& [prefix, f] : kForms) {
+    std::array<std::ptrdiff_t, 6> c{};
+    bool any = false;
+    static constexpr std::array<const char*, 6> kIj = {"11", "22", "33", "12", "13", "23"};
+    for (std::size_t k = 0; k < 6; ++k) {
+      c[k] = columnOf(headers, std::string(prefix) + kIj[k]);
+      any = any || c[k] >= 0;
+    }
+    if (any) {
+      columns = c;
+      form = f;
+      break;
+    }
+  }
+  readLoopRows(input, headers.size(), [&](const std::vector<std::string>& r) {
+    if (form == AnisoForm::None || label < 0) return;
+    std::array<std::string, 6> values;
+    for (std::size_t k = 0; k < 6; ++k)
+      if (columns[k] >= 0) values[k] = r[static_cast<std::size_t>(columns[k])];
+    addAnisoRow(run.m, 0, r[static_cast<std::size_t>(label)], form, values);
   });
 }
 

@@ -42,6 +42,11 @@ std::vector<std::string> Decompose(std::string_view text);
 // the line that ends the loop, which is given back. Sets noAtomIn.
 void CFAtom(CheckRun& run, const std::vector<std::string>& headers, InputLines& input, CifReaderState& state);
 
+// Reads the rows of an anisotropic loop (_atom_site_aniso_label with the U,
+// B or beta items, the first of these forms it gives) and keeps them to be
+// matched to the sites by label when the file is read.
+void CFAniso(CheckRun& run, const std::vector<std::string>& headers, InputLines& input);
+
 // Called by the run driver after the last line: settles what needs the
 // whole file (the formula from _chemical_formula_sum when no moiety came).
 void finishCif(CheckRun& run, CifReaderState& state);

@@ -1,6 +1,7 @@
 #include "checker/readers/input_file.h"
 
 #include "checker/readers/cif_reader.h"
+#include "checker/readers/displacement_reading.h"
 #include "checker/readers/jct_reader.h"
 #include "checker/readers/real_cif_reader.h"
 #include "checker/readers/std_reader.h"
@@ -45,7 +46,7 @@ bool readInputFile(CheckRun& run, InputLines& input) {
   if (ext == "cif" && !isOwnCifLayout(input.all())) {
     run.sink.inputForm(InputForm::Cif);
     switch (readRealCif(run, input.all())) {
-      case RealCifRead::Read: return true;
+      case RealCifRead::Read: finishDisplacements(run.m); return true;
       case RealCifRead::Stopped: return false;
       case RealCifRead::Unparsable:
         // Read line by line instead, as far as the line reader understands it.
@@ -72,6 +73,7 @@ bool readInputFile(CheckRun& run, InputLines& input) {
     run.sink.formulaRead(m.chemFormula + "  " + m.phaseName, m.spaceGroup);
   }
   if (ext == "cif") finishCif(run, cif);
+  finishDisplacements(run.m);
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "checker/readers/jct_reader.h"
 
+#include "checker/readers/displacement_reading.h"
 #include "checker/readers/reader_support.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/record_layout.h"
@@ -43,12 +44,29 @@ void readSpaceGroup(CheckRun& run, std::string_view Record) {
   run.list1("Space Group Number read in = " + wholeNumberText(m.spaceGroupNo));
 }
 
+// The thermal value of an atom record, as the query program takes it: a
+// record whose site is the atom's before ("*") has that atom's type and value.
+// Types 1 and 2 are a U (Uiso, Ueq), 3 and 4 a B (Biso, Beq).
+void readThermal(CrystalModel& m, int n, std::string_view Record) {
+  DisplacementReading& r = m.adpReading;
+  if (columnChar(Record, record::Atom::sharedSite) != '*') {
+    r.previousType = columnChar(Record, record::Atom::thermalType);
+    r.previousValue = std::string(columns(Record, record::Atom::thermal));
+  }
+  const char type = r.previousType;
+  if (type == '1' || type == '2') setIsotropic(m, n, IsoForm::U, r.previousValue);
+  else if (type == '3' || type == '4') setIsotropic(m, n, IsoForm::B, r.previousValue);
+}
+
 void readAtom(CheckRun& run, std::string_view Record) {
   CrystalModel& m = run.m;
+  m.adpReading.lastAtomRecord = 0;
   std::string el(columns(Record, record::kAtomElement));
   if (el.empty() || el == "  ") return;  // no element: the record is dropped
   const int n = nextInputAtom(run);
   if (n == 0) return;
+  m.adpReading.lastAtomRecord = static_cast<int16>(n);
+  readThermal(m, n, Record);
   m.noAtomIn = static_cast<int16>(n);
   Atom& a = m.atom(n);
   if (el.size() >= 2 && el[1] == ' ') el.resize(1);
@@ -60,6 +78,18 @@ void readAtom(CheckRun& run, std::string_view Record) {
   a.occ = numberAt(Record, record::Atom::occupancy);
   if (a.occ == 0) a.occ = 1;
   markInputAtom(run, a, n);
+}
+
+// An anisotropic record belongs to the atom record before it; after an atom
+// record that was not stored it belongs to no atom.
+void readAniso(CheckRun& run, std::string_view Record) {
+  CrystalModel& m = run.m;
+  const int n = m.adpReading.lastAtomRecord;
+  if (n < 1) return;
+  using record::AnisotropicParameters;
+  std::array<std::string, 6> values;
+  for (std::size_t k = 0; k < 6; ++k) values[k] = std::string(columns(Record, AnisotropicParameters::values[k]));
+  addAnisoRow(m, n, m.atom(n).label(), recordAnisoForm(columnChar(Record, AnisotropicParameters::type)), values);
 }
 
 void readRadii(CheckRun& run, std::string_view Record) {
@@ -132,6 +162,7 @@ void RdJCT(CheckRun& run, std::string_view Record) {
     const char kind = columnChar(Record, r::kAtomKind);
     if (kind == '1') readAtom(run, Record);
     else if (kind == '2') readRadii(run, Record);
+    else if (kind == '3') readAniso(run, Record);
   }
 }
 

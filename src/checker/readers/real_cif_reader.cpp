@@ -1,14 +1,17 @@
 #include "checker/readers/real_cif_reader.h"
 
 #include <gemmi/cif.hpp>
+#include <gemmi/numb.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <set>
 
 #include "checker/readers/cif_reader.h"
 #include "checker/readers/input_lines.h"
 #include "checker/readers/reader_support.h"
+#include "checker/structure/symmetry_check.h"
 #include "shared/cif/block_values.h"
 #include "shared/cif/cif_symmetry.h"
 #include "shared/conventions/number_text.h"
@@ -139,10 +142,96 @@ std::string settingKey(const gemmi::SpaceGroup& sg) {
   }
 }
 
+// A coordinate as a CIF writes it, "1/4" included; NaN when none.
+double coordinateOf(const std::string& raw) {
+  const std::string v = cif::as_string(raw);
+  if (const std::size_t slash = v.find('/'); slash != std::string::npos) {
+    const double num = leadingNumber(v.substr(0, slash)), den = leadingNumber(v.substr(slash + 1));
+    return den != 0 ? num / den : std::nan("");
+  }
+  return cif::as_number(raw);
+}
+
+// The sites with what they tell of the setting: place, element, occupancy
+// and listed multiplicity.
+std::vector<EvidenceSite> evidenceSites(cif::Block& b) {
+  std::vector<EvidenceSite> sites;
+  cif::Table t = b.find("_atom_site_", {"fract_x", "fract_y", "fract_z", "?type_symbol", "?label", "?occupancy",
+                                        "?symmetry_multiplicity"});
+  for (cif::Table::Row row : t) {
+    EvidenceSite s;
+    for (std::size_t r = 0; r < 3; ++r) s.fract[r] = coordinateOf(row[r]);
+    if (!std::isfinite(s.fract[0]) || !std::isfinite(s.fract[1]) || !std::isfinite(s.fract[2])) continue;
+    s.element = row.has2(3) ? typeSymbolElement(cif::as_string(row[3])) : std::string();
+    if (s.element.empty() && row.has2(4)) s.element = typeSymbolElement(cif::as_string(row[4]));
+    s.occupancy = row.has2(5) ? cif::as_number(row[5], 1.0) : 1.0;
+    if (!std::isfinite(s.occupancy)) s.occupancy = 1;
+    s.multiplicity = row.has2(6) ? static_cast<int>(cif::as_number(row[6], 0.0)) : 0;
+    sites.push_back(s);
+  }
+  return sites;
+}
+
+// A name that leaves the origin choice open, with no operations to tell it:
+// the origin whose site multiplicities are the listed ones, else the one
+// that gives the formula, else the first, as a guess.
+void settleOriginChoice(CheckRun& run, cif::Block& b, const CifSymmetryItems& items, CifSymmetry& s) {
+  if (!items.xyz.empty() || s.fromOps || !s.sg || (s.sg->ext != '1' && s.sg->ext != '2') || contains(items.hm, ':'))
+    return;
+  const std::vector<const gemmi::SpaceGroup*> settings = settingsOfSymbol(*s.sg);
+  if (settings.size() < 2) return;
+  const std::vector<EvidenceSite> sites = evidenceSites(b);
+  auto only = [](const std::vector<bool>& fits) {
+    int found = -1;
+    for (std::size_t k = 0; k < fits.size(); ++k)
+      if (fits[k]) found = found == -1 ? static_cast<int>(k) : -2;
+    return found;
+  };
+  std::string how = "the site multiplicities tell";
+  int k = only(settingsByMultiplicity(settings, sites));
+  if (k < 0) {
+    how = "the formula tells";
+    const double z = leadingNumber(textOf(b, {"_cell_formula_units_z"}));
+    k = only(settingsByFormula(settings, sites, formulaAmounts(textOf(b, {"_chemical_formula_sum"})), z));
+  }
+  if (k < 0) {
+    run.m.symmetryInput.findings.push_back(
+        {SymmetryFindingKind::SettingGuessed, "The name '" + items.hm + "' names no origin choice and neither the site "
+                                              "multiplicities nor the formula tell it; origin choice " +
+                                                  std::string(1, s.sg->ext) + " is a guess"});
+    return;
+  }
+  const gemmi::SpaceGroup* chosen = settings[static_cast<std::size_t>(k)];
+  run.list1("Symmetry: origin choice " + std::string(1, chosen->ext) + " of \"" + items.hm + "\" taken, as " + how);
+  s.sg = chosen;
+  s.ops = chosen->operations();
+}
+
 void readSymmetry(CheckRun& run, cif::Block& b) {
   CrystalModel& m = run.m;
-  CifSymmetryItems items = cifSymmetryItems(b);
-  CifSymmetry s = understandCifSymmetry(items, [&run](const std::string& text) { run.list1("Symmetry: " + text); });
+  const CifSymmetryItems items = cifSymmetryItems(b);
+  // A list that is no group is never closed: the group the file names, or
+  // the list as it stands, builds the cell, and the check says so.
+  const CifOperationChoice choice = chooseCifOperations(items);
+  CifSymmetry s =
+      understandCifSymmetry(choice.items, [&run](const std::string& text) { run.list1("Symmetry: " + text); });
+  SymmetryInput& input = m.symmetryInput;
+  input.listJudged = true;
+  input.hall = items.hall;
+  input.hm = items.hm;
+  input.number = items.number;
+  if (!choice.notAGroup.empty()) {
+    input.findings.push_back({SymmetryFindingKind::OperationsNotAGroup, choice.notAGroup});
+    // The names are then what the cell is built from, not what it is checked against.
+    if (choice.source == CifOperationChoice::Source::NamedGroup) input.hall = input.hm = input.number = "";
+  }
+  if (!items.hm.empty() && !s.byName && !s.sg)
+    input.findings.push_back({SymmetryFindingKind::NameNotUnderstood,
+                              "The space-group name '" + items.hm + "' is not understood" +
+                                  (s.ops.sym_ops.empty() && choice.listAsGiven.empty()
+                                       ? std::string("; no operations are known, so the cell holds the atoms as given")
+                                       : std::string())});
+  settleOriginChoice(run, b, choice.items, s);
 
   if (!items.number.empty()) {
     m.spaceGroupNo = clampToInt16(wholePart(leadingNumber(items.number)));
@@ -172,7 +261,10 @@ void readSymmetry(CheckRun& run, cif::Block& b) {
 
   // Every operation of the group, centring included: the lattice passes of
   // the expansion then only meet atoms already stored.
-  for (const gemmi::Op& op : s.ops) {
+  std::vector<gemmi::Op> ops = choice.listAsGiven;
+  if (choice.source != CifOperationChoice::Source::ListAsGiven)
+    for (const gemmi::Op& op : s.ops) ops.push_back(op);
+  for (const gemmi::Op& op : ops) {
     std::string text;
     if (!operationText(op, text)) {
       run.SbErr("Symmetry operation " + op.triplet() + " has no single-digit form; left out");
@@ -250,6 +342,33 @@ void readAtoms(CheckRun& run, cif::Block& b) {
   InputLines input(std::move(rows));
   CifReaderState state;
   CFAtom(run, tags, input, state);
+}
+
+// The anisotropic parameters, as a loop or as single items, handed to
+// CFAniso as the header names and one line per row, as the atom sites are.
+void readAniso(CheckRun& run, cif::Block& b) {
+  std::vector<std::string> tags, rows;
+  cif::Column c = b.find_values("_atom_site_aniso_label");
+  if (!c) return;
+  if (cif::Loop* loop = c.get_loop()) {
+    for (const std::string& tag : loop->tags) tags.push_back(toLowerLetters(tag));
+    const std::size_t width = loop->tags.size();
+    for (std::size_t r = 0; width > 0 && r + width <= loop->values.size(); r += width) {
+      std::string line;
+      for (std::size_t k = 0; k < width; ++k) line += (k ? " " : "") + rowWord(loop->values[r + k]);
+      rows.push_back(std::move(line));
+    }
+  } else {
+    std::string line;
+    for (cif::Item& item : b.items) {
+      if (item.type != cif::ItemType::Pair || !startsWith(toLowerLetters(item.pair[0]), "_atom_site_aniso_")) continue;
+      tags.push_back(toLowerLetters(item.pair[0]));
+      line += (line.empty() ? "" : " ") + rowWord(item.pair[1]);
+    }
+    rows.push_back(std::move(line));
+  }
+  InputLines input(std::move(rows));
+  CFAniso(run, tags, input);
 }
 
 // ------------------------------------------------------------ blocks
@@ -347,6 +466,7 @@ void readBlock(CheckRun& run, cif::Block& b) {
   }
   readSymmetry(run, b);
   readAtoms(run, b);
+  readAniso(run, b);
 }
 
 }  // namespace

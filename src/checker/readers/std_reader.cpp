@@ -1,7 +1,10 @@
 #include "checker/readers/std_reader.h"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
+#include "checker/readers/displacement_reading.h"
 #include "checker/readers/reader_support.h"
 #include "shared/conventions/text.h"
 
@@ -54,23 +57,61 @@ void readCell(CheckRun& run, std::string_view Record, std::string_view value) {
 // text. A blank thermal value leaves no item of its own, so the occupancy
 // is taken from its column, not counted among the items. A value in another
 // layout gives the sixth item. A missing or zero occupancy means a full site.
+bool writerLayout(std::string_view value, const std::vector<std::string_view>& items) {
+  return value.size() > 6 && value[0] != ' ' && value[6] == ' ' && !items.empty() && items[0].size() <= 6;
+}
+
+// Where the thermal value begins in the writer's layout.
+std::size_t thermalColumn(std::string_view value) {
+  std::size_t p = 7;
+  for (int k = 0; k < 3 && p < value.size(); ++k) {
+    std::size_t width = 12;
+    while (p + width < value.size() && value[p + width] != ' ') ++width;
+    p += width + 1;
+  }
+  return p;
+}
+
 float occupancyOf(std::string_view value, const std::vector<std::string_view>& items) {
   double occ = 0;
-  const bool writerLayout = value.size() > 6 && value[0] != ' ' && value[6] == ' ' && !items.empty() &&
-                            items[0].size() <= 6;
-  if (writerLayout) {
-    std::size_t p = 7;
-    for (int k = 0; k < 3 && p < value.size(); ++k) {
-      std::size_t width = 12;
-      while (p + width < value.size() && value[p + width] != ' ') ++width;
-      p += width + 1;
-    }
+  if (writerLayout(value, items)) {
+    std::size_t p = thermalColumn(value);
     p += 12;  // the thermal value and its blank
     if (p < value.size()) occ = leadingNumber(value.substr(p, 8));
   } else if (items.size() >= 6) {
     occ = valueOf(items[5]);
   }
   return occ == 0 ? 1.0f : static_cast<float>(occ);
+}
+
+// The thermal value (a U: the writer converts a B) in its 11 columns, or the
+// fifth item of another layout.
+std::string_view thermalOf(std::string_view value, const std::vector<std::string_view>& items) {
+  if (writerLayout(value, items)) {
+    const std::size_t p = thermalColumn(value);
+    return p < value.size() ? value.substr(p, 11) : std::string_view{};
+  }
+  return items.size() >= 5 ? items[4] : std::string_view{};
+}
+
+// "Anis = ", the 6-column label, a blank and the six values of 8 columns
+// each, written one after the other.
+void readAniso(CheckRun& run, std::string_view value) {
+  std::array<std::string, 6> values;
+  for (std::size_t k = 0; k < 6; ++k) {
+    const std::size_t at = 7 + 8 * k;
+    if (at < value.size()) values[k] = std::string(value.substr(at, 8));
+  }
+  addAnisoRow(run.m, 0, trim(value.substr(0, std::min<std::size_t>(6, value.size()))), AnisoForm::None, values);
+}
+
+AnisoForm namedAnisoForm(std::string_view name) {
+  const std::string n = trim(name);
+  if (n == "Uij") return AnisoForm::U;
+  if (n == "Bij") return AnisoForm::B;
+  if (n == "betaij(2hk)") return AnisoForm::Beta;
+  if (n == "betaij(hk)") return AnisoForm::BetaHalf;
+  return AnisoForm::None;
 }
 
 void readAtom(CheckRun& run, std::string_view Record, std::string_view value) {
@@ -95,6 +136,7 @@ void readAtom(CheckRun& run, std::string_view Record, std::string_view value) {
   for (std::size_t k = 0; k < 3 && k + 1 < items.size(); ++k) a.fractIn[k] = valueOf(items[k + 1]);
   a.occ = occupancyOf(value, items);
   markInputAtom(run, a, n);
+  setIsotropic(m, n, IsoForm::U, thermalOf(value, items));
   if (items.size() < 4) shortLine(run, Record);
 }
 
@@ -136,6 +178,10 @@ void RdOUT(CheckRun& run, std::string_view Record) {
     readCell(run, Record, value);
   } else if (key == "Atom") {
     readAtom(run, Record, value);
+  } else if (key == "Anis") {
+    readAniso(run, value);
+  } else if (key == "Type of Anisotropic Thermal Factor") {
+    m.adpReading.fileForm = namedAnisoForm(value);
   }
 }
 

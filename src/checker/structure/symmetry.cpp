@@ -291,6 +291,7 @@ void SymOperation(CheckRun& run) {
       }
       if (ChkDbl(e, i, p)) continue;
       if (!storeCopy(e, i, p, static_cast<int16>(copyNo + 1))) break;
+      m.atom(e.nStored).symOp = static_cast<int16>(k);
       ++copyNo;
     }
   }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "checker/checker.h"
+#include "frontends/batch/adp_columns.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
 #include "shared/toolkit/paths.h"
@@ -333,6 +334,9 @@ const VerdictColumn kColumns[] = {
     {"errors", 6, [](const CheckOutcome& o) { return messages(o, RunMessage::Kind::Error); }},
     {"warnings", 8, [](const CheckOutcome& o) { return messages(o, RunMessage::Kind::Warning); }},
     {"notes", 6, [](const CheckOutcome& o) { return messages(o, RunMessage::Kind::Note); }},
+    // "consistent", or the short name of the first finding.
+    {"symmetry", 8, [](const CheckOutcome& o) { return o.symmetry.checked ? o.symmetry.shortName() : std::string("-"); }},
+    {"adp", 6, [](const CheckOutcome& o) { return adpFindingsText(o.displacement); }},
 };
 
 // One member of a read run's JSON object: its key and its value as JSON.
@@ -359,6 +363,8 @@ const VerdictMember kMembers[] = {
     {"zEstimated", [](const CheckOutcome& o) {
        return o.z.kind == ZOutcome::Kind::NotEstimated ? std::string() : plainNumberText(o.z.estimated);
      }},
+    {"symmetry", [](const CheckOutcome& o) { return symmetryJson(o.symmetry); }},
+    {"adp", [](const CheckOutcome& o) { return adpJson(o.displacement); }},
 };
 
 std::string rightAligned(const std::string& text, std::size_t width) {
@@ -378,6 +384,18 @@ std::string verdictTableRow(const Verdict& v, std::size_t width) {
   if (!v.outcome.read) return line + " not read\n";
   for (const VerdictColumn& c : kColumns) line += " " + rightAligned(c.text(v.outcome), c.width);
   return line + "\n";
+}
+
+std::string symmetryJson(const SymmetryOutcome& s) {
+  std::string out = "{\"findings\": [";
+  for (std::size_t k = 0; k < s.findings.size(); ++k)
+    out += (k ? ", " : "") + std::string("{\"kind\": ") + jsonText(findingKindName(s.findings[k].kind)) +
+           ", \"text\": " + jsonText(s.findings[k].text) + "}";
+  out += "], \"reducedCell\": ";
+  if (!s.hasReducedCell) return out + "null}";
+  out += "[";
+  for (std::size_t k = 0; k < 6; ++k) out += (k ? ", " : "") + reducedCellText(s, k);
+  return out + "]}";
 }
 
 std::string verdictJsonMembers(const Verdict& v) {

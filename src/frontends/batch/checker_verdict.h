@@ -102,6 +102,9 @@ std::string verdictTableHead(std::size_t width, const char* first = "file");
 std::string verdictTableRow(const Verdict& v, std::size_t width);
 // The members of a verdict's JSON object after its name ("file" or "entry").
 std::string verdictJsonMembers(const Verdict& v);
+// The symmetry check as a JSON object: {"findings": [{"kind": K, "text": T}, ...],
+// "reducedCell": [a, b, c, alpha, beta, gamma]} (null without a reduced cell).
+std::string symmetryJson(const SymmetryOutcome& s);
 // `, "tables": {NAME: FOLDER, ...}` for the reference tables of `names` that
 // are read from elsewhere than the current folder; "" when all are here.
 std::string tableOriginsJson(std::initializer_list<const char*> names);

@@ -62,6 +62,13 @@ struct SummaryLine {
 
 bool zReplaced(const CheckOutcome& o) { return o.z.kind == ZOutcome::Kind::Replaced; }
 
+template <SymmetryFindingKind kind>
+bool withFinding(const CheckOutcome& o) {
+  for (const SymmetryFinding& f : o.symmetry.findings)
+    if (f.kind == kind) return true;
+  return false;
+}
+
 // The lines in their order; a new check adds its own after the existing ones.
 const SummaryLine kSummaryLines[] = {
     {"entries checked", "checked", [](const CheckOutcome&) { return true; }},
@@ -80,6 +87,26 @@ const SummaryLine kSummaryLines[] = {
      [](const CheckOutcome& o) { return o.z.kind == ZOutcome::Kind::Estimated; }},
     {"Z replaced by 5 % or more", "zReplacedFar",
      [](const CheckOutcome& o) { return zReplaced(o) && std::fabs(o.z.given - o.z.estimated) >= kFarZ * o.z.estimated; }},
+    // The entries with each finding of the symmetry check.
+    {"with operations-not-a-group", "withOperationsNotAGroup", withFinding<SymmetryFindingKind::OperationsNotAGroup>},
+    {"with operations-against-name", "withOperationsAgainstName",
+     withFinding<SymmetryFindingKind::OperationsAgainstName>},
+    {"with missed-symmetry", "withMissedSymmetry", withFinding<SymmetryFindingKind::MissedSymmetry>},
+    {"with metric-symmetry", "withMetricSymmetry", withFinding<SymmetryFindingKind::MetricSymmetry>},
+    {"with setting-guessed", "withSettingGuessed", withFinding<SymmetryFindingKind::SettingGuessed>},
+    {"with name-not-understood", "withNameNotUnderstood", withFinding<SymmetryFindingKind::NameNotUnderstood>},
+    {"entries with Ueq differing", "withUeqDiffering",
+     [](const CheckOutcome& o) { return o.displacement.anyAtomWith(AdpFinding::UeqDiffers); }},
+    {"entries with non-positive ADPs", "withNonPositiveDefinite",
+     [](const CheckOutcome& o) { return o.displacement.anyAtomWith(AdpFinding::NotPositiveDefinite); }},
+    {"entries with elongated ADPs", "withElongated",
+     [](const CheckOutcome& o) { return o.displacement.anyAtomWith(AdpFinding::Elongated); }},
+    {"entries with high Ueq", "withHighUeq",
+     [](const CheckOutcome& o) { return o.displacement.anyAtomWith(AdpFinding::UeqHigh); }},
+    {"entries with low Ueq", "withLowUeq",
+     [](const CheckOutcome& o) { return o.displacement.anyAtomWith(AdpFinding::UeqLow); }},
+    {"entries with rigid-bond alerts", "withRigidBondAlerts",
+     [](const CheckOutcome& o) { return o.displacement.anyFlaggedBond(); }},
 };
 
 struct Summary {

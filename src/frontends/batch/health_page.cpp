@@ -121,6 +121,16 @@ HealthEntry healthEntry(const Verdict& v, const std::string& reportLink) {
   if (o.shortBonds > 0) e.findings.push_back("short bonds");
   if (o.warningContacts > 0) e.findings.push_back("warning contacts");
   if (e.errors > 0) e.findings.push_back("errors");
+  // The symmetry check's findings by their kinds, each kind once.
+  for (const SymmetryFinding& f : o.symmetry.findings) {
+    const std::string kind = findingKindName(f.kind);
+    if (std::find(e.findings.begin(), e.findings.end(), kind) == e.findings.end()) e.findings.push_back(kind);
+  }
+  // The displacement parameters' findings, as the JSON names them.
+  for (AdpFinding f : {AdpFinding::UeqDiffers, AdpFinding::NotPositiveDefinite, AdpFinding::Elongated,
+                       AdpFinding::UeqHigh, AdpFinding::UeqLow})
+    if (o.displacement.anyAtomWith(f)) e.findings.push_back(std::string("ADP ") + findingName(f));
+  if (o.displacement.anyFlaggedBond()) e.findings.push_back("rigid-bond alert");
   return e;
 }
 

@@ -67,6 +67,34 @@ void paintDisplayList(QPainter& painter, const DisplayList& picture, const QFont
         }
         break;
       }
+      case DrawOp::Kind::Ellipse: {
+        const EllipseInPicture shape =
+            ellipseInPicture(op.x1, op.y1, op.radius, op.radius2, op.angle, width, height);
+        switch (shape.kind) {
+          case EllipseInPicture::Kind::Nothing:
+            break;
+          case EllipseInPicture::Kind::Dot:
+            painter.drawPoint(static_cast<int>(shape.cx), static_cast<int>(shape.cy));
+            break;
+          case EllipseInPicture::Kind::Polygon:
+            for (std::size_t k = 0; k < shape.points.size(); ++k) {
+              const auto& p = shape.points[k];
+              const auto& q = shape.points[(k + 1) % shape.points.size()];
+              double x1 = p[0], y1 = p[1], x2 = q[0], y2 = q[1];
+              if (clipLineToPicture(x1, y1, x2, y2, width, height))
+                painter.drawLine(QPoint(pixel(x1), pixel(y1)), QPoint(pixel(x2), pixel(y2)));
+            }
+            break;
+          case EllipseInPicture::Kind::Crossings: {
+            QVector<QPoint> points;
+            points.reserve(static_cast<qsizetype>(shape.points.size()));
+            for (const auto& p : shape.points) points.append(QPoint(pixel(p[0]), pixel(p[1])));
+            painter.drawPoints(points.data(), static_cast<int>(points.size()));
+            break;
+          }
+        }
+        break;
+      }
       case DrawOp::Kind::Text: {
         // The text box reaches kTextBoxWidth to the right; one that cannot
         // touch the picture is not drawn.

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "shared/toolkit/picture_export.h"
+#include "shared/toolkit/text_files.h"
 
 namespace lyrd {
 
@@ -278,11 +279,15 @@ ScriptResult runSessionScript(const std::string& script, const ProgramFactory& f
   };
 
   try {
-    std::istringstream in(script);
-    std::string line;
-    while (std::getline(in, line)) {
+    // Lines end with CR, LF or CR LF, as scripts saved on any system do; a
+    // UTF-8 byte-order mark before the first is skipped.
+    const std::string_view text(script);
+    std::size_t pos = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+    while (pos < text.size()) {
+      const TextLine next = lineAt(text, pos);
+      const std::string line(next.text);
+      pos = next.next;
       ++lineNo;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
       if (line.empty() || line[0] == '#') continue;
       std::size_t sp = line.find(' ');
       std::string cmd = line.substr(0, sp);

@@ -28,6 +28,20 @@ struct ReducedCell {
 // reduction's tolerance relative to the cell's size.
 std::optional<ReducedCell> reducedCell(const CellConstants& given, char lattice, double epsilon = 1e-5);
 
+// The number of rotations of the lattice (inversion aside) that keep the
+// reduced cell's lengths within `lengthShare` and its angles within
+// `angleDegrees`: 1 triclinic, 2 monoclinic, 4 orthorhombic, 6
+// rhombohedral, 8 tetragonal, 12 hexagonal, 24 cubic; 0 when there is no
+// reduced cell. Twofold axes are found by their obliquity, as gemmi's
+// lattice-symmetry search finds them.
+int latticeRotationCount(const CellConstants& given, char lattice, double angleDegrees, double lengthShare);
+
+// Those rotations themselves, as matrices on the given cell's fractional
+// coordinates (x' = R x); not whole numbers where a rotation of the lattice
+// does not keep the given cell's centring.
+using LatticeRotation = std::array<std::array<double, 3>, 3>;
+std::vector<LatticeRotation> latticeRotations(const CellConstants& given, char lattice, double angleDegrees,
+                                              double lengthShare);
 // The Selling (Delaunay) scalars of a primitive basis a, b, c and d = -(a+b+c):
 // b.c, a.c, a.b, a.d, b.d, c.d in square angstroms (gemmi's SellingVector
 // order). Reduced, none is positive; the four vectors are then the shortest

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "shared/cif/block_values.h"
+#include "shared/cif/operation_group.h"
 #include "shared/cif/operation_text.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
@@ -71,6 +72,8 @@ CifSymmetry understandCifSymmetry(const CifSymmetryItems& items, const SymmetryN
     try {
       if (!t.unreadable.empty()) throw std::runtime_error(t.unreadable + " is no multiple of 1/12");
       op = gemmi::parse_triplet(t.text);
+      // Refused before any group arithmetic, whose products it would overflow.
+      if (std::string why; !isCrystallographic(op, why)) throw std::runtime_error("not crystallographic, " + why);
     } catch (const std::exception& e) {
       note("operation \"" + s + "\" not read: " + e.what());
       unread.push_back(s);

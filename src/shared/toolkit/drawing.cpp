@@ -44,6 +44,17 @@ void DisplayList::line(double x1, double y1, double x2, double y2, int colour) {
   ++revision_;
 }
 
+void DisplayList::ellipse(double cx, double cy, double rx, double ry, double angle, int colour) {
+  if (!finite(cx, cy, rx) || !finite(ry, angle, 0)) return;
+  DrawOp op;
+  op.kind = DrawOp::Kind::Ellipse;
+  op.x1 = cx; op.y1 = cy; op.radius = rx; op.radius2 = ry; op.angle = angle;
+  op.colour = colour;
+  op.fillColour = fillColour_;
+  ops_.push_back(op);
+  ++revision_;
+}
+
 void DisplayList::circle(double cx, double cy, double radius, int colour) {
   if (!finite(cx, cy, radius)) return;
   DrawOp op;

@@ -20,10 +20,12 @@ struct Rgb {
 Rgb paletteColour(int index);
 
 struct DrawOp {
-  enum class Kind { Line, Circle, Text };
+  enum class Kind { Line, Circle, Text, Ellipse };
   Kind kind = Kind::Line;
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // line ends; circle centre in x1, y1
-  double radius = 0;
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // line ends; circle and ellipse centre in x1, y1
+  double radius = 0;   // circle radius; ellipse semi-axis along `angle`
+  double radius2 = 0;  // ellipse semi-axis across `angle`
+  double angle = 0;    // ellipse: radians from the x axis towards y (downwards)
   int colour = 0;       // line colour, circle outline, text colour
   int fillColour = -1;  // circle fill colour as set before it (-1: none set)
   std::string text;     // Text: the text, drawn with its top left at x1, y1
@@ -42,6 +44,9 @@ class DisplayList {
   // Circles are outlines: the fill style stays transparent, the fill colour
   // is only recorded with the circle.
   void circle(double cx, double cy, double radius, int colour);
+  // An ellipse outline: semi-axes rx along the direction `angle` (radians
+  // from the x axis towards y) and ry across it.
+  void ellipse(double cx, double cy, double rx, double ry, double angle, int colour);
   void setTextPosition(double x, double y) { textX_ = x; textY_ = y; }
   // Writes a text at the text position; the position then moves to the start
   // of the next line.

@@ -33,4 +33,22 @@ struct CircleInPicture {
 
 CircleInPicture circleInPicture(double cx, double cy, double radius, double width, double height);
 
+// What of an ellipse outline (semi-axes rx along `angle`, ry across it)
+// falls on the picture.
+struct EllipseInPicture {
+  enum class Kind {
+    Nothing,    // wholly outside, or holding the whole picture inside it
+    Dot,        // both semi-axes below half a pixel: the pixel (cx, cy), inside the picture
+    Polygon,    // points on the outline close enough for straight lines between them
+                // (the last joins the first), each within the picture's size of it
+    Crossings,  // a larger ellipse: its crossings of every column and row
+  };
+  Kind kind = Kind::Nothing;
+  long cx = 0, cy = 0;
+  std::vector<std::array<double, 2>> points;
+};
+
+EllipseInPicture ellipseInPicture(double cx, double cy, double rx, double ry, double angle, double width,
+                                  double height);
+
 }  // namespace lyrd

@@ -173,6 +173,30 @@ class Canvas {
     }
   }
 
+  // An ellipse outline: straight chords of a pixel or two, each clipped as
+  // a line is, or for an ellipse larger than the picture its crossings of
+  // every column and row.
+  void ellipse(const DrawOp& op, Rgb c) {
+    const EllipseInPicture shape = ellipseInPicture(op.x1, op.y1, op.radius, op.radius2, op.angle, width_, height_);
+    switch (shape.kind) {
+      case EllipseInPicture::Kind::Nothing:
+        break;
+      case EllipseInPicture::Kind::Dot:
+        plot(shape.cx, shape.cy, c);
+        break;
+      case EllipseInPicture::Kind::Polygon:
+        for (std::size_t k = 0; k < shape.points.size(); ++k) {
+          const auto& p = shape.points[k];
+          const auto& q = shape.points[(k + 1) % shape.points.size()];
+          line(p[0], p[1], q[0], q[1], c);
+        }
+        break;
+      case EllipseInPicture::Kind::Crossings:
+        for (const auto& p : shape.points) plot(pixel(p[0]), pixel(p[1]), c);
+        break;
+    }
+  }
+
   // One glyph per character; a UTF-8 sequence counts as one character.
   // Characters beyond the picture's right edge are not looked at.
   void text(double left, double top, const std::string& s, Rgb c) {
@@ -327,6 +351,9 @@ RgbImage rasterizePicture(const DisplayList& picture, int width, int height) {
       case DrawOp::Kind::Text:
         canvas.text(op.x1, op.y1, op.text, c);
         break;
+      case DrawOp::Kind::Ellipse:
+        canvas.ellipse(op, c);
+        break;
     }
   }
   return image;
@@ -383,6 +410,12 @@ std::string pictureSvg(const DisplayList& picture, int width, int height) {
       case DrawOp::Kind::Circle:
         s << "<circle cx=\"" << op.x1 << "\" cy=\"" << op.y1 << "\" r=\"" << op.radius
           << "\" fill=\"none\" stroke=\"" << hexColour(op.colour) << "\" stroke-width=\"1\"/>\n";
+        break;
+      case DrawOp::Kind::Ellipse:
+        s << "<ellipse cx=\"" << op.x1 << "\" cy=\"" << op.y1 << "\" rx=\"" << std::fabs(op.radius) << "\" ry=\""
+          << std::fabs(op.radius2) << "\" transform=\"rotate(" << op.angle * 180 / 3.14159265358979323846 << " "
+          << op.x1 << " " << op.y1 << ")\" fill=\"none\" stroke=\"" << hexColour(op.colour)
+          << "\" stroke-width=\"1\"/>\n";
         break;
       case DrawOp::Kind::Text:
         // The text's top left is at (x1, y1); the baseline lies 11 pixels lower.

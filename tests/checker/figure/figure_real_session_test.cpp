@@ -146,7 +146,7 @@ TEST_F(FigureRealSessionTest, PicksGiveTheTypedMeasurementsAndTheTorsionIsGemmis
 TEST_F(FigureRealSessionTest, NoTwoLabelsOverlapOnThePictureOfALargeCell) {
   copySample("2000334.cif");
   Replay r = replay("answer Y\nselect File1 2000334.cif\nclick Command9\nselect List4 CRYSTAL\nclick Check2\n"
-                    "click Check3\nanswer 2\nclick Command2\n");
+                    "click Check4\nanswer 2\nclick Command2\n");
   ASSERT_EQ(r.result.exitStatus, 0) << r.result.error;
   const FigureState& s = r.state();
   ASSERT_EQ(s.nAtW, 1192) << "the large cell fills every point";
@@ -173,7 +173,7 @@ TEST_F(FigureRealSessionTest, NoTwoLabelsOverlapOnThePictureOfALargeCell) {
 
 TEST_F(FigureRealSessionTest, TheLegendListsExactlyTheElementsDrawn) {
   copySample("1100772.cif");
-  Replay r = replay("answer N\nselect File1 1100772.cif\nclick Command9\nselect List4 CRYSTAL\nclick Check3\n");
+  Replay r = replay("answer N\nselect File1 1100772.cif\nclick Command9\nselect List4 CRYSTAL\nclick Check4\n");
   ASSERT_EQ(r.result.exitStatus, 0) << r.result.error;
   const CrystalModel& m = r.program().model();
   std::set<std::string> drawn, listed;

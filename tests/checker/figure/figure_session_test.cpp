@@ -242,18 +242,18 @@ TEST_F(FigureSessionTest, TheLegendListsTheElementsDrawnAndWhatTheLinesMean) {
         out.push_back(op.text);
     return out;
   };
-  Replay crystal = replay(m, "click Command9\nselect List4 CRYSTAL\nclick Check3\n");
+  Replay crystal = replay(m, "click Command9\nselect List4 CRYSTAL\nclick Check4\n");
   ASSERT_EQ(crystal.result.exitStatus, 0) << crystal.result.error;
   EXPECT_EQ(legendTexts(crystal),
             (std::vector<std::string>{"N  r 0.7 A", "O  r 0.8 A", "P  r 1 A", "bond", "cell edge"}));
   // One molecule: its elements only; off again: no legend.
-  Replay molecule = replay(m, "click Command9\nclick Check3\nselect List4 N1  M2\n");
+  Replay molecule = replay(m, "click Command9\nclick Check4\nselect List4 N1  M2\n");
   EXPECT_EQ(legendTexts(molecule), (std::vector<std::string>{"N  r 0.7 A", "bond"}));
-  Replay off = replay(m, "click Command9\nselect List4 CRYSTAL\nclick Check3\nclick Check3\n");
+  Replay off = replay(m, "click Command9\nselect List4 CRYSTAL\nclick Check4\nclick Check4\n");
   EXPECT_TRUE(legendTexts(off).empty());
   // The exports draw it too.
   const fs::path svg = reviewFolder() / "legend.svg";
-  Replay saved = replay(m, "click Command9\nselect List4 CRYSTAL\nclick Check3\npicture " + svg.string() + "\n");
+  Replay saved = replay(m, "click Command9\nselect List4 CRYSTAL\nclick Check4\npicture " + svg.string() + "\n");
   ASSERT_EQ(saved.result.exitStatus, 0) << saved.result.error;
   std::ifstream in(svg);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -1,0 +1,140 @@
+#include "shared/cif/operation_group.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <set>
+#include <utility>
+
+namespace lyrd {
+
+namespace {
+
+using Matrix = std::array<std::array<std::int64_t, 3>, 3>;
+
+Matrix product(const Matrix& a, const Matrix& b) {
+  Matrix r{};
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t j = 0; j < 3; ++j)
+      for (std::size_t k = 0; k < 3; ++k) r[i][j] += a[i][k] * b[k][j];
+  return r;
+}
+
+bool isIdentity(const Matrix& m) {
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t j = 0; j < 3; ++j)
+      if (m[i][j] != (i == j ? 1 : 0)) return false;
+  return true;
+}
+
+using Key = std::pair<gemmi::Op::Rot, gemmi::Op::Tran>;
+
+Key keyOf(gemmi::Op op) {
+  op.wrap();
+  return {op.rot, op.tran};
+}
+
+}  // namespace
+
+bool isCrystallographic(const gemmi::Op& op, std::string& why) {
+  // A crystallographic rotation has small entries in any cell the files
+  // use; the bound keeps the powers below far from any overflow.
+  constexpr std::int64_t kLargestEntry = 6;
+  Matrix m{};
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t j = 0; j < 3; ++j) {
+      const int v = op.rot[i][j];
+      if (v % gemmi::Op::DEN != 0) {
+        why = "its rotation is not an integer matrix";
+        return false;
+      }
+      m[i][j] = v / gemmi::Op::DEN;
+      if (m[i][j] > kLargestEntry || m[i][j] < -kLargestEntry) {
+        why = "its rotation has an entry of " + std::to_string(m[i][j]);
+        return false;
+      }
+    }
+  const std::int64_t det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                           m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                           m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+  if (det != 1 && det != -1) {
+    why = "its rotation has determinant " + std::to_string(det);
+    return false;
+  }
+  Matrix power = m;
+  for (int n = 1; n <= 6; ++n) {
+    if (isIdentity(power) && n != 5) return true;
+    power = product(power, m);
+  }
+  why = "no power 1, 2, 3, 4 or 6 of its rotation is the identity";
+  return false;
+}
+
+std::vector<gemmi::Op::Tran> centringVectors(char lattice) {
+  constexpr int h = gemmi::Op::DEN / 2, t = gemmi::Op::DEN / 3;
+  switch (lattice) {
+    case 'A': return {{0, 0, 0}, {0, h, h}};
+    case 'B': return {{0, 0, 0}, {h, 0, h}};
+    case 'C': return {{0, 0, 0}, {h, h, 0}};
+    case 'I': return {{0, 0, 0}, {h, h, h}};
+    case 'F': return {{0, 0, 0}, {0, h, h}, {h, 0, h}, {h, h, 0}};
+    case 'R': return {{0, 0, 0}, {t, 2 * t, 2 * t}, {2 * t, t, t}};
+    default: return {{0, 0, 0}};
+  }
+}
+
+std::vector<gemmi::Op> withCentring(const std::vector<gemmi::Op>& ops, const std::vector<gemmi::Op::Tran>& centring) {
+  std::vector<gemmi::Op> out;
+  std::set<Key> seen;
+  const std::vector<gemmi::Op::Tran> vectors = centring.empty() ? std::vector<gemmi::Op::Tran>{{0, 0, 0}} : centring;
+  for (const gemmi::Op::Tran& c : vectors)
+    for (gemmi::Op op : ops) {
+      op = op.add_centering(c);
+      op.wrap();
+      if (seen.insert({op.rot, op.tran}).second) out.push_back(op);
+    }
+  return out;
+}
+
+OperationGroupCheck checkOperationGroup(const std::vector<gemmi::Op>& ops,
+                                        const std::vector<gemmi::Op::Tran>& centring) {
+  OperationGroupCheck out;
+  std::vector<gemmi::Op> all = withCentring(ops, centring);
+  std::set<Key> members;
+  for (const gemmi::Op& op : all) members.insert(keyOf(op));
+  if (!members.count(keyOf(gemmi::Op::identity()))) {
+    out.identityListed = false;
+    all.insert(all.begin(), gemmi::Op::identity());
+    members.insert(keyOf(gemmi::Op::identity()));
+  }
+  std::string why;
+  for (const gemmi::Op& op : all)
+    if (!isCrystallographic(op, why)) {
+      out.group = false;
+      out.problem = "the operation " + op.triplet() + " is not crystallographic: " + why;
+      return out;
+    }
+  for (const gemmi::Op& a : all) {
+    gemmi::Op inverse = a.inverse();
+    if (!members.count(keyOf(inverse))) {
+      out.group = false;
+      inverse.wrap();
+      out.problem = "the inverse " + inverse.triplet() + " of " + a.triplet() + " is missing";
+      return out;
+    }
+  }
+  for (const gemmi::Op& a : all)
+    for (const gemmi::Op& b : all) {
+      const gemmi::Op ab = a * b;
+      if (!members.count(keyOf(ab))) {
+        out.group = false;
+        gemmi::Op shown = ab;
+        shown.wrap();
+        out.problem = "the product " + shown.triplet() + " of " + a.triplet() + " and " + b.triplet() + " is missing";
+        return out;
+      }
+    }
+  return out;
+}
+
+}  // namespace lyrd
