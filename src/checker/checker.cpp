@@ -151,7 +151,9 @@ void Checker::summary(CheckRun& run) {
   for (const std::string& e : m.errList)
     if (seen.insert(e).second) run.write("    " + e);
 
-  auto label = [&m](int n) { return n >= 1 && n <= kAtomSlots ? m.atom(n).label() : std::string(); };
+  auto label = [&m](int n) {
+    return n >= 1 && static_cast<std::size_t>(n) < m.atoms.size() ? m.atom(n).label() : std::string();
+  };
   int shorts = static_cast<int>(m.shortBonds.size());
   run.outcome.shortBonds = shorts;
   run.write("    Number of Short Bonds = " + reportNumberText(static_cast<float>(shorts)));

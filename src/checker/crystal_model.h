@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "checker/structure/cell_metric.h"
 #include "checker/structure/symmetry_findings.h"
 #include "checker/structure/displacement.h"
 #include "shared/conventions/pi.h"
@@ -22,12 +23,14 @@ namespace lyrd::checker {
 using int16 = std::int16_t;
 
 // Bounds of the model's lists.
-inline constexpr int kMaxAtoms = 1999;          // input atoms
 inline constexpr int kAtomSlots = 2000;         // per-atom entries allocated at the start of a run
 // Atoms of the unit cell and its surroundings together. The list grows as
 // atoms are stored; this bound, far beyond any real crystal, keeps the
 // 16-bit atom numbers valid.
 inline constexpr int kMaxListAtoms = 32000;
+// Input atoms: as many as the unit-cell list holds (a P1 cell of thousands
+// of atoms is read whole).
+inline constexpr int kMaxAtoms = kMaxListAtoms;
 inline constexpr int kMaxEquivPos = 192;        // equivalent positions / operations
 inline constexpr int kMaxErrors = 1000;         // messages of the error list
 inline constexpr int kMaxNeighbours = 600;      // neighbours kept per atom
@@ -54,7 +57,7 @@ struct Atom {
   int16 symc = 0;   // serial of the symmetry copy of its input atom (1: the input atom)
   int16 symOp = 0;  // the operation symMat[symOp] that made this image of its input atom (0: none, the input atom)
   int16 lt1 = 0, lt2 = 0, lt3 = 0;  // lattice translation of a surrounding atom
-  float orthX = 0, orthY = 0, orthZ = 0;  // orthogonal coordinates in ångström
+  Position orth;  // orthogonal coordinates in ångström
   float distC = 0;                        // distance from the cell centre
   float radIn0 = 0, radIn1 = 0, radIn2 = 0, radIn34 = 0;  // radii given by record-line input
 
@@ -135,8 +138,10 @@ struct CrystalModel {
 
   // Cell and space group.
   float cellA = 0, cellB = 0, cellC = 0, cellAlpha = 0, cellBeta = 0, cellGamma = 0;
-  float sinAlpha = 0, cosAlpha = 0, sinGamma = 0, cosGamma = 0, sinBeta = 0, cosBeta = 0;
-  float cosAlphaStar = 0, sinAlphaStar = 0;
+  // The cell's metric, set by Prepare from the six constants; volCalc and
+  // cellUsable below are its volume and usability, kept by name for the
+  // stages and reports that read them.
+  CellMetric metric;
   float volCalc = 0, volAuth = 0;
   float zValue = 0;
   float cellWeight = 0, dcEditor = 0;
@@ -164,6 +169,8 @@ struct CrystalModel {
   std::vector<std::array<std::array<float, 3>, 3>> symMat;
   std::vector<std::array<float, 3>> symVec;
   bool overflowShown = false;  // "Overflow: NoAtom > 2000" shown in this run
+  // Input atoms the readers met, stored or not, so that a cut list says so.
+  int noAtomGiven = 0;
   bool equivPosOverflowShown = false;  // a reader met more than kMaxEquivPos positions in this run
   // What the reader found of the file's symmetry, for the symmetry check.
   SymmetryInput symmetryInput;
@@ -195,10 +202,10 @@ struct CrystalModel {
   std::array<float, 107> atomListAmount{};  // per element 0..106
 
   // Cell corners (8), their labels, the cell centre, the surroundings' shifts.
-  std::array<float, 8> cornerX{}, cornerY{}, cornerZ{};
+  std::array<Position, 8> corners{};
   std::array<std::string, 8> cornerLabel;
   bool cornersSet = false;
-  float xCent = 0, yCent = 0, zCent = 0;
+  Position centre;
   std::vector<std::array<int16, 3>> shifts;  // the lattice translations (k, l, m)
   int16 noShift = 0;
 

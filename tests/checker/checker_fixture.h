@@ -46,18 +46,13 @@ inline const EquivalentPositionTable& shippedPositions() {
   return table;
 }
 
-// The cell lengths of `m` and the sines and cosines of its angles (in
-// degrees), in single precision as the preparation leaves them.
+// The cell lengths of `m` and its metric (angles in degrees), as the
+// preparation leaves them.
 inline void setCellMetric(CrystalModel& m, float a, float b, float c, float alpha, float beta, float gamma) {
   m.cellA = a;
   m.cellB = b;
   m.cellC = c;
-  m.sinAlpha = std::sin(alpha * degToRad);
-  m.cosAlpha = std::cos(alpha * degToRad);
-  m.sinBeta = std::sin(beta * degToRad);
-  m.cosBeta = std::cos(beta * degToRad);
-  m.sinGamma = std::sin(gamma * degToRad);
-  m.cosGamma = std::cos(gamma * degToRad);
+  m.metric = cellMetric(a, b, c, alpha, beta, gamma);
 }
 
 class CheckRunTest : public ::testing::Test {

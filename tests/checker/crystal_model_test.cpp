@@ -8,9 +8,12 @@
 namespace lyrd::checkertest {
 
 TEST(CrystalModel, ArraysHoldTheirBoundsWithOneBasedNumbering) {
-  // The documented bounds: 1999 atoms in per-atom arrays of 2000 entries
-  // (atom 1 to 2000), 192 equivalent positions (1 to 192); slot 0 is unused.
-  EXPECT_EQ(kMaxAtoms, 1999);
+  // The documented bounds: as many input atoms as the unit-cell list holds
+  // (32000), per-atom arrays of 2000 entries at the start (atom 1 to 2000,
+  // grown as atoms are stored), 192 equivalent positions (1 to 192); slot 0
+  // is unused.
+  EXPECT_EQ(kMaxAtoms, 32000);
+  EXPECT_EQ(kMaxAtoms, kMaxListAtoms);
   EXPECT_EQ(kMaxEquivPos, 192);
   CrystalModel m;
   EXPECT_EQ(m.atoms.size(), 2001u);

@@ -72,9 +72,9 @@ CrystalModel tetrahedron() {
     a.labelEl = el;
     a.labelNum = std::to_string(n);
     a.atomElem = static_cast<int16>(elem);
-    a.orthX = x;
-    a.orthY = y;
-    a.orthZ = z;
+    a.orth.x = x;
+    a.orth.y = y;
+    a.orth.z = z;
     a.atomRadius = r;
     a.repFlag = "R";
     a.repAtom = static_cast<int16>(n);
@@ -94,12 +94,12 @@ CrystalModel tetrahedron() {
     m.nb[static_cast<std::size_t>(j)].push_back(n);
   }
   for (std::size_t k = 0; k < 8; ++k) {
-    m.cornerX[k] = (k & 4) ? 5.4f : 0;
-    m.cornerY[k] = (k & 2) ? 5.4f : 0;
-    m.cornerZ[k] = (k & 1) ? 5.4f : 0;
+    m.corners[k].x = (k & 4) ? 5.4f : 0;
+    m.corners[k].y = (k & 2) ? 5.4f : 0;
+    m.corners[k].z = (k & 1) ? 5.4f : 0;
   }
   m.cornersSet = true;
-  m.xCent = m.yCent = m.zCent = 2.7f;
+  m.centre.x = m.centre.y = m.centre.z = 2.7f;
   return m;
 }
 
@@ -298,9 +298,9 @@ TEST_F(QtFixture, AFigureAtTheLargestScalePaintsItsLinesWhereTheExportDrawsThem)
   Atom& far = model.atom(6);
   far = model.atom(2);
   far.labelNum = "6";
-  far.orthX = 150;
-  far.orthY = -40;
-  far.orthZ = 90;
+  far.orth.x = 150;
+  far.orth.y = -40;
+  far.orth.z = 90;
   far.repAtom = 6;
   Neighbour bond;
   bond.atom = 6;

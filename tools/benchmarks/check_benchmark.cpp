@@ -1,15 +1,19 @@
 // Times whole checker runs (read, checks, unit cell, surroundings, distances,
-// report) on real structures and on a synthetic cell that fills the atom
-// list, side by side with cod-tools' cif_fillcell and cif_distances on the
-// same files in the same run, and prints the ratios. Then the distance stage
-// alone (the neighbours of every atom within the range) against gemmi's own
-// neighbour search (NeighborSearch with ContactSearch, in this process, on
-// the same file and range, every pair listed both ways).
+// report) on real structures and on synthetic P1 cells, side by side with
+// cod-tools' cif_fillcell and cif_distances on the same files in the same
+// run: whole processes on both sides (lumet9 --batch on the one file, started,
+// tables read and report written, against the Perl programs started on it),
+// the median of the runs, and the ratios. Then the distance stage alone (the
+// neighbours of every atom within the range) against gemmi's own neighbour
+// search (NeighborSearch with ContactSearch), in this process on both sides,
+// on the same file and range, every pair listed both ways: best of the runs.
 //
-//   check_benchmark [CIF-FOLDER] [REPEATS]
+//   check_benchmark [CIF-FOLDER] [REPEATS] [distance|full]
 //     CIF-FOLDER  real CIFs (default: the published structures of tools/sample-db/cif)
-//     REPEATS     runs of each program per file, the best one counts (default 3)
-//   check_benchmark [CIF-FOLDER] [REPEATS] distance   the distance stage only
+//     REPEATS     runs of each program per file (default 3)
+//     distance    the distance stage only
+//     full        cif_distances on the 1,999-atom synthetic cell too (it alone
+//                 takes about ten minutes; by default it is left out)
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -50,6 +54,15 @@ double timeCommand(const std::vector<std::string>& args) {
   lyrd::bench::ChildRun r = lyrd::bench::runChild(args);
   if (!r.exited || r.exitCode == 127 || r.exitCode == 126) return -1;
   return r.seconds;
+}
+
+// The median of the times that ran (negative when none did).
+double median(std::vector<double> v) {
+  v.erase(std::remove_if(v.begin(), v.end(), [](double t) { return t < 0; }), v.end());
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  const std::size_t h = v.size() / 2;
+  return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
 }
 
 // A P1 cell holding `atoms` carbon atoms at random places at least 1.3 A apart.
@@ -204,6 +217,7 @@ int main(int argc, char** argv) {
   fs::path samples = argc > 1 ? fs::path(argv[1]) : fs::path(LYRD_SOURCE_DIR) / "tools" / "sample-db" / "cif";
   int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
   const bool distanceOnly = argc > 3 && std::string(argv[3]) == "distance";
+  const bool full = argc > 3 && std::string(argv[3]) == "full";
   samples = fs::absolute(samples);
   if (!fs::is_directory(samples)) {
     std::fprintf(stderr, "check_benchmark: no folder %s\n", samples.c_str());
@@ -241,29 +255,26 @@ int main(int argc, char** argv) {
   rows.push_back({"synthetic-1999.cif", {}});
 
   if (!distanceOnly) {
-  std::printf("Whole checker run against cod-tools on the same file (best of %d; wall seconds)\n", repeats);
-  std::printf("%-34s %6s %6s %9s %11s %7s %13s %7s\n", "file", "cell", "atoms", "checker", "cif_fillcell", "ratio",
+  std::printf("Whole checker run against cod-tools on the same file: whole processes on both sides, median of %d"
+              " (wall seconds)\n", repeats);
+  std::printf("%-34s %6s %6s %9s %11s %7s %13s %7s\n", "file", "cell", "atoms", "lumet9", "cif_fillcell", "ratio",
               "cif_distances", "ratio");
   for (Row& row : rows) {
-    double best = 1e30, fill = 1e30, dist = 1e30;
+    if (row.check.allAtoms == 0) row.check = checkOnce(row.name);  // the atom counts
+    std::vector<double> ours, fill, dist;
+    const bool skipDistances = !full && row.name == "synthetic-1999.cif";
     for (int k = 0; k < repeats; ++k) {
-      CheckResult r = checkOnce(row.name);
-      if (r.seconds < best) {
-        best = r.seconds;
-        row.check = r;
-      }
+      ours.push_back(timeCommand({LUMET9_EXE, "--batch", "--data", "LYRD", "--jobs", "1", row.name}));
       std::string path = (working / row.name).string();
-      double f = timeCommand({"cif_fillcell", "--merge-special-positions", path});
-      double d = timeCommand({"cif_distances", path});
-      if (f >= 0) fill = std::min(fill, f);
-      if (d >= 0) dist = std::min(dist, d);
+      fill.push_back(timeCommand({"cif_fillcell", "--merge-special-positions", path}));
+      if (!skipDistances) dist.push_back(timeCommand({"cif_distances", path}));
     }
-    auto ratio = [best](double other) { return other < 1e29 && best > 0 ? other / best : 0.0; };
-    std::printf("%-34s %6d %6d %9.4f %11.3f %6.1fx %13.3f %6.1fx\n", row.name.c_str(), row.check.cellAtoms,
-                row.check.allAtoms, best, fill < 1e29 ? fill : -1.0, ratio(fill), dist < 1e29 ? dist : -1.0,
-                ratio(dist));
+    const double m = median(ours), f = median(fill), d = median(dist);
+    auto ratio = [m](double other) { return other > 0 && m > 0 ? other / m : 0.0; };
+    std::printf("%-34s %6d %6d %9.4f %11.3f %6.1fx %13.3f %6.1fx%s\n", row.name.c_str(), row.check.cellAtoms,
+                row.check.allAtoms, m, f, ratio(f), d, ratio(d), skipDistances ? "  (cif_distances left out: full)" : "");
   }
-  std::printf("ratio: the tool's time over the checker's (above 1: the checker is faster)\n");
+  std::printf("ratio: the tool's time over lumet9's (above 1: the checker is faster); -1: not run or not installed\n");
   }
 
   // The distance stage alone, in this process, both on the same file and range.

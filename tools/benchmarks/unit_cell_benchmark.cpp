@@ -26,13 +26,9 @@ double seconds(Clock::time_point since) { return std::chrono::duration<double>(C
 void cubicCell(lyrd::checker::CrystalModel& m, float a) {
   m.cellA = m.cellB = m.cellC = a;
   m.cellAlpha = m.cellBeta = m.cellGamma = 90;
-  const float s = std::sin(90 * lyrd::degToRad), c = std::cos(90 * lyrd::degToRad);
-  m.sinAlpha = m.sinBeta = m.sinGamma = s;
-  m.cosAlpha = m.cosBeta = m.cosGamma = c;
-  m.cosAlphaStar = (c * c - c) / (s * s);
-  m.sinAlphaStar = std::sqrt(1 - m.cosAlphaStar * m.cosAlphaStar);
-  m.volCalc = a * a * a;
-  m.cellUsable = true;
+  m.metric = lyrd::checker::cellMetric(a, a, a, 90, 90, 90);
+  m.volCalc = m.metric.volume;
+  m.cellUsable = m.metric.usable;
 }
 
 void addAtom(lyrd::checker::CrystalModel& m, int n, float x, float y, float z) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -28,10 +29,8 @@ int atomCount(const CrystalModel& m) { return std::clamp<int>(m.noAtom, 0, stati
 // Squared distance of two atoms: the differences of the single coordinates,
 // squared and summed in double.
 double squaredDistance(const Atom& a, const Atom& b) {
-  float dx = a.orthX - b.orthX;
-  float dy = a.orthY - b.orthY;
-  float dz = a.orthZ - b.orthZ;
-  return static_cast<double>(dx) * dx + static_cast<double>(dy) * dy + static_cast<double>(dz) * dz;
+  const Position d = a.orth - b.orth;
+  return static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y + static_cast<double>(d.z) * d.z;
 }
 
 float round3(float v) { return static_cast<float>(roundDecimals(v, 3)); }
@@ -223,7 +222,7 @@ void DistCalc(CheckRun& run) {
   double hi[3] = {-lo[0], -lo[1], -lo[2]};
   for (int i = 1; i <= n; ++i) {
     const Atom& a = m.atom(i);
-    const double c[3] = {a.orthX, a.orthY, a.orthZ};
+    const double c[3] = {a.orth.x, a.orth.y, a.orth.z};
     for (int d = 0; d < 3; ++d) {
       if (!std::isfinite(c[d])) {
         allPairRows(m, range2);
@@ -233,18 +232,30 @@ void DistCalc(CheckRun& run) {
       hi[d] = std::max(hi[d], c[d]);
     }
   }
+  // Atoms spread wider than a double holds: no grid spans them.
+  for (int d = 0; d < 3; ++d)
+    if (!std::isfinite(hi[d] - lo[d])) {
+      allPairRows(m, range2);
+      return;
+    }
   // A little wider than dmax, so that rounding of the single differences
   // never puts a neighbour two cells away; wider still when the atoms spread
-  // so far that the grid would grow too large.
+  // so far that the grid would grow too large. The cell counts are taken in
+  // double, where no spread overflows them, and the loop ends with at most
+  // 4 n + 64 cells, so they convert to whole numbers safely.
   double width = static_cast<double>(m.dmax) * 1.0001 + 1e-6;
   long long dims[3] = {1, 1, 1};
   for (;;) {
+    double along[3];
     double cells = 1;
     for (int d = 0; d < 3; ++d) {
-      dims[d] = static_cast<long long>(std::floor((hi[d] - lo[d]) / width)) + 1;
-      cells *= static_cast<double>(dims[d]);
+      along[d] = std::floor((hi[d] - lo[d]) / width) + 1;
+      cells *= along[d];
     }
-    if (cells <= 4.0 * n + 64) break;
+    if (cells <= 4.0 * n + 64) {
+      for (int d = 0; d < 3; ++d) dims[d] = static_cast<long long>(along[d]);
+      break;
+    }
     width *= 2;
   }
   auto cellIndex = [&](int d, double v) {
@@ -260,7 +271,7 @@ void DistCalc(CheckRun& run) {
   for (int i = 1; i <= n; ++i) {
     const Atom& a = m.atom(i);
     auto& w = where[static_cast<std::size_t>(i)];
-    w = {cellIndex(0, a.orthX), cellIndex(1, a.orthY), cellIndex(2, a.orthZ)};
+    w = {cellIndex(0, a.orth.x), cellIndex(1, a.orth.y), cellIndex(2, a.orth.z)};
     ++start[flat(w[0], w[1], w[2]) + 1];
   }
   for (std::size_t c = 0; c < cellCount; ++c) start[c + 1] += start[c];
@@ -272,9 +283,17 @@ void DistCalc(CheckRun& run) {
       members[static_cast<std::size_t>(fill[flat(w[0], w[1], w[2])]++)] = static_cast<int16>(i);
     }
   }
-  std::vector<Neighbour> found;
+  // The coordinates in the members' order, so that the scan of a grid cell
+  // reads consecutive memory rather than one whole atom record each.
+  std::vector<Position> memberPos(static_cast<std::size_t>(n));
+  for (std::size_t p = 0; p < memberPos.size(); ++p) memberPos[p] = m.atom(members[p]).orth;
+  // A found neighbour as one key: the distance's bits above the atom number.
+  // Distances here are positive finite floats, whose bits order as the
+  // values do, so sorting the keys orders by (distance, atom number) exactly
+  // as comparing the pairs would, at the cost of one integer comparison.
+  std::vector<std::uint64_t> found;
   for (int i = 1; i <= n; ++i) {
-    const Atom& a = m.atom(i);
+    const Position a = m.atom(i).orth;
     const auto& w = where[static_cast<std::size_t>(i)];
     found.clear();
     for (long long x = std::max(0LL, w[0] - 1); x <= std::min(dims[0] - 1, w[0] + 1); ++x)
@@ -284,19 +303,23 @@ void DistCalc(CheckRun& run) {
           for (int p = start[c]; p < start[c + 1]; ++p) {
             int j = members[static_cast<std::size_t>(p)];
             if (j == i) continue;
-            double q = squaredDistance(a, m.atom(j));
+            const Position d = a - memberPos[static_cast<std::size_t>(p)];
+            double q = static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y + static_cast<double>(d.z) * d.z;
             if (q > range2 || q < kMinSquared) continue;
-            Neighbour nb;
-            nb.atom = static_cast<int16>(j);
-            nb.dist = static_cast<float>(std::sqrt(q));
-            found.push_back(nb);
+            const auto dist = static_cast<float>(std::sqrt(q));
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &dist, sizeof bits);
+            found.push_back((std::uint64_t{bits} << 32) | static_cast<std::uint32_t>(j));
           }
         }
-    std::sort(found.begin(), found.end(), [](const Neighbour& u, const Neighbour& v) {
-      return u.dist < v.dist || (u.dist == v.dist && u.atom < v.atom);
-    });
-    if (found.size() > static_cast<std::size_t>(kMaxNeighbours)) found.resize(kMaxNeighbours);
-    m.nb[static_cast<std::size_t>(i)] = found;
+    std::sort(found.begin(), found.end());
+    std::vector<Neighbour>& row = m.nb[static_cast<std::size_t>(i)];
+    row.resize(std::min(found.size(), static_cast<std::size_t>(kMaxNeighbours)));
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      const auto bits = static_cast<std::uint32_t>(found[k] >> 32);
+      row[k].atom = static_cast<int16>(found[k] & 0xFFFFu);
+      std::memcpy(&row[k].dist, &bits, sizeof bits);
+    }
   }
 }
 
@@ -314,9 +337,9 @@ void RepAtm(CheckRun& run) {
   for (int i = 1; i <= cell; ++i) {
     const Atom& a = m.atom(i);
     if (a.iAsym < 1 || a.iAsym > asy) continue;
-    float gx = a.orthX - m.xCent, gy = a.orthY - m.yCent, gz = a.orthZ - m.zCent;
+    float gx = a.orth.x - m.centre.x, gy = a.orth.y - m.centre.y, gz = a.orth.z - m.centre.z;
     float score =
-        std::sqrt(gx * gx + gy * gy + gz * gz + 0.2f * (a.orthX * a.orthX + a.orthY * a.orthY + a.orthZ * a.orthZ));
+        std::sqrt(gx * gx + gy * gy + gz * gz + 0.2f * (a.orth.x * a.orth.x + a.orth.y * a.orth.y + a.orth.z * a.orth.z));
     auto s = static_cast<std::size_t>(a.iAsym);
     if (pick[s] == 0 || score < best[s]) {
       pick[s] = i;
@@ -339,20 +362,87 @@ void BondCases(int kn1, int kn2, std::string& BTP) {
   BTP = {static_cast<char>('0' + kn1), '-', static_cast<char>('0' + kn2)};
 }
 
+namespace {
+
+// The limits of every pair of atom types met, each computed once a run: the
+// limits of a pair depend only on the two atoms' elements, bonding classes
+// and radii (pairLimits reads nothing else), so atoms alike in those three
+// share one type, and a neighbour looks its pair up instead of building its
+// pair-type text and limits again.
+class PairLimitTable {
+ public:
+  PairLimitTable(const CheckRun& run, int n) : run_(run), typeOf_(static_cast<std::size_t>(n) + 1, 0) {
+    std::unordered_map<std::uint64_t, int> types;
+    for (int i = 1; i <= n; ++i) {
+      const Atom& a = run.m.atom(i);
+      std::uint32_t radius = 0;
+      std::memcpy(&radius, &a.atomRadius, sizeof radius);
+      const std::uint64_t key = (std::uint64_t{static_cast<std::uint16_t>(a.atomElem)} << 48) |
+                                (std::uint64_t{static_cast<std::uint16_t>(a.bondClass)} << 32) | radius;
+      const auto [it, added] = types.emplace(key, static_cast<int>(typeAtom_.size()));
+      if (added) typeAtom_.push_back(i);
+      typeOf_[static_cast<std::size_t>(i)] = it->second;
+    }
+    const std::size_t count = typeAtom_.size();
+    if (count <= kMaxTypes) rules_.resize(count * count);
+  }
+
+  // The limits of the pair A, B.
+  const PairLimits& of(int A, int B) {
+    if (rules_.empty()) {
+      direct_ = compute(A, B);
+      return direct_.limits;
+    }
+    Rule& r = rules_[static_cast<std::size_t>(typeOf_[static_cast<std::size_t>(A)]) * typeAtom_.size() +
+                     static_cast<std::size_t>(typeOf_[static_cast<std::size_t>(B)])];
+    if (!r.known) {
+      r = compute(typeAtom_[static_cast<std::size_t>(typeOf_[static_cast<std::size_t>(A)])],
+                  typeAtom_[static_cast<std::size_t>(typeOf_[static_cast<std::size_t>(B)])]);
+    }
+    return r.limits;
+  }
+
+ private:
+  // Beyond this many types (radii given atom by atom) the table would cost
+  // more than it saves: each pair is then computed as it comes.
+  static constexpr std::size_t kMaxTypes = 256;
+  struct Rule {
+    bool known = false;
+    PairLimits limits;
+  };
+  Rule compute(int A, int B) {
+    const Atom& a = run_.m.atom(A);
+    const Atom& b = run_.m.atom(B);
+    Rule r;
+    r.known = true;
+    const float V = round3(elementRow(run_, a.atomElem).rvw + elementRow(run_, b.atomElem).rvw);
+    BondCases(a.bondClass, b.bondClass, BTP_);
+    r.limits = pairLimits(run_, BTP_, A, B, V);
+    return r;
+  }
+
+  const CheckRun& run_;
+  std::vector<int> typeOf_;    // by atom number
+  std::vector<int> typeAtom_;  // an atom of each type
+  std::vector<Rule> rules_;    // by (type of A, type of B)
+  Rule direct_;
+  std::string BTP_;
+};
+
+}  // namespace
+
 void DistCheck(CheckRun& run) {
   CrystalModel& m = run.m;
   const int n = atomCount(m);
-  std::string BTP;
+  PairLimitTable limits(run, n);
   for (int A = 1; A <= n; ++A) {
     const Atom& a = m.atom(A);
     for (Neighbour& e : m.nb[static_cast<std::size_t>(A)]) {
       const int B = e.atom;
       const Atom& b = m.atom(B);
       const float d = round3(e.dist);
-      const float V = round3(elementRow(run, a.atomElem).rvw + elementRow(run, b.atomElem).rvw);
+      const PairLimits& p = limits.of(A, B);
       const float O = a.occ + b.occ;
-      BondCases(a.bondClass, b.bondClass, BTP);
-      const PairLimits p = pairLimits(run, BTP, A, B, V);
       if (!p.classified) continue;
       e.dMin = p.dMin;
       e.dvw = p.dvw;

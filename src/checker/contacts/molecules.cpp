@@ -32,13 +32,15 @@ void StoMol(CheckRun& run) {
   CrystalModel& m = run.m;
   const int n = std::clamp<int>(m.noAtom, 0, static_cast<int>(m.atoms.size()) - 1);
   const int asy = std::clamp<int>(m.noAtomAsy, 0, n);
-  std::vector<int16> molOf(static_cast<std::size_t>(kAtomSlots) + 1, 0);
+  // The molecule of each input atom, by input-atom number (up to kMaxAtoms).
+  const int inputs = std::max(kAtomSlots, asy);
+  std::vector<int16> molOf(static_cast<std::size_t>(inputs) + 1, 0);
   // The molecule each atom of the list is a member of (0: none yet).
   std::vector<int16> memberOf(static_cast<std::size_t>(n) + 1, 0);
   m.molecules.resize(1);
   int M = 0;
   auto inputOf = [&](int atom) -> int16& {
-    return molOf[static_cast<std::size_t>(std::clamp<int>(m.atom(atom).iAsym, 0, kAtomSlots))];
+    return molOf[static_cast<std::size_t>(std::clamp<int>(m.atom(atom).iAsym, 0, inputs))];
   };
   for (int j = 1; j <= asy; ++j) {
     if (molOf[static_cast<std::size_t>(j)] != 0) continue;

@@ -6,7 +6,7 @@ namespace lyrd::checker {
 
 namespace {
 
-Vec3 turned(const std::array<std::array<double, 3>, 3>& t, const Vec3& v) {
+Vector3d turned(const std::array<std::array<double, 3>, 3>& t, const Vector3d& v) {
   return {t[0][0] * v[0] + t[0][1] * v[1] + t[0][2] * v[2], t[1][0] * v[0] + t[1][1] * v[1] + t[1][2] * v[2],
           t[2][0] * v[0] + t[2][1] * v[1] + t[2][2] * v[2]};
 }
@@ -58,15 +58,15 @@ std::vector<PictureEllipse> ellipsoidPicture(const SymMat3& u, const std::array<
   // seen in the picture as the ellipse of the conjugate semi-diameters p, q,
   // whose matrix is p p^T + q q^T.
   const Eigen e = eigenOf(u);
-  std::array<Vec3, 3> axis{};
+  std::array<Vector3d, 3> axis{};
   for (std::size_t i = 0; i < 3; ++i) {
     const double length = k * std::sqrt(std::max(0.0, e.values[i]));
-    const Vec3 d = turned(turn, e.axes[i]);
+    const Vector3d d = turned(turn, e.axes[i]);
     axis[i] = {d[0] * length, d[1] * length, d[2] * length};
   }
   for (const auto& [i, j] : {std::pair<std::size_t, std::size_t>{0, 1}, {0, 2}, {1, 2}}) {
-    const Vec3& p = axis[i];
-    const Vec3& q = axis[j];
+    const Vector3d& p = axis[i];
+    const Vector3d& q = axis[j];
     out.push_back(ellipseOfMatrix(p[0] * p[0] + q[0] * q[0], p[1] * p[1] + q[1] * q[1], p[0] * p[1] + q[0] * q[1]));
   }
   return out;

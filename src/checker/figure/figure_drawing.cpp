@@ -89,8 +89,8 @@ double pictureWidth(const Form& form) {
 
 // What the lines of a view mean, for the legend.
 std::vector<std::string> lineMeanings(const FigureState& s) {
-  if (s.viewMode == 0) return {"bond or contact to centre"};
-  if (s.viewMode == 1) return {"bond"};
+  if (s.viewMode == FigureView::CentralAtom) return {"bond or contact to centre"};
+  if (s.viewMode == FigureView::Molecule) return {"bond"};
   return s.nCornerW >= kCornerPoints ? std::vector<std::string>{"bond", "cell edge"} : std::vector<std::string>{"bond"};
 }
 
@@ -265,7 +265,7 @@ void rotatePoints(FigureState& s, Axis axis, int first, int last) {
   }
 }
 
-int movedPoints(const FigureState& s) { return s.viewMode > 1 ? s.nAtW + s.nCornerW : s.nAtW; }
+int movedPoints(const FigureState& s) { return s.viewMode == FigureView::Crystal ? s.nAtW + s.nCornerW : s.nAtW; }
 
 void project(FigureState& s, int last) {
   for (int j = 1; j <= std::min(last, kMaxWorkPoints); ++j) {
@@ -387,9 +387,9 @@ void FigureC(FigureState& s, const CrystalModel& m, Form& form) {
 
 void redrawView(FigureState& s, const CrystalModel& m, Form& form) {
   switch (s.viewMode) {
-    case 0: Figure(s, m, form); break;
-    case 1: FigureM(s, m, form); break;
-    default: FigureC(s, m, form); break;
+    case FigureView::CentralAtom: Figure(s, m, form); break;
+    case FigureView::Molecule: FigureM(s, m, form); break;
+    case FigureView::Crystal: FigureC(s, m, form); break;
   }
 }
 
@@ -399,14 +399,14 @@ void drawRotationFrame(FigureState& s, const CrystalModel& m, Form& form) {
   std::fill(s.drawnW.begin(), s.drawnW.end(), 0);
   std::vector<std::pair<int, int>> drawn;
   std::optional<Legend> legend;
-  if (s.viewMode == 0) {
+  if (s.viewMode == FigureView::CentralAtom) {
     project(s, s.nAtW);
     for (int j = 1; j <= s.nAtW; ++j) drawn.emplace_back(j, s.atW[at(j)]);
     legend = drawAtomsOfView(s, m, form, d, drawn, false, {}, false);
     const float centre = radiusOf(m, s.selItem);
     for (int j = 2; j <= s.nAtW; ++j)
       if (s.distW[at(j)] <= radiusOf(m, s.atW[at(j)]) + centre + 0.6f) line(d, s, j, 1);
-  } else if (s.viewMode == 1) {
+  } else if (s.viewMode == FigureView::Molecule) {
     project(s, s.nAtW);
     for (int j = 1; j <= s.nAtW; ++j) drawn.emplace_back(j, memberOf(m, s.selItem, j));
     legend = drawAtomsOfView(s, m, form, d, drawn, false, {}, false);

@@ -38,12 +38,12 @@ void showLabelsLeftOut(const FigureState& s, Form& form);
 // The label text of atom a by the two switches.
 std::string atomCaption(const FigureState& s, const CrystalModel& m, int a);
 
-// The three views (viewMode 0, 1, 2) from the working points.
+// The three views (central atom, molecule, crystal) from the working points.
 void Figure(FigureState& s, const CrystalModel& m, Form& form);
 void FigureM(FigureState& s, const CrystalModel& m, Form& form);
 void FigureC(FigureState& s, const CrystalModel& m, Form& form);
 
-// The current view by viewMode: 0 Figure, 1 FigureM, any other FigureC.
+// The current view by viewMode: Figure, FigureM or FigureC.
 void redrawView(FigureState& s, const CrystalModel& m, Form& form);
 
 // One tick's drawing of the current view: projection at the last drawing's

@@ -194,7 +194,7 @@ void FigurePanel::onChoose(const std::string& t) {
 
 void FigurePanel::chooseCrystal() {
   const CrystalModel& m = *m_;
-  s_.viewMode = 2;
+  s_.viewMode = FigureView::Crystal;
   form_.setText(lumet::kNoteBox, "");
   form_.setText(lumet::kCaseBox, " Case of Crystal Structure");
   form_.show(lumet::kLimitViewButton);
@@ -205,9 +205,9 @@ void FigurePanel::chooseCrystal() {
   for (int j = 1; j <= n; ++j) {
     const Atom& a = m.atom(j);
     s_.atW[at(j)] = static_cast<int16>(j);
-    s_.x0W[at(j)] = a.orthX - m.xCent;
-    s_.y0W[at(j)] = a.orthY - m.yCent;
-    s_.z0W[at(j)] = a.orthZ - m.zCent;
+    s_.x0W[at(j)] = a.orth.x - m.centre.x;
+    s_.y0W[at(j)] = a.orth.y - m.centre.y;
+    s_.z0W[at(j)] = a.orth.z - m.centre.z;
   }
   s_.nAtW = static_cast<int16>(n);
   s_.nCornerW = 0;
@@ -215,9 +215,9 @@ void FigurePanel::chooseCrystal() {
     for (int k = 1; k <= kCornerPoints; ++k) {
       std::size_t p = at(n + k);
       s_.atW[p] = 0;
-      s_.x0W[p] = m.cornerX[at(k - 1)] - m.xCent;
-      s_.y0W[p] = m.cornerY[at(k - 1)] - m.yCent;
-      s_.z0W[p] = m.cornerZ[at(k - 1)] - m.zCent;
+      s_.x0W[p] = m.corners[at(k - 1)].x - m.centre.x;
+      s_.y0W[p] = m.corners[at(k - 1)].y - m.centre.y;
+      s_.z0W[p] = m.corners[at(k - 1)].z - m.centre.z;
     }
     s_.nCornerW = kCornerPoints;
   }
@@ -241,7 +241,7 @@ void FigurePanel::chooseMolecule(int M) {
   if (M < 1 || M > m.nMol || at(M) >= m.molecules.size()) return;
   const Molecule& mol = m.molecules[at(M)];
   s_.selItem = static_cast<int16>(M);
-  s_.viewMode = 1;
+  s_.viewMode = FigureView::Molecule;
   form_.setText(lumet::kNoteBox, "");
   form_.setText(lumet::kCaseBox, " Molecule = " + mol.formula + "  M" + wholeNumberText(M));
   form_.hide(lumet::kLimitViewButton);
@@ -250,12 +250,12 @@ void FigurePanel::chooseMolecule(int M) {
   for (int i = 1; i <= n; ++i) {
     int a = mol.atoms[at(i - 1)];
     const Atom& p = m.atom(std::clamp(a, 0, static_cast<int>(m.atoms.size()) - 1));
-    s_.x0W[at(i)] = p.orthX;
-    s_.y0W[at(i)] = p.orthY;
-    s_.z0W[at(i)] = p.orthZ;
-    sx += p.orthX;
-    sy += p.orthY;
-    sz += p.orthZ;
+    s_.x0W[at(i)] = p.orth.x;
+    s_.y0W[at(i)] = p.orth.y;
+    s_.z0W[at(i)] = p.orth.z;
+    sx += p.orth.x;
+    sy += p.orth.y;
+    sz += p.orth.z;
   }
   if (n > 0) {
     const float count = static_cast<float>(n);
@@ -291,7 +291,7 @@ void FigurePanel::chooseCentralAtom(int c) {
   const float R = *range;
   form_.hide(lumet::kDepthBox);
   s_.selItem = static_cast<int16>(c);
-  s_.viewMode = 0;
+  s_.viewMode = FigureView::CentralAtom;
   form_.setText(lumet::kCaseBox, " Central Atom = " + m.atom(c).label());
   form_.hide(lumet::kLimitViewButton);
   s_.dmax = R;
@@ -320,9 +320,9 @@ void FigurePanel::chooseCentralAtom(int c) {
       const Atom& p = m.atom(n.atom);
       s_.atW[at(j)] = n.atom;
       s_.distW[at(j)] = n.dist;
-      s_.x0W[at(j)] = p.orthX - centre.orthX;
-      s_.y0W[at(j)] = p.orthY - centre.orthY;
-      s_.z0W[at(j)] = p.orthZ - centre.orthZ;
+      s_.x0W[at(j)] = p.orth.x - centre.orth.x;
+      s_.y0W[at(j)] = p.orth.y - centre.orth.y;
+      s_.z0W[at(j)] = p.orth.z - centre.orth.z;
       s_.codeW[at(j)] = n.code;
     }
   }
@@ -501,7 +501,7 @@ void FigurePanel::onLimitView() {
 // ---- Distance/Angle ----
 
 int FigurePanel::lastMeasurable() const {
-  return s_.viewMode > 1 && s_.nCornerW >= kCornerPoints ? m_->noAtom + kCornerPoints : m_->noAtom;
+  return s_.viewMode == FigureView::Crystal && s_.nCornerW >= kCornerPoints ? m_->noAtom + kCornerPoints : m_->noAtom;
 }
 
 bool FigurePanel::measuredPoint(int n, float& x, float& y, float& z, std::string& label) const {
@@ -510,24 +510,24 @@ bool FigurePanel::measuredPoint(int n, float& x, float& y, float& z, std::string
   if (n <= m.noAtom) {
     if (at(n) >= m.atoms.size()) return false;
     const Atom& a = m.atom(n);
-    x = a.orthX;
-    y = a.orthY;
-    z = a.orthZ;
+    x = a.orth.x;
+    y = a.orth.y;
+    z = a.orth.z;
     label = a.label();
     return true;
   }
   // A cell corner of the crystal view: it has a number but no atom label.
   std::size_t k = at(n - m.noAtom - 1);
-  x = m.cornerX[k];
-  y = m.cornerY[k];
-  z = m.cornerZ[k];
+  x = m.corners[k].x;
+  y = m.corners[k].y;
+  z = m.corners[k].z;
   label.clear();
   return true;
 }
 
 void FigurePanel::onMeasure() {
   if (s_.measureOn) {
-    s_.measureOn = 0;
+    s_.measureOn = false;
     form_.setText(lumet::kNoteBox, "");
     form_.hide(lumet::kNoteBox);
     return;
@@ -536,7 +536,7 @@ void FigurePanel::onMeasure() {
       ask(request("Put in Set of Atom Series No., like 2-3 for Distance, 2-1-4 for Angle", "", "2-3", 300, 8000),
           true);
   if (!answer) return;  // cancelled: nothing changes
-  s_.measureOn = 1;
+  s_.measureOn = true;
   form_.setText(lumet::kNoteBox, "");
   form_.show(lumet::kNoteBox);
 
@@ -583,8 +583,8 @@ void FigurePanel::appendToReport(const std::string& line) {
 // ---- Check boxes and the continuous rotation ----
 
 void FigurePanel::onCheckBoxes() {
-  s_.showId = form_.isChecked(lumet::kAtomNumberCheck) ? 1 : 0;
-  s_.showLabel = form_.isChecked(lumet::kAtomLabelCheck) ? 1 : 0;
+  s_.showId = form_.isChecked(lumet::kAtomNumberCheck);
+  s_.showLabel = form_.isChecked(lumet::kAtomLabelCheck);
   redraw();  // without clearing: texts drawn before stay until a clearing redraw
 }
 
@@ -632,15 +632,15 @@ void FigurePanel::onTick() {
 }
 
 void FigurePanel::onPauseRestart() {
-  form_.setTimer(lumet::kTimer, form_.control(lumet::kTimer).timerInterval, s_.pauseFlag != 0);
-  s_.pauseFlag = s_.pauseFlag ? 0 : 1;
+  form_.setTimer(lumet::kTimer, form_.control(lumet::kTimer).timerInterval, s_.pauseFlag);
+  s_.pauseFlag = !s_.pauseFlag;
 }
 
 // ---- Picking, the legend, the general view, saving the picture ----
 
 int FigurePanel::atomOfPoint(int j) const {
   if (j < 1 || j > s_.nAtW) return 0;
-  if (s_.viewMode == 1) {
+  if (s_.viewMode == FigureView::Molecule) {
     if (s_.selItem < 1 || at(s_.selItem) >= m_->molecules.size()) return 0;
     const std::vector<int16>& atoms = m_->molecules[at(s_.selItem)].atoms;
     return at(j) <= atoms.size() ? atoms[at(j - 1)] : 0;
@@ -711,8 +711,9 @@ void FigurePanel::onGeneralView() {
     return;
   }
   auto axis = [&m](int k) {
-    return Vector3{double(m.cornerX[at(k)]) - m.cornerX[0], double(m.cornerY[at(k)]) - m.cornerY[0],
-                   double(m.cornerZ[at(k)]) - m.cornerZ[0]};
+    const auto& p = m.corners[at(k)];
+    const auto& o = m.corners[0];
+    return Vector3{double(p.x) - o.x, double(p.y) - o.y, double(p.z) - o.z};
   };
   // Corners (000) (001) (010) ... (100): c, b and a run from the first.
   const Rotation3 r = generalViewRotation(axis(4), axis(2), axis(1));

@@ -19,14 +19,15 @@ inline constexpr int kCornerPoints = 8;
 // The most atoms a crystal view holds: the corners take the last eight points.
 inline constexpr int kMaxCrystalAtoms = kMaxWorkPoints - kCornerPoints;
 
+// The three views: around a central atom, one molecule, the crystal.
 enum class FigureView : int16 { CentralAtom = 0, Molecule = 1, Crystal = 2 };
 
 template <class T>
 using WorkArray = std::array<T, kMaxWorkPoints + 1>;
 
 struct FigureState {
-  int16 viewMode = 0;  // 0 central atom, 1 molecule, 2 crystal
-  int16 selItem = 0;   // central atom (view 0) or molecule (view 1)
+  FigureView viewMode = FigureView::CentralAtom;
+  int16 selItem = 0;   // central atom or molecule of the view
   int16 nAtW = 0;      // working points that are atoms
   // Corner points after the atoms: 8 in a crystal view whose cell corners are
   // known, 0 otherwise (a corner that was never computed is not drawn).
@@ -52,10 +53,10 @@ struct FigureState {
   // The distance range shown in txtBondSearch at "FIG": the run's, until the
   // range of search of a central-atom view replaces it.
   float dmax = 0;
-  int16 showLabel = 0, showId = 0;
+  bool showLabel = false, showId = false;
   float cosRot = 1, sinRot = 0;
   float rotAngle = 0, stepAngle = 0;
-  int16 measureOn = 0, pauseFlag = 0;
+  bool measureOn = false, pauseFlag = false;
 
   // The atoms picked on the picture, in the order clicked (at most four):
   // their working points, marked on the picture until the next pick.

@@ -6,6 +6,7 @@ namespace lyrd::checker {
 
 int nextInputAtom(CheckRun& run) {
   CrystalModel& m = run.m;
+  ++m.noAtomGiven;
   if (m.noAtomIn >= kMaxAtoms) {
     if (!m.overflowShown) {
       m.overflowShown = true;
@@ -13,6 +14,7 @@ int nextInputAtom(CheckRun& run) {
     }
     return 0;
   }
+  m.reserveAtom(m.noAtomIn + 1);
   return m.noAtomIn + 1;
 }
 

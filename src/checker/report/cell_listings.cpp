@@ -27,9 +27,9 @@ void PrintC(CheckRun& run) {
   for (std::size_t i = 0; i < 8; ++i)
     run.write(ReportLine()
                   .at(6, m.cornerLabel[i])
-                  .at(20, rounded(m.cornerX[i], 3))
-                  .at(30, rounded(m.cornerY[i], 3))
-                  .at(40, rounded(m.cornerZ[i], 3)));
+                  .at(20, rounded(m.corners[i].x, 3))
+                  .at(30, rounded(m.corners[i].y, 3))
+                  .at(40, rounded(m.corners[i].z, 3)));
   run.report.close();
 }
 
@@ -64,9 +64,9 @@ void Print3(CheckRun& run, int NATM) {
     run.write(ReportLine()
                   .at(6, a.label())
                   .at(12, whole(a.iCrys))
-                  .at(18, rounded(a.orthX, 3))
-                  .at(26, rounded(a.orthY, 3))
-                  .at(34, rounded(a.orthZ, 3))
+                  .at(18, rounded(a.orth.x, 3))
+                  .at(26, rounded(a.orth.y, 3))
+                  .at(34, rounded(a.orth.z, 3))
                   .at(42, rounded(a.distC, 3))
                   .at(50, whole(a.iAsym))
                   .at(55, " " + a.repFlag)

@@ -157,7 +157,7 @@ Eigen eigenOf(const SymMat3& u) {
   return e;
 }
 
-double alongDirection(const SymMat3& u, const Vec3& n) {
+double alongDirection(const SymMat3& u, const Vector3d& n) {
   const double nn = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
   if (!(nn > 0)) return 0;
   const double q = u[0] * n[0] * n[0] + u[1] * n[1] * n[1] + u[2] * n[2] * n[2] +
@@ -165,8 +165,8 @@ double alongDirection(const SymMat3& u, const Vec3& n) {
   return q / nn;
 }
 
-double rigidBondDelta(const Vec3& a, const SymMat3& uA, const Vec3& b, const SymMat3& uB) {
-  const Vec3 n = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+double rigidBondDelta(const Vector3d& a, const SymMat3& uA, const Vector3d& b, const SymMat3& uB) {
+  const Vector3d n = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
   return std::fabs(alongDirection(uA, n) - alongDirection(uB, n));
 }
 
@@ -195,7 +195,7 @@ bool ueqDiffers(double ueq, const DisplacementInput& in) {
   return std::fabs(inFileForm - in.isoValue) > unit * (1 + 1e-9);
 }
 
-double elongation(const Vec3& ascending) {
+double elongation(const Vector3d& ascending) {
   if (!(ascending[0] > 0)) return 0;
   return ascending[2] / ascending[0];
 }

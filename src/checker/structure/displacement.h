@@ -44,7 +44,7 @@ struct DisplacementInput {
 // A symmetric 3x3 matrix as its six values 11, 22, 33, 12, 13, 23.
 using SymMat3 = std::array<double, 6>;
 using Mat3 = std::array<std::array<double, 3>, 3>;
-using Vec3 = std::array<double, 3>;
+using Vector3d = std::array<double, 3>;
 
 // The orthogonalisation matrix A of the checker's axes (orthogonal = A times
 // fractional), and its inverse.
@@ -72,18 +72,18 @@ double equivalentU(const SymMat3& u);
 // Eigenvalues in ascending order, with unit eigenvectors (axes[k] belongs to
 // values[k]), by cyclic Jacobi rotations to full double precision.
 struct Eigen {
-  Vec3 values{};
-  std::array<Vec3, 3> axes{};
+  Vector3d values{};
+  std::array<Vector3d, 3> axes{};
 };
 Eigen eigenOf(const SymMat3& u);
 
 // n U n / n n: the mean-square displacement along a direction.
-double alongDirection(const SymMat3& u, const Vec3& n);
+double alongDirection(const SymMat3& u, const Vector3d& n);
 
 // Hirshfeld's rigid-bond difference of a bond from A to B (Cartesian
 // positions): |z_AB - z_BA|, the mean-square displacements of the two atoms
 // along the bond (Hirshfeld, Acta Cryst. A32 (1976) 239-244).
-double rigidBondDelta(const Vec3& a, const SymMat3& uA, const Vec3& b, const SymMat3& uB);
+double rigidBondDelta(const Vector3d& a, const SymMat3& uA, const Vector3d& b, const SymMat3& uB);
 
 // The bound of the rigid-bond test for two element numbers: 0.001 Å² for
 // bonds between atoms of the first two rows (Hirshfeld 1976 found the
@@ -115,6 +115,6 @@ inline constexpr double kNeighbourLow = 0.4;
 bool ueqDiffers(double ueq, const DisplacementInput& in);
 
 // The largest over the smallest eigenvalue; 0 when the smallest is not positive.
-double elongation(const Vec3& ascending);
+double elongation(const Vector3d& ascending);
 
 }  // namespace lyrd::checker

@@ -18,12 +18,12 @@ bool isHydrogen(int element) { return element == 1 || element == 104; }
 
 bool bonded(char code) { return code == 'B' || code == 'C' || code == 'M'; }
 
-Vec3 fractional(const Atom& a) {
+Vector3d fractional(const Atom& a) {
   return {static_cast<double>(a.fract[0]), static_cast<double>(a.fract[1]), static_cast<double>(a.fract[2])};
 }
 
-Vec3 times(const Mat3& m, const Vec3& v) {
-  Vec3 r{};
+Vector3d times(const Mat3& m, const Vector3d& v) {
+  Vector3d r{};
   for (std::size_t i = 0; i < 3; ++i)
     for (std::size_t k = 0; k < 3; ++k) r[i] += m[i][k] * v[k];
   return r;
@@ -146,8 +146,8 @@ void checkDisplacements(CheckRun& run, DisplacementOutcome& out) {
           for (std::size_t c = 0; c < 3; ++c) rot[r][c] = sm[r][c];
         uB = rotated(uB, cartesianRotation(rot, orth, deorth));
       }
-      const Vec3 fa = fractional(m.atom(n)), fb = fractional(image);
-      const Vec3 d = times(orth, {fb[0] - fa[0], fb[1] - fa[1], fb[2] - fa[2]});
+      const Vector3d fa = fractional(m.atom(n)), fb = fractional(image);
+      const Vector3d d = times(orth, {fb[0] - fa[0], fb[1] - fa[1], fb[2] - fa[2]});
       AdpBondOutcome b;
       b.atomA = n;
       b.atomB = nb.atom;

@@ -19,7 +19,7 @@ struct AdpAtomOutcome {
   std::string label;
   bool anisotropic = false;
   double ueq = 0;
-  Vec3 eigenvalues{};      // ascending, Å²
+  Vector3d eigenvalues{};      // ascending, Å²
   double elongation = 0;   // largest over smallest eigenvalue (0: not positive definite)
   double given = 0;        // the file's U iso or equiv (a B given as B / 8 pi^2), when it gives one
   bool hasGiven = false;

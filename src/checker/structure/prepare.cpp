@@ -36,41 +36,32 @@ ElementIndex checkerElementIndex(const ElementDataTable& elements) {
   });
 }
 
+// When the input gave more atoms than the list holds (the readers count
+// them all), one message, in List 2 and the report's error list, of how many
+// were given and how many are checked.
+void reportCutAtoms(CheckRun& run) {
+  const CrystalModel& m = run.m;
+  if (m.noAtomGiven > m.noAtomIn)
+    run.SbErr("Input Atoms cut: " + plainInt(m.noAtomGiven) + " given, the first " + plainInt(m.noAtomIn) +
+              " checked");
+}
+
 // The cell's trigonometric values and volume. A cell whose constants give no
 // real, positive volume leaves every value finite (0 where undefined) and
 // marks the cell unusable, so no later stage divides by zero or takes the
 // root of a negative number.
 void cellGeometry(CheckRun& run) {
   CrystalModel& m = run.m;
-  float al = m.cellAlpha * degToRad, be = m.cellBeta * degToRad, ga = m.cellGamma * degToRad;
-  m.sinAlpha = std::sin(al);
-  m.cosAlpha = std::cos(al);
-  m.sinBeta = std::sin(be);
-  m.cosBeta = std::cos(be);
-  m.sinGamma = std::sin(ga);
-  m.cosGamma = std::cos(ga);
-  float sbsg = m.sinGamma * m.sinBeta;
-  float root = 1 - m.cosAlpha * m.cosAlpha - m.cosBeta * m.cosBeta - m.cosGamma * m.cosGamma +
-               2 * m.cosAlpha * m.cosBeta * m.cosGamma;
-  bool lengths = m.cellA > 0 && m.cellB > 0 && m.cellC > 0;
-  bool angles = m.cellAlpha > 0 && m.cellBeta > 0 && m.cellGamma > 0 && sbsg != 0 && root > 0;
-  if (sbsg != 0) {
-    m.cosAlphaStar = (m.cosBeta * m.cosGamma - m.cosAlpha) / sbsg;
-    float s = 1 - m.cosAlphaStar * m.cosAlphaStar;
-    m.sinAlphaStar = s > 0 ? std::sqrt(s) : 0;
-  }
-  m.cellUsable = lengths && angles && std::isfinite(m.cosAlphaStar) && m.sinAlphaStar > 0;
-  m.volCalc = m.cellUsable ? m.cellA * m.cellB * m.cellC * std::sqrt(root) : 0;
-  if (!std::isfinite(m.volCalc) || m.volCalc <= 0) {
-    m.volCalc = 0;
-    m.cellUsable = false;
-  }
-  if (!m.cellUsable) {
-    m.cosAlphaStar = 0;
-    m.sinAlphaStar = 0;
-    run.SbErr("Cell Constants give no real Cell Volume: " + plain(m.cellA) + " " + plain(m.cellB) + " " +
-              plain(m.cellC) + " " + plain(m.cellAlpha) + " " + plain(m.cellBeta) + " " + plain(m.cellGamma) +
+  m.metric = cellMetric(m.cellA, m.cellB, m.cellC, m.cellAlpha, m.cellBeta, m.cellGamma);
+  m.cellUsable = m.metric.usable;
+  m.volCalc = m.metric.volume;
+  const std::string constants = plain(m.cellA) + " " + plain(m.cellB) + " " + plain(m.cellC) + " " +
+                                plain(m.cellAlpha) + " " + plain(m.cellBeta) + " " + plain(m.cellGamma);
+  if (!m.metric.representable) {
+    run.SbErr("Cell Constants too large to be worked with (a length of 1.8E+19 or more): " + constants +
               "; skip checks on Volume, Density and Distances");
+  } else if (!m.cellUsable) {
+    run.SbErr("Cell Constants give no real Cell Volume: " + constants + "; skip checks on Volume, Density and Distances");
   }
 }
 
@@ -162,6 +153,7 @@ void Prepare(CheckRun& run) {
     }
   }
 
+  reportCutAtoms(run);
   ChkCell(run, m.cellA, m.cellB, m.cellC, m.cellAlpha, m.cellBeta, m.cellGamma);
   cellGeometry(run);
   run.list1("Cell Volume Calculated = " + plain(m.volCalc));

@@ -105,13 +105,13 @@ float TrmX(float xw) {
 SiteMetric siteMetric(const CrystalModel& m) {
   SiteMetric s;
   const double a = m.cellA, b = m.cellB, c = m.cellC;
-  const double ca = m.cosAlpha, cb = m.cosBeta, cg = m.cosGamma;
+  const double ca = m.metric.cosAlpha, cb = m.metric.cosBeta, cg = m.metric.cosGamma;
   const double root = 1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg;
   if (!m.cellUsable || !(a > 0) || !(b > 0) || !(c > 0) || !(root > 0) || !std::isfinite(a * b * c * root))
     return s;
   const double omega = std::sqrt(root);
   s.g = {{{a * a, a * b * cg, a * c * cb}, {a * b * cg, b * b, b * c * ca}, {a * c * cb, b * c * ca, c * c}}};
-  s.reciprocal = {m.sinAlpha / (a * omega), m.sinBeta / (b * omega), m.sinGamma / (c * omega)};
+  s.reciprocal = {m.metric.sinAlpha / (a * omega), m.metric.sinBeta / (b * omega), m.metric.sinGamma / (c * omega)};
   s.usable = true;
   for (double r : s.reciprocal) s.usable = s.usable && std::isfinite(r) && r > 0;
   return s;
@@ -170,7 +170,10 @@ std::uint64_t SiteIndex::key(int i, int j, int k) {
 
 void SiteIndex::add(const CrystalModel& m, int n) {
   const auto c = cellOf(m.atom(n).fract);
-  grid_[key(c[0], c[1], c[2])].push_back(static_cast<int16>(n));
+  if (before_.size() <= static_cast<std::size_t>(n)) before_.resize(static_cast<std::size_t>(n) + 1 + before_.size() / 2, 0);
+  int& last = last_[key(c[0], c[1], c[2])];
+  before_[static_cast<std::size_t>(n)] = last;
+  last = n;
 }
 
 bool SiteIndex::hasDuplicate(const CrystalModel& m, int iAsym, const std::array<float, 3>& p) const {
@@ -192,9 +195,9 @@ bool SiteIndex::hasDuplicate(const CrystalModel& m, int iAsym, const std::array<
   for (std::size_t a = 0; a < count[0]; ++a)
     for (std::size_t b = 0; b < count[1]; ++b)
       for (std::size_t d = 0; d < count[2]; ++d) {
-        const auto it = grid_.find(key(along[0][a], along[1][b], along[2][d]));
-        if (it == grid_.end()) continue;
-        for (int16 n : it->second)
+        const auto it = last_.find(key(along[0][a], along[1][b], along[2][d]));
+        if (it == last_.end()) continue;
+        for (int n = it->second; n != 0; n = before_[static_cast<std::size_t>(n)])
           if (sameSite(m.atom(n), iAsym, p, wrap_, metric_)) return true;
       }
   return false;

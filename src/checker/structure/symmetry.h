@@ -81,7 +81,11 @@ class SiteIndex {
   SiteMetric metric_;
   std::array<int, 3> cells_{};     // grid cells per edge when wrapped, each at least as wide as the tolerance
   std::array<double, 3> width_{};  // grid cell width, in fractions of the edge, when not wrapped
-  std::unordered_map<std::uint64_t, std::vector<int16>> grid_;
+  // The grid's cells as chains through the atom numbers: the last atom added
+  // to each cell, and for each atom the one added to its cell before it (0
+  // ends a chain). No list is allocated per cell.
+  std::unordered_map<std::uint64_t, int> last_;
+  std::vector<int> before_;
 };
 
 }  // namespace lyrd::checker

@@ -13,13 +13,6 @@ namespace lyrd::checker {
 
 namespace {
 
-// Orthogonal coordinates (X along a, Y in the a-b plane, Z along c*) of a
-// point given as a*x, b*y, c*z.
-std::array<float, 3> orthogonal(const CrystalModel& m, float xt, float yt, float zt) {
-  return {xt + m.cosGamma * yt + m.cosBeta * zt, m.sinGamma * yt - m.cosAlphaStar * m.sinBeta * zt,
-          m.sinAlphaStar * m.sinBeta * zt};
-}
-
 // A value rounded to n decimals, in the report number style.
 std::string rounded(float v, int n) { return reportNumberText(static_cast<float>(roundDecimals(v, n))); }
 
@@ -27,10 +20,9 @@ std::string rounded(float v, int n) { return reportNumberText(static_cast<float>
 // search range times the reciprocal-cell lengths, so that every point within
 // dmax of the cell, across any face, lies inside them.
 std::array<float, 3> margins(const CrystalModel& m, float range) {
-  const double ca = m.cosAlpha, cb = m.cosBeta, cg = m.cosGamma;
-  const auto omega = static_cast<float>(std::sqrt(1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg));
-  return {range * m.sinAlpha / (m.cellA * omega), range * m.sinBeta / (m.cellB * omega),
-          range * m.sinGamma / (m.cellC * omega)};
+  const CellMetric& g = m.metric;
+  return {range * g.sinAlpha / (g.a * g.omega), range * g.sinBeta / (g.b * g.omega),
+          range * g.sinGamma / (g.c * g.omega)};
 }
 
 // Translations along one edge: the smallest whole number not below the margin, at least 1.
@@ -48,11 +40,7 @@ bool finiteValues(std::initializer_list<float> values) {
 }  // namespace
 
 void ChAxis(CheckRun& run, float xt, float yt, float zt, int k) {
-  const auto o = orthogonal(run.m, xt, yt, zt);
-  Atom& a = run.m.atom(k);
-  a.orthX = o[0];
-  a.orthY = o[1];
-  a.orthZ = o[2];
+  run.m.atom(k).orth = run.m.metric.orthogonalOfScaled(xt, yt, zt);
 }
 
 void CelRange(CheckRun& run) {
@@ -61,11 +49,8 @@ void CelRange(CheckRun& run) {
       {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 1, 1}, {1, 0, 0}, {1, 0, 1}, {1, 1, 0}, {1, 1, 1}}};
   for (std::size_t i = 0; i < corners.size(); ++i) {
     const auto& c = corners[i];
-    const auto o = orthogonal(m, m.cellA * static_cast<float>(c[0]), m.cellB * static_cast<float>(c[1]),
-                              m.cellC * static_cast<float>(c[2]));
-    m.cornerX[i] = o[0];
-    m.cornerY[i] = o[1];
-    m.cornerZ[i] = o[2];
+    m.corners[i] = m.metric.orthogonalOfScaled(m.cellA * static_cast<float>(c[0]), m.cellB * static_cast<float>(c[1]),
+                                               m.cellC * static_cast<float>(c[2]));
     m.cornerLabel[i] = "(" + wholeNumberText(c[0]) + " " + wholeNumberText(c[1]) + " " + wholeNumberText(c[2]) + ")";
   }
   m.cornersSet = true;
@@ -73,12 +58,9 @@ void CelRange(CheckRun& run) {
 
 void CentGrav(CheckRun& run) {
   CrystalModel& m = run.m;
-  const auto o = orthogonal(m, m.cellA * 0.5f, m.cellB * 0.5f, m.cellC * 0.5f);
-  m.xCent = o[0];
-  m.yCent = o[1];
-  m.zCent = o[2];
+  m.centre = m.metric.orthogonalOfScaled(m.cellA * 0.5f, m.cellB * 0.5f, m.cellC * 0.5f);
   if (run.mode == OutputMode::Maximum)
-    run.write(" Center of Unit Cell :  " + rounded(m.xCent, 3) + rounded(m.yCent, 3) + rounded(m.zCent, 3));
+    run.write(" Center of Unit Cell :  " + rounded(m.centre.x, 3) + rounded(m.centre.y, 3) + rounded(m.centre.z, 3));
 }
 
 void ExtCell(CheckRun& run) {
@@ -177,12 +159,14 @@ void AllStr(CheckRun& run) {
   // Without a real cell volume the cell's metric gives no lengths: the atoms
   // keep orthogonal coordinates of 0 and no surroundings are built.
   const bool usable = m.cellUsable &&
-                      finiteValues({m.cellA, m.cellB, m.cellC, m.sinAlpha, m.cosAlpha, m.sinBeta, m.cosBeta,
-                                    m.sinGamma, m.cosGamma, m.cosAlphaStar, m.sinAlphaStar}) &&
+                      finiteValues({m.cellA, m.cellB, m.cellC, m.metric.sinAlpha, m.metric.cosAlpha, m.metric.sinBeta,
+                                    m.metric.cosBeta, m.metric.sinGamma, m.metric.cosGamma, m.metric.cosAlphaStar,
+                                    m.metric.sinAlphaStar}) &&
                       m.cellA > 0 && m.cellB > 0 && m.cellC > 0;
   if (!usable) {
     m.noAtom = m.noAtomCell;
-    run.SbErr("Cell gives no real volume: surroundings and orthogonal coordinates skipped");
+    run.SbErr(m.metric.representable ? "Cell gives no real volume: surroundings and orthogonal coordinates skipped"
+                                     : "Cell too large: surroundings and orthogonal coordinates skipped");
     run.openReport();
     return;
   }
@@ -205,8 +189,7 @@ void AllStr(CheckRun& run) {
   for (int i = 1; i <= m.noAtom; ++i) {
     Atom& a = m.atom(i);
     ChAxis(run, m.cellA * a.fract[0], m.cellB * a.fract[1], m.cellC * a.fract[2], i);
-    const float dx = a.orthX - m.xCent, dy = a.orthY - m.yCent, dz = a.orthZ - m.zCent;
-    a.distC = std::sqrt(dx * dx + dy * dy + dz * dz);
+    a.distC = length(a.orth - m.centre);
   }
   if (run.mode == OutputMode::Maximum) {
     run.write("Orthogonal Coordinates of All Atoms registered ");

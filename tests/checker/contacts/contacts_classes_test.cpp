@@ -109,14 +109,14 @@ TEST_F(BondingClassTest, ClassThreeCationsAreJudgedByTheirOwnRadii) {
   add("Fe", "2", 2.5f, 0, 0);
   for (int k = 0; k < 3; ++k) {
     add("O", std::to_string(k + 1), -2.0f, 0, 0);
-    model().atom(count_).orthY = static_cast<float>(k) * 3 - 3;  // O at (-2, -3..3): two far out
+    model().atom(count_).orth.y = static_cast<float>(k) * 3 - 3;  // O at (-2, -3..3): two far out
   }
   // The two oxygens 3.6 away are outside the window; give Fe1 three at 2.0.
-  model().atom(3).orthY = 0;
-  model().atom(4).orthX = 0;
-  model().atom(4).orthY = 2.0f;
-  model().atom(5).orthX = 0;
-  model().atom(5).orthY = -2.0f;
+  model().atom(3).orth.y = 0;
+  model().atom(4).orth.x = 0;
+  model().atom(4).orth.y = 2.0f;
+  model().atom(5).orth.x = 0;
+  model().atom(5).orth.y = -2.0f;
   finish(5);
   Distance(crun());
   EXPECT_EQ(cls(1), 3);

@@ -86,9 +86,9 @@ class ContactsTest : public CheckRunTest {
     a.labelEl = symbol;
     a.labelNum = num;
     a.atomElem = static_cast<int16>(exactElements().number(symbol));
-    a.orthX = x;
-    a.orthY = y;
-    a.orthZ = z;
+    a.orth.x = x;
+    a.orth.y = y;
+    a.orth.z = z;
     a.occ = occ;
     a.iCrys = static_cast<int16>(n);
     a.iAsym = static_cast<int16>(of == 0 ? n : of);

@@ -115,6 +115,29 @@ TEST_F(NeighbourRowTest, AtomsSpreadFarApartGiveTheSameRows) {
   EXPECT_EQ(model().nb[4].size(), 1u);
 }
 
+// Spreads beyond what a whole number of grid cells holds (1e19 Å and more
+// from the nearest atom): the grid's cell counts are taken where they cannot
+// overflow, and the rows are those of the all-pair comparison; a spread
+// beyond a double's range is compared pair by pair.
+TEST_F(NeighbourRowTest, AtomsSpreadBeyondAnyGridGiveTheSameRows) {
+  for (const float far : {1e19f, 1e25f, 3e38f}) {
+    SCOPED_TRACE(far);
+    count_ = 0;
+    add("C", "1", 0, 0, 0);
+    add("C", "2", 1.5f, 0, 0);
+    add("C", "3", far, 0, 0);
+    add("C", "4", far, 1.25f, 0);
+    add("C", "5", -far, 0, -far);
+    finish(5);
+    compareWithAllPairs();
+    ASSERT_EQ(model().nb[1].size(), 1u);
+    EXPECT_EQ(model().nb[1][0].atom, 2);
+    ASSERT_EQ(model().nb[3].size(), 1u);
+    EXPECT_EQ(model().nb[3][0].atom, 4);
+    EXPECT_TRUE(model().nb[5].empty());
+  }
+}
+
 TEST_F(NeighbourRowTest, EveryInputAtomGetsItsBestScoringImageAsRepresentative) {
   // Centre at (5, 5, 5): the image nearest the centre, pulled towards the
   // origin by the 0.2 weight, wins.
@@ -122,7 +145,7 @@ TEST_F(NeighbourRowTest, EveryInputAtomGetsItsBestScoringImageAsRepresentative) 
   add("C", "1", 6, 6, 6, 1, 1);  // |P-G|^2 3, |P|^2 108: score sqrt(24.6)
   add("C", "1", 4, 4, 4, 1, 1);  // |P-G|^2 3, |P|^2 48: score sqrt(12.6), the best
   finish(1);
-  model().xCent = model().yCent = model().zCent = 5;
+  model().centre.x = model().centre.y = model().centre.z = 5;
   RepAtm(crun());
   EXPECT_EQ(model().atom(3).repFlag, "R");
   EXPECT_EQ(model().atom(1).repFlag, "N");

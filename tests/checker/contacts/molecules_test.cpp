@@ -110,7 +110,7 @@ TEST_F(MoleculeTest, AnInputAtomInAnEarlierMoleculeStartsNoOther) {
   add("C", "2", 1.5f, 0, 0);
   add("C", "2", -1.5f, 0, 0, 1, 2);
   finish(2);
-  model().xCent = -1;
+  model().centre.x = -1;
   build();
   EXPECT_EQ(model().atom(2).repAtom, 3);
   ASSERT_EQ(model().nMol, 1);

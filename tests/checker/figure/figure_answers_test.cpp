@@ -15,7 +15,9 @@ namespace {
 
 // The parts of the figure a prompt's answer can change.
 struct Snapshot {
-  int16 viewMode, selItem, nAtW, XCNT, YCNT, measureOn;
+  FigureView viewMode;
+  int16 selItem, nAtW, XCNT, YCNT;
+  bool measureOn;
   float scale, ZMin, ZMax, cosRot, sinRot, stepAngle, dmax;
   WorkArray<float> xW, yW, zW;
   std::array<int, kElementSlots> elemColour;

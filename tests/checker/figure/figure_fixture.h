@@ -57,9 +57,9 @@ inline void addAtom(CrystalModel& m, int n, const char* el, const char* num, int
   a.labelEl = el;
   a.labelNum = num;
   a.atomElem = static_cast<int16>(elem);
-  a.orthX = x;
-  a.orthY = y;
-  a.orthZ = z;
+  a.orth.x = x;
+  a.orth.y = y;
+  a.orth.z = z;
   a.atomRadius = radius;
   a.iCrys = static_cast<int16>(n);
   a.repFlag = "R";
@@ -69,7 +69,7 @@ inline void addAtom(CrystalModel& m, int n, const char* el, const char* num, int
 inline float distance(const CrystalModel& m, int i, int j) {
   const Atom& a = m.atom(i);
   const Atom& b = m.atom(j);
-  float dx = b.orthX - a.orthX, dy = b.orthY - a.orthY, dz = b.orthZ - a.orthZ;
+  float dx = b.orth.x - a.orth.x, dy = b.orth.y - a.orth.y, dz = b.orth.z - a.orth.z;
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
@@ -112,12 +112,12 @@ inline void buildSmallStructure(CrystalModel& m) {
     if (n.atom == 1) n.code = 'C';
   const float corner[8][3] = {{0, 0, 0}, {0, 0, 4}, {0, 4, 0}, {0, 4, 4}, {4, 0, 0}, {4, 0, 4}, {4, 4, 0}, {4, 4, 4}};
   for (std::size_t k = 0; k < 8; ++k) {
-    m.cornerX[k] = corner[k][0];
-    m.cornerY[k] = corner[k][1];
-    m.cornerZ[k] = corner[k][2];
+    m.corners[k].x = corner[k][0];
+    m.corners[k].y = corner[k][1];
+    m.corners[k].z = corner[k][2];
   }
   m.cornersSet = true;
-  m.xCent = m.yCent = m.zCent = 2;
+  m.centre.x = m.centre.y = m.centre.z = 2;
   Molecule po3;
   po3.atoms = {1, 2, 3, 4};
   po3.formula = "P1O3";

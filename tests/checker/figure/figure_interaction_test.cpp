@@ -229,12 +229,12 @@ TEST_F(FigureTest, BadMeasuringAnswersGiveAMessageAndMeasureNothing) {
   for (const Case& c : cases) {
     clickWith("Command13", {c.answer});
     EXPECT_EQ(form.text("Text5"), c.message) << c.answer;
-    EXPECT_EQ(s().measureOn, 1);
+    EXPECT_TRUE(s().measureOn);
     clickWith("Command13", {});
     EXPECT_FALSE(form.isShown("Text5"));
   }
   clickWith("Command13", {});  // cancelled
-  EXPECT_EQ(s().measureOn, 0);
+  EXPECT_FALSE(s().measureOn);
   EXPECT_TRUE(reportLines().empty());
 }
 

@@ -62,7 +62,7 @@ std::string gemmiTorsion(const CrystalModel& m, const std::vector<int>& atoms) {
   std::ostringstream code;
   code.precision(9);
   code << "import gemmi, math\np = [";
-  for (int a : atoms) code << "gemmi.Position(" << m.atom(a).orthX << "," << m.atom(a).orthY << "," << m.atom(a).orthZ << "),";
+  for (int a : atoms) code << "gemmi.Position(" << m.atom(a).orth.x << "," << m.atom(a).orth.y << "," << m.atom(a).orth.z << "),";
   code << "]\nprint('%.2f' % math.degrees(gemmi.calculate_dihedral(*p)))\n";
   const fs::path script = fs::temp_directory_path() / ("lyrd_torsion_" + std::to_string(::getpid()) + ".py");
   {

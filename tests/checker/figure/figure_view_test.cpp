@@ -94,7 +94,7 @@ TEST_F(FigureTest, TheMoleculeViewCentresItsMembersAndDrawsEachBondFromBothEnds)
   EXPECT_TRUE(platform.asked.empty());
   EXPECT_EQ(form.text("Text2"), " Molecule = P1O3  M1");
   EXPECT_FALSE(form.isShown("Command12"));
-  EXPECT_EQ(s().viewMode, 1);
+  EXPECT_EQ(s().viewMode, FigureView::Molecule);
   EXPECT_EQ(s().nAtW, 4);
   // The mean of the members is (2, 2.375, 2).
   auto c = circles();
@@ -128,7 +128,7 @@ TEST_F(FigureTest, AMoleculeBondBeyondItsSizeInTheRowGetsNoLine) {
 
 TEST_F(FigureTest, TheCrystalViewDrawsAtomsCellCornersEdgesAndBonds) {
   choose("CRYSTAL");
-  EXPECT_EQ(s().viewMode, 2);
+  EXPECT_EQ(s().viewMode, FigureView::Crystal);
   EXPECT_EQ(s().nAtW, 5);
   EXPECT_EQ(form.text("Text2"), "Crystal Structure : Scale = 1");
   EXPECT_TRUE(form.isShown("Command12"));

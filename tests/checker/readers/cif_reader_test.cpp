@@ -366,8 +366,9 @@ TEST_F(CifReaderTest, BoundsOfAtomsAndPositions) {
   read(lines);
   EXPECT_EQ(model().noEquivPos, kMaxEquivPos);
   EXPECT_EQ(model().noAtomIn, kMaxAtoms);
-  EXPECT_EQ(model().atom(kMaxAtoms).labelEl, "O1999");
-  EXPECT_TRUE(model().atom(kMaxAtoms + 1).labelEl.empty());
+  EXPECT_EQ(model().atom(kMaxAtoms).labelEl, "O" + std::to_string(kMaxAtoms));
+  EXPECT_EQ(model().atoms.size(), static_cast<std::size_t>(kMaxAtoms) + 1);  // no slot beyond the bound
+  EXPECT_EQ(model().noAtomGiven, kMaxAtoms + 8);
   EXPECT_EQ(model().errList, (std::vector<std::string>{"Overflow: NoEquivPos > 192", "Overflow: NoAtom > 2000"}));
   EXPECT_EQ(model().equivPos[kMaxEquivPos], "x,y,z");
 }

@@ -40,7 +40,7 @@ class DistanceReportTest : public ContactsTest {
     add("O", "1", 1.4f, 0, 0);
     add("O", "1", -1.4f, 0, 0, 1, 2);
     finish(2);
-    model().xCent = -2;
+    model().centre.x = -2;
     model().spElem[1] = 6;
     model().spElem[2] = 8;
     model().spElem[3] = 105;  // M: no line in the radii table

@@ -182,8 +182,8 @@ TEST_F(PrepareTest, MonoclinicVolumeAndOrthogonalisationValues) {
   float expected = 5.0f * 6 * 7 * std::sin(100 * degToRad);
   EXPECT_NEAR(m.volCalc, expected, 1e-3);
   EXPECT_TRUE(m.cellUsable);
-  EXPECT_NEAR(m.cosAlphaStar, 0, 1e-5);  // pi is 3.14159
-  EXPECT_NEAR(m.sinAlphaStar, 1, 1e-6);
+  EXPECT_NEAR(m.metric.cosAlphaStar, 0, 1e-5);  // pi is 3.14159
+  EXPECT_NEAR(m.metric.sinAlphaStar, 1, 1e-6);
   EXPECT_TRUE(list1Has("Cell Volume Calculated = " + plainNumberText(m.volCalc)));
 }
 
@@ -249,7 +249,7 @@ TEST_F(PrepareTest, CellsWithoutARealVolumeAreReportedAndLeaveFiniteValues) {
     SCOPED_TRACE(c.alpha);
     EXPECT_FALSE(m.cellUsable);
     EXPECT_EQ(m.volCalc, 0);
-    EXPECT_TRUE(std::isfinite(m.cosAlphaStar) && std::isfinite(m.sinAlphaStar));
+    EXPECT_TRUE(std::isfinite(m.metric.cosAlphaStar) && std::isfinite(m.metric.sinAlphaStar));
     EXPECT_TRUE(std::isfinite(m.dcEditor));
     bool said = false;
     for (const auto& e : m.errList) said |= startsWith(e, "Cell Constants give no real Cell Volume: ");

@@ -467,6 +467,7 @@ TEST(SiteTest, IndexAnswersAsTheFullScan) {
           continue;
         }
         ++stored;
+        m.reserveAtom(stored);
         m.atom(stored).iAsym = static_cast<int16>(input);
         m.atom(stored).fract = p;
         index.add(m, stored);

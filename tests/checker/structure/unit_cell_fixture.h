@@ -25,13 +25,13 @@ class UnitCellTest : public CheckRunTest {
     m.cellBeta = beta;
     m.cellGamma = gamma;
     const double g11 = double{a} * a, g22 = double{b} * b, g33 = double{c} * c;
-    const double g12 = double{a} * b * m.cosGamma, g13 = double{a} * c * m.cosBeta, g23 = double{b} * c * m.cosAlpha;
+    const double g12 = double{a} * b * m.metric.cosGamma, g13 = double{a} * c * m.metric.cosBeta, g23 = double{b} * c * m.metric.cosAlpha;
     const double det = g11 * (g22 * g33 - g23 * g23) - g12 * (g12 * g33 - g23 * g13) + g13 * (g12 * g23 - g22 * g13);
     // Cofactors of G: the inverse times det.
     const double s22 = g11 * g33 - g13 * g13, s33 = g11 * g22 - g12 * g12, s23 = -(g11 * g23 - g12 * g13);
     const double cosAlphaStar = s23 / std::sqrt(s22 * s33);
-    m.cosAlphaStar = static_cast<float>(cosAlphaStar);
-    m.sinAlphaStar = static_cast<float>(std::sqrt(std::max(0.0, 1 - cosAlphaStar * cosAlphaStar)));
+    m.metric.cosAlphaStar = static_cast<float>(cosAlphaStar);
+    m.metric.sinAlphaStar = static_cast<float>(std::sqrt(std::max(0.0, 1 - cosAlphaStar * cosAlphaStar)));
     m.volCalc = det > 0 ? static_cast<float>(std::sqrt(det)) : 0;
     m.cellUsable = det > 0 && m.volCalc > 0;
     m.latticeType = "P";

@@ -168,8 +168,8 @@ TEST_F(UnitCellTest, EveryPointWithinRangeOfAnObliqueCellIsKept) {
   // The distance of a fractional point outside [0,1] along one axis to the
   // nearest face, through the face spacing V / (b c sin alpha) and so on.
   const double v = m.volCalc;
-  const double spacing[3] = {v / (m.cellB * m.cellC * m.sinAlpha), v / (m.cellA * m.cellC * m.sinBeta),
-                             v / (m.cellA * m.cellB * m.sinGamma)};
+  const double spacing[3] = {v / (m.cellB * m.cellC * m.metric.sinAlpha), v / (m.cellA * m.cellC * m.metric.sinBeta),
+                             v / (m.cellA * m.cellB * m.metric.sinGamma)};
   for (int i = 1; i <= m.noAtomCell; ++i)
     for (int k = -2; k <= 2; ++k)
       for (int l = -2; l <= 2; ++l)
@@ -252,11 +252,11 @@ TEST_F(UnitCellTest, OrthogonalCoordinates) {
   addInputAtom("C", "1", 0.5f, 0.5f, 0.5f);
   AllStr(run());
   const Atom& a = model().atom(1);
-  EXPECT_NEAR(a.orthX, 5, 1e-4f);
-  EXPECT_NEAR(a.orthY, 5, 1e-4f);
-  EXPECT_NEAR(a.orthZ, 5, 1e-4f);
+  EXPECT_NEAR(a.orth.x, 5, 1e-4f);
+  EXPECT_NEAR(a.orth.y, 5, 1e-4f);
+  EXPECT_NEAR(a.orth.z, 5, 1e-4f);
   EXPECT_NEAR(a.distC, 0, 1e-4f);
-  EXPECT_NEAR(model().xCent, 5, 1e-4f);
+  EXPECT_NEAR(model().centre.x, 5, 1e-4f);
 }
 
 TEST_F(UnitCellTest, ObliqueOrthogonalCoordinatesKeepTheMetric) {
@@ -279,20 +279,20 @@ TEST_F(UnitCellTest, ObliqueOrthogonalCoordinatesKeepTheMetric) {
   const double a = 5.1, b = 7.3, c = 9.2;
   const double metric = a * a * d[0] * d[0] + b * b * d[1] * d[1] + c * c * d[2] * d[2] + 2 * a * b * cg * d[0] * d[1] +
                         2 * a * c * cb * d[0] * d[2] + 2 * b * c * ca * d[1] * d[2];
-  const double dx = m.atom(2).orthX - m.atom(1).orthX, dy = m.atom(2).orthY - m.atom(1).orthY,
-               dz = m.atom(2).orthZ - m.atom(1).orthZ;
+  const double dx = m.atom(2).orth.x - m.atom(1).orth.x, dy = m.atom(2).orth.y - m.atom(1).orth.y,
+               dz = m.atom(2).orth.z - m.atom(1).orth.z;
   EXPECT_NEAR(std::sqrt(dx * dx + dy * dy + dz * dz), std::sqrt(metric), 1e-3);
 
   CelRange(run());
   ASSERT_TRUE(m.cornersSet);
   EXPECT_EQ(m.cornerLabel[4], "(1 0 0)");
-  EXPECT_NEAR(m.cornerX[4], 5.1f, 1e-5f);  // a along X
-  EXPECT_NEAR(m.cornerY[4], 0, 1e-5f);
-  EXPECT_NEAR(m.cornerZ[2], 0, 1e-5f);  // b in the X-Y plane
-  EXPECT_NEAR(std::hypot(m.cornerX[2], m.cornerY[2]), 7.3f, 1e-4f);
-  EXPECT_NEAR(std::sqrt(m.cornerX[1] * m.cornerX[1] + m.cornerY[1] * m.cornerY[1] + m.cornerZ[1] * m.cornerZ[1]),
+  EXPECT_NEAR(m.corners[4].x, 5.1f, 1e-5f);  // a along X
+  EXPECT_NEAR(m.corners[4].y, 0, 1e-5f);
+  EXPECT_NEAR(m.corners[2].z, 0, 1e-5f);  // b in the X-Y plane
+  EXPECT_NEAR(std::hypot(m.corners[2].x, m.corners[2].y), 7.3f, 1e-4f);
+  EXPECT_NEAR(std::sqrt(m.corners[1].x * m.corners[1].x + m.corners[1].y * m.corners[1].y + m.corners[1].z * m.corners[1].z),
               9.2f, 1e-3f);
-  EXPECT_GT(m.cornerZ[1], 0);  // right-handed
+  EXPECT_GT(m.corners[1].z, 0);  // right-handed
 }
 
 TEST_F(UnitCellTest, AllStrBuildsTheSurroundings) {
@@ -306,8 +306,8 @@ TEST_F(UnitCellTest, AllStrBuildsTheSurroundings) {
   EXPECT_FLOAT_EQ(m.dmax, 5);
   EXPECT_TRUE(m.cornersSet);
   const Atom& copy = m.atom(copyAt(1, 1, 0, -1));
-  EXPECT_NEAR(copy.orthX, 11, 1e-4f);
-  EXPECT_NEAR(copy.orthZ, -5, 1e-4f);
+  EXPECT_NEAR(copy.orth.x, 11, 1e-4f);
+  EXPECT_NEAR(copy.orth.z, -5, 1e-4f);
   EXPECT_NEAR(copy.distC, std::sqrt(36.0f + 100.0f), 1e-4f);
 }
 
@@ -340,7 +340,7 @@ TEST_F(UnitCellTest, LargeCellsAskBeforeTheSurroundings) {
       EXPECT_FLOAT_EQ(m.dmax, 5);
     }
     // Every atom has coordinates either way.
-    EXPECT_GT(m.atom(301).orthZ, 0);
+    EXPECT_GT(m.atom(301).orth.z, 0);
   }
 }
 
@@ -410,10 +410,10 @@ TEST_F(UnitCellTest, AnUnusableCellReachesNoLaterStage) {
   EXPECT_EQ(m.noShift, 0);
   EXPECT_TRUE(list2Has("Cell gives no real volume: surroundings and orthogonal coordinates skipped"));
   for (int i = 1; i <= m.noAtom; ++i) {
-    EXPECT_TRUE(std::isfinite(m.atom(i).orthX) && std::isfinite(m.atom(i).orthY) && std::isfinite(m.atom(i).orthZ) &&
+    EXPECT_TRUE(std::isfinite(m.atom(i).orth.x) && std::isfinite(m.atom(i).orth.y) && std::isfinite(m.atom(i).orth.z) &&
                 std::isfinite(m.atom(i).distC));
   }
-  EXPECT_TRUE(std::isfinite(m.xCent) && std::isfinite(m.yCent) && std::isfinite(m.zCent));
+  EXPECT_TRUE(std::isfinite(m.centre.x) && std::isfinite(m.centre.y) && std::isfinite(m.centre.z));
   for (const auto& line : reportLines()) {
     EXPECT_EQ(line.find("nan"), std::string::npos) << line;
     EXPECT_EQ(line.find("inf"), std::string::npos) << line;
@@ -509,7 +509,7 @@ TEST_F(UnitCellTest, CoordinatesRoundedHalfToEvenInTheListing) {
   setCell(10, 10, 10, 90, 90, 90);
   addInputAtom("C", "1", 0.5f, 0.5f, 0.5f);
   model().atom(1).fract = {0.00125f, 0.5f, 0.5f};
-  model().atom(1).orthX = 1.0625f;  // exactly representable: 1.062 when half goes to even
+  model().atom(1).orth.x = 1.0625f;  // exactly representable: 1.062 when half goes to even
   model().atom(1).distC = 2.5005f;
   model().noAtom = 1;
   setReportPath("r.tlr");
