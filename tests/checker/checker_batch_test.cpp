@@ -398,13 +398,6 @@ TEST_F(CheckerBatchTest, DatabaseReportsSayWhichNumbersCannotNameAFile) {
 // lines) costs its own row only: the rows of the files and entries before and
 // after it are printed in full.
 TEST_F(CheckerBatchTest, OneFileThatCannotBeCheckedLosesNoOtherRow) {
-#if defined(__SANITIZE_ADDRESS__)
-  // The sanitizer build stops at the distance stage's integer overflow on
-  // this cell before anything can be thrown; the plain build shows the
-  // containment, and the mend of the grid's cell count lets this run here too.
-  GTEST_SKIP() << "the 1E+25 cell overflows the distance grid's cell count (undefined behaviour stops the sanitizer "
-                  "build before the run can fail)";
-#endif
   useSampleDatabase();
   const fs::path orsa = dir_ / "LYRD" / "ORSA.txt";
   std::string big = entryAs(orsa, "CR903235", "ZZ000025");
