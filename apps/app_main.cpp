@@ -32,8 +32,8 @@ void printHelp(const char* name, const BatchMode& batch) {
             << "typed as D:\\LYRD is the folder named by the environment variable LYRD_DRIVE_D,\n"
             << "followed by /LYRD.\n"
             << "Script commands: answer TEXT, cancel, clipboard TEXT, click NAME, select NAME TEXT,\n"
-            << "tick NAME, drag NAME DX DY, wheel NAME STEPS, date TEXT, time TEXT, dump NAME,\n"
-            << "picture FILE; # starts a comment.\n"
+            << "tick NAME, drag NAME DX DY, wheel NAME STEPS, point NAME X Y [shift], date TEXT, time TEXT,\n"
+            << "dump NAME, picture FILE; # starts a comment.\n"
             << "Exit status: 0 when the session ran to its end (and for --help, --version), 2 when it\n"
             << "stopped with an error or the command line was wrong.\n";
 }

@@ -13,14 +13,26 @@
 //                    a name the window lacks picks a control by its hash
 //   select NAME TEXT click the item TEXT of a list, or an item picked by hash
 //   tick, drag, wheel, picture (PNG or SVG by the line's last letter)
+//   point NAME X Y [shift]  a click on a drawing surface (X, Y bounded)
 //
 // A prompt with no answer queued ends the session, as in the session runner.
 // The scratch folder (in /dev/shm where there is one), the copied files and
-// the reference tables are set up once per process; each input gets a new
-// program. A session clicks at most two files of a file list and reaches the
+// the reference tables are set up once per process, before libFuzzer reads
+// its corpus: the programs read their tables from the current folder, so the
+// process moves into the scratch folder, and every path libFuzzer is given
+// (corpus folders, files, artifact prefix, dictionary) is made absolute
+// first, so that a relative one still names what was meant. Each input gets
+// a new program. A session clicks at most two files of a file list and reaches the
 // question before a long computation (more than 300 atoms) once: later ones
 // add time, not states. Pictures are saved as PNG at the fastest compression.
 #include <unistd.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#define LYRD_SESSION_FUZZ_ASAN 1
+#endif
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -84,6 +96,12 @@ class FuzzPlatform : public Platform {
     std::optional<std::string> a = std::move(answers.front());
     answers.pop_front();
     if (!a) return PromptResult{{}, true};
+    // Save picture writes the file its answer names: two names at most, so
+    // that sessions do not fill the scratch folder (in memory) with pictures.
+    if (request.title == "Save picture" && !a->empty()) {
+      const bool svg = a->back() == 'g' || a->back() == 'G';
+      return PromptResult{svg ? "D:\\LYRD\\Working\\saved.svg" : "D:\\LYRD\\Working\\saved.png", false};
+    }
     return PromptResult{insideScratch(*a), false};
   }
   std::string clipboardText() override { return clipboard; }
@@ -256,6 +274,13 @@ void runSession(std::string_view text) {
         numbers >> a >> b;
         if (cmd == "drag") form.drag(c->decl.name, smallNumber(a, 100000), smallNumber(b, 100000));
         else form.wheel(c->decl.name, smallNumber(a, 1000));
+      } else if (cmd == "point") {
+        const Control* c = pick(form, name, {ControlKind::Picture});
+        if (!c) continue;
+        std::istringstream numbers(rest);
+        std::string x, y, modifier;
+        numbers >> x >> y >> modifier;
+        form.point(c->decl.name, smallNumber(x, 100000), smallNumber(y, 100000), modifier == "shift");
       } else if (cmd == "picture") {
         const Control* c = pick(form, "Picture1", {ControlKind::Picture});
         if (!c) continue;
@@ -283,8 +308,79 @@ void runSession(std::string_view text) {
 }  // namespace
 }  // namespace lyrd::fuzz
 
+namespace lyrd::fuzz {
+namespace {
+
+// libFuzzer's flags whose values are paths.
+constexpr const char* kPathFlags[] = {"artifact_prefix", "exact_artifact_path", "dict", "merge_control_file",
+                                      "features_dir", "mutation_graph_file", "data_flow_trace", "focus_function_file",
+                                      "stop_file", "seed_inputs"};
+
+// The arguments with every path made absolute from the folder the process
+// started in; an artifact prefix is added when none was given (libFuzzer's
+// default writes into the current folder, which becomes the scratch folder).
+std::vector<std::string> absoluteArguments(int argc, char** argv) {
+  const fs::path start = fs::current_path();
+  auto absolute = [&start](const std::string& p) {
+    return p.empty() || fs::path(p).is_absolute() ? p : (start / p).lexically_normal().string();
+  };
+  std::vector<std::string> out;
+  bool prefix = false;
+  for (int i = 0; i < argc; ++i) {
+    std::string a = argv[i];
+    if (i > 0 && !a.empty() && a[0] != '-') {
+      a = absolute(a);
+    } else if (a.size() > 1 && a[0] == '-') {
+      const std::size_t eq = a.find('=');
+      const std::string flag = a.substr(a[1] == '-' ? 2 : 1, eq == std::string::npos ? 0 : eq - (a[1] == '-' ? 2 : 1));
+      for (const char* f : kPathFlags) {
+        if (flag != f || eq == std::string::npos) continue;
+        std::string value = a.substr(eq + 1);
+        // A prefix ending in "/" names a folder; keep the slash.
+        const bool folder = !value.empty() && value.back() == '/';
+        value = absolute(value);
+        if (folder && (value.empty() || value.back() != '/')) value += '/';
+        if (flag == "seed_inputs") value = a.substr(eq + 1);  // a list, or @file
+        a = a.substr(0, eq + 1) + value;
+        if (flag == "artifact_prefix") prefix = true;
+      }
+    }
+    out.push_back(a);
+  }
+  if (!prefix) out.insert(out.begin() + (out.empty() ? 0 : 1), "-artifact_prefix=" + (start / "").string());
+  return out;
+}
+
+}  // namespace
+}  // namespace lyrd::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static std::vector<std::string> kept = lyrd::fuzz::absoluteArguments(*argc, *argv);
+  static std::vector<char*> pointers;
+  for (std::string& a : kept) pointers.push_back(a.data());
+  pointers.push_back(nullptr);
+  *argc = static_cast<int>(kept.size());
+  *argv = pointers.data();
+  lyrd::fuzz::scratch();  // set up now: the move into it comes before any path is read
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 4096) return 0;  // sessions, not files: long inputs add nothing but time
   lyrd::fuzz::runSession(lyrd::fuzz::bytesOf(data, size));
+#ifdef LYRD_SESSION_FUZZ_ASAN
+  // A session holds nothing once its program is gone (the live heap stays
+  // at its first size however many sessions run), but each frees 10 to 60 MB
+  // of its own (the model's atom slots, the neighbour table, the pictures):
+  // AddressSanitizer keeps up to 256 MB of freed memory in quarantine and
+  // the rest in its free lists, which grew a worker from 224 MB to 1.3 GB.
+  // Every 8 sessions that memory goes back to the system (a replay of 1,076
+  // inputs twice: peak 234 MB against 600 MB, 6 per cent more time; after
+  // every session 183 MB and 20 per cent). A session's own frees stay in
+  // quarantine while it runs, so a use after free is still caught.
+  constexpr unsigned kPurgeEvery = 8;
+  static unsigned sessions = 0;
+  if (++sessions % kPurgeEvery == 0) __sanitizer_purge_allocator();
+#endif
   return 0;
 }

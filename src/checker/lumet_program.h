@@ -59,6 +59,10 @@ class LumetProgram : public Program {
   // Leaves the figure for the file list, so that another file can be checked.
   void onBackToFiles();
   void onFileClick(const std::string& name);
+  // A report clicked in File 1: shown whole in the report view, read-only.
+  void showReport(const std::string& name);
+  // Ctrl+F in the report view: the next place of a text asked for.
+  void onFindInReport();
   // A run on the file `name`, or on `given` lines in its place.
   void runOn(const std::string& name, std::vector<std::string>* given, bool writeReport);
   void loadPositions();
@@ -69,6 +73,8 @@ class LumetProgram : public Program {
   WindowCheckSink sink_{form_, platform_};
   FigurePanel figure_{form_, platform_, checker_.files(), checker_.elements()};
   bool folderUsable_ = false;  // the working folder exists
+  bool figOffered_ = false;    // FIG was shown when the report view took its place
+  std::string lastFind_;       // the text the report view was last searched for
   std::string DataFolder;
 };
 

@@ -58,8 +58,9 @@ FormSpec lumetWindowSpec() {
   c.push_back(make(kInputFileBox, K::TextBox, "", px(200, 4, 140, 22), hidden));  // input file
   c.push_back(make(kFormulaBox, K::TextBox, "", px(344, 4, 250, 22), hidden));  // formula and phase
   c.push_back(make(kSpaceGroupBox, K::TextBox, "", px(598, 4, 100, 22), hidden));  // space group
-  c.push_back(make(kCaseBox, K::TextBox, "", px(200, 28, 250, 22), hidden));
-  c.push_back(make(kNoteBox, K::TextBox, "", px(454, 28, 244, 22), hidden));
+  c.push_back(make(kCaseBox, K::TextBox, "", px(200, 28, 190, 22), hidden));
+  // The notes and measurements beside it take the wider part of the row.
+  c.push_back(make(kNoteBox, K::TextBox, "", px(394, 28, 304, 22), hidden));
   c.push_back(make(kDepthBox, K::TextBox, "", px(200, 52, 300, 22), hidden));
   c.push_back(make(kHeaderLabel, K::Label, "", px(504, 52, 100, 22), hidden));
   c.push_back(make(kBondSearchBox, K::TextBox, "5.0", px(608, 52, 90, 22), shown));
@@ -132,12 +133,23 @@ FormSpec lumetWindowSpec() {
   c.push_back(make(kAtomLabelCheck, K::CheckBox, "Atom Label", px(636, 254, 134, 22), shown, tool, kToolFrame));
   c.push_back(make(kAtomNumberCheck, K::CheckBox, "Atom ID-No.", px(636, 278, 134, 22), shown, tool, kToolFrame));
   c.push_back(make(kEllipsoidCheck, K::CheckBox, "Ellipsoids 50%", px(492, 290, 134, 22), shown, tool, kToolFrame));
+  c.push_back(make(kLegendCheck, K::CheckBox, "Legend", px(636, 300, 134, 18), shown, tool, kToolFrame));
 
   c.push_back(make(kTableTitle, K::Label, "Table  2", px(480, 324, 200, 16), hidden, gothic(9.75, true)));
   c.push_back(make(kTable, K::ListBox, "", px(480, 340, 200, 118), hidden, courier(12, false)));
   c.push_back(make(kLimitViewButton, K::Button, "Limit View", px(688, 340, 90, 28), hidden, tool));
   // Back from the figure to the file list (the figure view only).
   c.push_back(make(kBackToFilesButton, K::Button, "<< File 1", px(688, 430, 90, 28), hidden, tool));
+  c.push_back(make(kGeneralViewButton, K::Button, "General View", px(688, 370, 90, 28), hidden, tool));
+  c.push_back(make(kSavePictureButton, K::Button, "Save picture", px(688, 400, 90, 28), hidden, tool));
+
+  // The report view, in the middle where File 1 and List1 stand.
+  ControlSpec report = make(kReportView, K::MultiLineTextBox, "", px(12, 80, 766, 322), hidden, courier(9.75, false));
+  report.document = true;
+  c.push_back(std::move(report));
+  ControlSpec find = make(kReportFindButton, K::Button, "Find (Ctrl+F)", px(578, 430, 100, 28), hidden, tool);
+  find.shortcut = "Ctrl+F";
+  c.push_back(std::move(find));
 
   // Guidance under the middle, warnings along the bottom.
   c.push_back(make(kGuidance, K::MultiLineTextBox, "", px(12, 406, 460, 52), hidden, courier(12, true)));

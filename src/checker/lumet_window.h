@@ -72,6 +72,16 @@ inline constexpr const char* kTableTitle = "Label9";
 inline constexpr const char* kTable = "List4";
 inline constexpr const char* kLimitViewButton = "Command12";
 inline constexpr const char* kBackToFilesButton = "Command15";
+// Beyond the figure's own tools: the legend switch, the general view, saving
+// the picture.
+inline constexpr const char* kLegendCheck = "Check4";
+inline constexpr const char* kGeneralViewButton = "Command16";
+inline constexpr const char* kSavePictureButton = "Command17";
+
+// The report view: a report (.tlr) clicked in File 1, read-only, with a
+// search (Ctrl+F); << File 1 leads back.
+inline constexpr const char* kReportView = "Text8";
+inline constexpr const char* kReportFindButton = "Command18";
 
 // Along the bottom: guidance, warnings; and the rotation timer.
 inline constexpr const char* kGuidance = "Text1";

@@ -115,7 +115,7 @@ TEST_F(PromptAnswersTest, HugeAndInfiniteScalesAreRefusedAndTheLargestScaleSaves
                                "answer inf\nclick Command2\nanswer 1000000\nclick Command2\npicture " + png +
                                "\npicture " + svg + "\n");
   ASSERT_EQ(r.result.exitStatus, 0) << r.result.error;
-  const std::string refused = "Text5=  Scale must be a number from -1000000 to 1000000, Please Retry \n";
+  const std::string refused = "Text5=  Scale: from -1e6 to 1e6, Retry \n";
   std::size_t times = 0;
   for (std::size_t p = 0; (p = r.transcript.find(refused, p)) != std::string::npos; p += refused.size()) ++times;
   EXPECT_GE(times, 1u) << r.transcript;

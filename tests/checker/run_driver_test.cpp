@@ -113,8 +113,10 @@ TEST_F(RunDriverTest, UnknownExtensionsStopAndLeaveAnyReportUntouched) {
   check("X.dat");
   EXPECT_TRUE(listHas("List2", "Input Data Type Error : first line"));
   EXPECT_EQ(slurpFile(working() / "X.tlr"), "an earlier report\r\n");
+  // A report clicked is shown in the report view, not read as input.
   check("Y.tlr");
-  EXPECT_TRUE(listHas("List2", "Input Data Type Error : keep me"));
+  EXPECT_FALSE(listHas("List2", "Input Data Type Error : keep me"));
+  EXPECT_EQ(program_->form().text("Text8"), "keep me");
   EXPECT_EQ(slurpFile(working() / "Y.tlr"), "keep me\r\n");
 }
 

@@ -2,6 +2,7 @@
 // window paint the atoms in their element colours; dragging and the wheel on
 // the picture turn and scale it; the picture's menu saves it.
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -16,8 +17,10 @@
 #include <numbers>
 
 #include "checker/figure/ellipsoid_drawing.h"
+#include "checker/figure/figure_labels.h"
 #include "checker/figure/figure_panel.h"
 #include "checker/lumet_window.h"
+#include "frontends/qt/qt_fonts.h"
 #include "frontends/qt/qt_picture.h"
 #include "shared/toolkit/picture_export.h"
 #include "qt_test_support.h"
@@ -28,6 +31,10 @@ namespace {
 using checker::Atom;
 using checker::CrystalModel;
 using checker::FigurePanel;
+using checker::FigureState;
+using checker::TextBox;
+using checker::labelTextWidth;
+using checker::textBoxAt;
 using checker::int16;
 using checker::lumetWindowSpec;
 using checker::Neighbour;
@@ -334,6 +341,52 @@ TEST_F(QtFixture, AFigureAtTheLargestScalePaintsItsLinesWhereTheExportDrawsThem)
   EXPECT_GT(drawn, 100) << "the bonds from the centre cross the picture";
   EXPECT_EQ(unmatched(qt, png, 2), 0) << "Qt painted where the export draws nothing";
   EXPECT_EQ(unmatched(png, qt, 2), 0) << "the export drew where Qt paints nothing";
+}
+
+
+// A click of the mouse on an atom's pixel picks it; with Shift a second
+// gives the distance, as the typed form does.
+TEST_F(QtFixture, AMouseClickOnAnAtomPicksItAndShiftMeasures) {
+  FigureWindow f;
+  f.chooseCrystal();
+  QWidget* picture = f.w.window.widget("Picture1");
+  const FigureState& s = f.panel.state();
+  auto pixelOf = [&s](int j) {
+    return QPoint(static_cast<int>(std::lround(s.xPix[static_cast<std::size_t>(j)])),
+                  static_cast<int>(std::lround(s.yPix[static_cast<std::size_t>(j)])));
+  };
+  QTest::mouseClick(picture, Qt::LeftButton, {}, pixelOf(1));
+  QApplication::processEvents();
+  EXPECT_EQ(f.w.form.text("Text5"), "P1(1)  x 0  y 0  z 0");
+  EXPECT_EQ(f.w.get<QLineEdit>("Text5")->text().toStdString(), "P1(1)  x 0  y 0  z 0");
+  QTest::mouseClick(picture, Qt::LeftButton, Qt::ShiftModifier, pixelOf(2));
+  QApplication::processEvents();
+  EXPECT_EQ(f.w.form.text("Text5"), "Distance P1(1)-O2(2) = 1.559 A");
+  // A drag is no click: it turns the figure and picks nothing.
+  const std::vector<int> before = s.picks;
+  QTest::mousePress(picture, Qt::LeftButton, {}, pixelOf(3));
+  QMouseEvent move(QEvent::MouseMove, QPointF(pixelOf(3) + QPoint(20, 0)), picture->mapToGlobal(QPointF(pixelOf(3) + QPoint(20, 0))),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(picture, &move);
+  QTest::mouseRelease(picture, Qt::LeftButton, {}, pixelOf(3) + QPoint(20, 0));
+  QApplication::processEvents();
+  EXPECT_EQ(s.picks, before);
+}
+
+// Labels placed by their measured boxes hold the texts as the window paints
+// them: no painted label is wider or taller than the box it was given.
+TEST_F(QtFixture, TheLabelBoxesHoldTheTextsAsPainted) {
+  const QFont font = qtFont(lumetWindowSpec().defaultFont);
+  const QFontMetrics metrics(font);
+  for (int ch = 32; ch < 127; ++ch) {
+    const std::string one(1, static_cast<char>(ch));
+    EXPECT_LE(metrics.horizontalAdvance(QChar(ch)), labelTextWidth(one)) << one;
+  }
+  for (const char* text : {"C1", "H11A", "O12'", "Cl1 1192", "W1000 32000", "C12A(123)", "Gd1", "MMMMMMMM", "WWWW"}) {
+    const TextBox box = textBoxAt(0, 0, text);
+    EXPECT_LE(metrics.horizontalAdvance(QString::fromUtf8(text)), box.width) << text;
+    EXPECT_LE(metrics.height(), box.height) << text;
+  }
 }
 
 }  // namespace

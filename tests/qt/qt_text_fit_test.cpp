@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QFontInfo>
 #include <QScrollBar>
+#include <QTest>
 #include <QStyleOptionFrame>
 #include <unistd.h>
 
@@ -87,14 +89,14 @@ TEST_F(QtFixture, CheckerMessagesFitTheirBoxes) {
                    {"Text5", "Angle H1A(146)-C1(139)-H1C(160) = 109.49 Deg"},
                    {"Text5", "Angle H11A(31999)-C11(31998)-H11C(31997) = 109.47 Deg"},
                    {"Text5", "Distance H11A(31999)-C11(31998) = 10.963 A"},
-                   {"Text5", " Only the first 1192 of 1304 atoms are shown "},
-                   {"Text5", " Only the first 1192 of 32000 atoms are shown "},
+                   {"Text5", " The first 1192 of 1304 atoms are shown "},
+                   {"Text5", " The first 1192 of 32000 atoms are shown "},
                    {"Text5", "Present Value of XCNT, YCNT = 240 20"},
                    {"Text5", "Present Value of XCNT, YCNT = -32768 -32768"},
-                   {"Text5", " Atom No. must be from 1 to 0, Please Retry "},
-                   {"Text5", " Atom No. must be from 1 to 32000, Please Retry "},
-                   {"Text5", " Two atoms of the angle coincide, Please Retry "},
-                   {"Text5", " Colour Code must be a whole number from 0 to 15 "},
+                   {"Text5", " Atom No.: from 1 to 0, Retry "},
+                   {"Text5", " Atom No.: from 1 to 32000, Retry "},
+                   {"Text5", " Two atoms of the angle coincide, Retry "},
+                   {"Text5", " Colour Code: a whole number 0 to 15 "},
                    {"Text5", "Input Request Error,  Please Retry "},
                    {"Text5", " Range of Search = 12.34567 A"},
                    {"Text5", " Step Angle must be a number "},
@@ -112,6 +114,102 @@ TEST_F(QtFixture, CheckerMessagesFitTheirBoxes) {
                    {"Text1", std::string("No atoms read: no figure.") + "\r\n" + "Click one entry from File 1"},
                    {"Text1", " To Show Figures,   Click Button 'FIG' "},
                });
+}
+
+// The checker's one-line box above the picture: every message the figure
+// puts there, with its widest numbers, reads whole at the default size.
+TEST_F(QtFixture, EveryMessageOfTheBoxAboveThePictureFitsAtTheDefaultSize) {
+  LiveWindow w(lumetWindowSpec());
+  const int normal = qtPixelSize(w.form.control("Text5").decl.font.points);
+  const char* const messages[] = {
+      " Range of Search: from -1e6 to 1e6, Retry ",
+      " Rotation Angle: from -1e6 to 1e6, Retry ",
+      " Scale: from -1e6 to 1e6, Retry ",
+      " ZMin: from -1e6 to 1e6, Retry ",
+      " ZMax: from -1e6 to 1e6, Retry ",
+      " Step Angle: from -1e6 to 1e6, Retry ",
+      " XCNT: from -32768 to 32767, Retry ",
+      " YCNT: from -32768 to 32767, Retry ",
+      " Step Angle must be a number ",
+      " Colour Code: a whole number 0 to 15 ",
+      " Atom No.: from 1 to 32000, Retry ",
+      " Two atoms of the angle coincide, Retry ",
+      " Three atoms of the torsion on one line, Retry ",
+      "Input Request Error,  Please Retry ",
+      " The first 1192 of 32000 atoms are shown ",
+      "Present Value of XCNT, YCNT = -32768 -32768",
+      " Range of Search = 12.34567 A",
+      " No cell axes: no general view ",
+      " Saved CR903235.png",
+      " Not saved: see the warnings ",
+      // Picks and measurements of atoms with labels of four characters.
+      "C12A(1192)  x -0.1234  y 0.5678  z 0.9012",
+      "Distance C12A(1192)-C13A(1191) = 10.963 A",
+      "Angle C12(12)-C13(13)-C14(14) = 109.47 Deg",
+      "Torsion C1(1)-C2(2)-C3(3)-C4(4) = -179.99 Deg",
+  };
+  for (const char* m : messages) {
+    SCOPED_TRACE(m);
+    w.form.show("Text5");
+    w.form.setText("Text5", m);
+    EXPECT_TRUE(showsWhole(w, "Text5"));
+    EXPECT_EQ(w.window.widget("Text5")->font().pixelSize(), normal) << "shrunk below the default size";
+  }
+  // The count of labels left out, beside a range of display.
+  w.form.show("Text6");
+  w.form.setText("Text6", " 1192 labels left out (no free place)");
+  EXPECT_TRUE(showsWhole(w, "Text6"));
+  EXPECT_EQ(w.window.widget("Text6")->font().pixelSize(), normal);
+}
+
+// A red message set while its box is hidden is fitted when the box shows:
+// at the size it fits, not at the smallest.
+TEST_F(QtFixture, ATextSetWhileItsBoxIsHiddenIsFittedWhenShown) {
+  for (FormSpec (*make)() : {&kavroWindowSpec, &lumetWindowSpec}) {
+    LiveWindow w(make());
+    const char* box = std::string(w.form.decl().name) == "LUMET9" ? "Text5" : "Text3";
+    w.form.hide(box);
+    QApplication::processEvents();
+    const std::string text = std::string(w.form.decl().name) == "LUMET9"
+                                 ? std::string(" Atom No.: from 1 to 5, Retry ")
+                                 : std::string("Reference table not read: SPGR.txt; nothing was written");
+    w.form.setText(box, text);
+    w.form.show(box);
+    QApplication::processEvents();
+    SCOPED_TRACE(box);
+    EXPECT_TRUE(showsWhole(w, box));
+    EXPECT_EQ(w.window.widget(box)->font().pixelSize(), qtPixelSize(w.form.control(box).decl.font.points));
+  }
+}
+
+// The report view: read-only, in a fixed-pitch font, scrolled rather than
+// shrunk; Ctrl+F clicks Find while it shows; a found text is selected.
+TEST_F(QtFixture, TheReportViewIsReadOnlyAndCtrlFFinds) {
+  LiveWindow w(lumetWindowSpec());
+  int finds = 0;
+  w.form.onClick("Command18", [&finds] { ++finds; });
+  std::string report;
+  for (int i = 1; i <= 300; ++i) report += "    line " + std::to_string(i) + " of the report\r\n";
+  w.form.setText("Text8", report);
+  w.form.show("Text8");
+  w.form.show("Command18");
+  QApplication::processEvents();
+  auto* view = w.get<QPlainTextEdit>("Text8");
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->isReadOnly());
+  EXPECT_EQ(view->font().pixelSize(), qtPixelSize(9.75)) << "a document is scrolled, never shrunk";
+  EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
+  EXPECT_TRUE(QFontInfo(view->font()).fixedPitch());
+  QTest::keyClick(&w.window, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(finds, 1);
+  const std::size_t at = report.find("line 250 ");
+  w.form.selectText("Text8", at, 8);
+  QApplication::processEvents();
+  EXPECT_EQ(view->textCursor().selectedText().toStdString(), "line 250");
+  EXPECT_GT(view->verticalScrollBar()->value(), 0) << "the selection is scrolled into view";
+  w.form.hide("Command18");
+  QTest::keyClick(&w.window, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(finds, 1) << "no Find while the report view is hidden";
 }
 
 // Every text the two programs put into a text box in real sessions (the

@@ -113,6 +113,12 @@ const std::vector<Expected>& lumetExpected() {
       {"Command9", K::Button, "FIG", 0, false, G, false, ""},
       {"Command12", K::Button, "Limit View", 0, false, G, false, ""},
       {"Command15", K::Button, "<< File 1", 0, false, G, false, ""},  // back from the figure, our own
+      // Our own too: the legend, the general view, saving, the report view.
+      {"Check4", K::CheckBox, "Legend", 0, false, G, true, "Frame3"},
+      {"Command16", K::Button, "General View", 0, false, G, false, ""},
+      {"Command17", K::Button, "Save picture", 0, false, G, false, ""},
+      {"Text8", K::MultiLineTextBox, "", 9.75, false, C, false, ""},
+      {"Command18", K::Button, "Find (Ctrl+F)", 0, false, G, false, ""},
       {"Text1", K::MultiLineTextBox, "", 12, true, C, false, ""},
       {"Text2", K::TextBox, "", 0, false, G, false, ""},
       {"Text3", K::TextBox, "", 0, false, G, false, ""},

@@ -42,7 +42,10 @@ inline std::vector<View> lumetViews() {
         "Frame3",    "Command2", "Command3",  "Command4",  "Command5",  "Command6",      "Command7", "Command8",
         "Command10", "Check2",   "Check1",    "Command13", "Command14", "List4",         "Label9",  "Command12",
         "Text1",     "Text2",    "Text3",     "Text4",     "Text5",     "Text6",         "Text7",   "List2",
-        "Command15", "Check3"}},
+        "Command15", "Check3",   "Check4",    "Command16", "Command17"}},
+      {"report",
+       {"Label1", "Label2", "Label3", "Command1", "txtBondSearch", "Text8", "Command18", "Command15", "List2",
+        "Label15", "Text1", "Text3", "Text4", "Text7"}},
   };
 }
 

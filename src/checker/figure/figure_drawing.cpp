@@ -2,8 +2,14 @@
 #include "checker/figure/figure_drawing.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "checker/figure/figure_labels.h"
+#include "checker/figure/figure_legend.h"
 #include "checker/figure/ellipsoid_drawing.h"
 #include "checker/lumet_window.h"
 #include "shared/conventions/number_text.h"
@@ -76,6 +82,111 @@ void drawMoleculeBonds(const FigureState& s, const CrystalModel& m, DisplayList&
   }
 }
 
+// The picture's size in its own pixels.
+double pictureWidth(const Form& form) {
+  return static_cast<double>(form.control(lumet::kPicture).decl.geometry.width) / kTwipsPerPixel;
+}
+
+// What the lines of a view mean, for the legend.
+std::vector<std::string> lineMeanings(const FigureState& s) {
+  if (s.viewMode == FigureView::CentralAtom) return {"bond or contact to centre"};
+  if (s.viewMode == FigureView::Molecule) return {"bond"};
+  return s.nCornerW >= kCornerPoints ? std::vector<std::string>{"bond", "cell edge"} : std::vector<std::string>{"bond"};
+}
+
+// The legend of the atoms drawn: every element among them once.
+Legend legendOf(const FigureState& s, const CrystalModel& m, const std::vector<std::pair<int, int>>& drawn,
+                const Form& form) {
+  std::vector<LegendElement> elements;
+  for (auto [j, a] : drawn) {
+    const Atom* p = atomOf(m, a);
+    if (!p) continue;
+    const int elem = p->atomElem;
+    auto it = std::find_if(elements.begin(), elements.end(), [elem](const LegendElement& e) { return e.elem == elem; });
+    if (it == elements.end()) {
+      LegendElement e;
+      e.elem = elem;
+      e.symbol = elem >= 0 && at(elem) < s.elemSymbol.size() && !s.elemSymbol[at(elem)].empty()
+                     ? s.elemSymbol[at(elem)]
+                     : p->labelEl;
+      e.colour = elem >= 0 && at(elem) < s.elemColour.size() ? s.elemColour[at(elem)] : 0;
+      elements.push_back(e);
+      it = elements.end() - 1;
+    }
+    it->radius = std::max(it->radius, p->atomRadius);
+    it->circle = std::max(it->circle, static_cast<double>(s.rPix[at(j)]));
+  }
+  return legendLayout(std::move(elements), lineMeanings(s), pictureWidth(form));
+}
+
+// The labels of the atoms drawn, placed where they can be read, with a
+// leader line to each one moved from its first place; the legend and the
+// `reserved` boxes are kept free. Counts the labels left out.
+void drawLabels(FigureState& s, const CrystalModel& m, DisplayList& d, const std::vector<std::pair<int, int>>& drawn,
+                double firstDx, std::vector<TextBox> reserved) {
+  std::vector<LabelRequest> requests;
+  std::vector<AtomCircle> circles;
+  requests.reserve(drawn.size());
+  circles.reserve(drawn.size());
+  for (auto [j, a] : drawn) {
+    const AtomCircle c{s.xPix[at(j)], s.yPix[at(j)], s.rPix[at(j)]};
+    circles.push_back(c);
+    requests.push_back(LabelRequest{c, atomCaption(s, m, a), firstDx, 5});
+  }
+  const std::vector<LabelPlace> places = placeLabels(requests, circles, reserved);
+  s.labelsLeftOut = 0;
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    if (requests[i].text.empty()) continue;
+    if (!places[i].placed) {
+      ++s.labelsLeftOut;
+      continue;
+    }
+    const TextBox& b = places[i].box;
+    if (places[i].moved) {
+      // From the circle's edge to the nearest point of the label's box.
+      const AtomCircle& c = requests[i].atom;
+      const double nx = std::clamp(c.x, b.left, b.left + b.width), ny = std::clamp(c.y, b.top, b.top + b.height);
+      const double dx = nx - c.x, dy = ny - c.y, len = std::sqrt(dx * dx + dy * dy);
+      if (len > c.radius) d.line(c.x + dx / len * c.radius, c.y + dy / len * c.radius, nx, ny);
+    }
+    d.setTextPosition(b.left, b.top);
+    d.print(requests[i].text);
+  }
+}
+
+// The legend when it is on, and the picked atoms' marks; the count of the
+// labels left out in Text6.
+void finishView(FigureState& s, Form& form, DisplayList& d, const std::optional<Legend>& legend) {
+  if (legend) drawLegend(*legend, d);
+  constexpr int kPickColour = 5;  // magenta: no element starts in it
+  for (int j : s.picks) {
+    if (j < 1 || j > s.nAtW || !s.drawnW[at(j)]) continue;
+    d.circle(s.xPix[at(j)], s.yPix[at(j)], static_cast<double>(s.rPix[at(j)]) + 3, kPickColour);
+    d.circle(s.xPix[at(j)], s.yPix[at(j)], static_cast<double>(s.rPix[at(j)]) + 4, kPickColour);
+  }
+  showLabelsLeftOut(s, form);
+}
+
+// Circles of the points given and their labels; the legend laid out (finishView
+// draws it over them, with the marks of the picks).
+std::optional<Legend> drawAtomsOfView(FigureState& s, const CrystalModel& m, Form& form, DisplayList& d,
+                     const std::vector<std::pair<int, int>>& drawn, bool crystal, std::vector<TextBox> reserved,
+                     bool radiusAtScale) {
+  for (auto [j, a] : drawn) {
+    const double r = radiusAtScale ? static_cast<double>(s.pixPerA * radiusOf(m, a) / 4)
+                                   : static_cast<double>(radiusOf(m, a) * 10);
+    drawAtom(s, m, d, j, a, r);
+  }
+  std::optional<Legend> legend;
+  if (s.showLegend) {
+    legend = legendOf(s, m, drawn, form);
+    reserved.push_back(legend->box);
+  }
+  if (s.showLabel || s.showId) drawLabels(s, m, d, drawn, crystal ? 8 : 10, std::move(reserved));
+  else s.labelsLeftOut = 0;
+  return legend;
+}
+
 // The working points stand where the view began: the turn is none.
 void settleViewTurn(FigureState& s) {
   const int last = std::min(movedPoints(s), kMaxWorkPoints);
@@ -115,6 +226,18 @@ bool drawEllipsoid(const FigureState& s, const CrystalModel& m, DisplayList& d, 
 }
 
 }  // namespace
+
+void showLabelsLeftOut(const FigureState& s, Form& form) {
+  if (s.labelsLeftOut > 0) {
+    const std::string count = wholeNumberText(s.labelsLeftOut) + " labels left out (no free place)";
+    form.show(lumet::kDepthBox);
+    form.setText(lumet::kDepthBox, s.depthText.empty() ? " " + count : s.depthText + "; " + count);
+  } else if (form.text(lumet::kDepthBox).find("labels left out") != std::string::npos) {
+    // The count of an earlier drawing goes; the range of display stays.
+    form.setText(lumet::kDepthBox, s.depthText);
+    if (s.depthText.empty()) form.hide(lumet::kDepthBox);
+  }
+}
 
 void rotatePoints(FigureState& s, Axis axis, int first, int last) {
   settleViewTurn(s);
@@ -160,17 +283,17 @@ std::string atomCaption(const FigureState& s, const CrystalModel& m, int a) {
   return {};
 }
 
-void drawAtom(const FigureState& s, const CrystalModel& m, DisplayList& d, int j, int a, double radius,
-              bool crystal) {
+void drawAtom(FigureState& s, const CrystalModel& m, DisplayList& d, int j, int a, double radius) {
   const Atom* p = atomOf(m, a);
   int elem = p ? p->atomElem : 0;
   int colour = elem >= 0 && at(elem) < s.elemColour.size() ? s.elemColour[at(elem)] : 0;
   const double x = s.xPix[at(j)], y = s.yPix[at(j)];
   d.setFillColour(colour);
   if (!s.ellipsoids || !drawEllipsoid(s, m, d, a, x, y, colour)) d.circle(x, y, radius, colour);
-  d.setTextPosition(x + (crystal ? 8 : 10), y + 5);
-  std::string caption = atomCaption(s, m, a);
-  if (!caption.empty()) d.print(caption);
+  if (j >= 1 && j <= kMaxWorkPoints) {
+    s.rPix[at(j)] = static_cast<float>(radius);
+    s.drawnW[at(j)] = 1;
+  }
 }
 
 void Figure(FigureState& s, const CrystalModel& m, Form& form) {
@@ -179,12 +302,13 @@ void Figure(FigureState& s, const CrystalModel& m, Form& form) {
   DisplayList& d = form.picture(lumet::kPicture);
   s.pixPerA = s.scale * s.pixPerABase;
   project(s, s.nAtW);
-  for (int j = 1; j <= s.nAtW; ++j) {
-    int a = s.atW[at(j)];
-    drawAtom(s, m, d, j, a, static_cast<double>(s.pixPerA * radiusOf(m, a) / 4), false);
-  }
+  std::fill(s.drawnW.begin(), s.drawnW.end(), 0);
+  std::vector<std::pair<int, int>> drawn;
+  for (int j = 1; j <= s.nAtW; ++j) drawn.emplace_back(j, s.atW[at(j)]);
+  const std::optional<Legend> legend = drawAtomsOfView(s, m, form, d, drawn, false, {}, true);
   for (int j = 2; j <= s.nAtW; ++j)
     if (s.codeW[at(j)] == 'B' || s.codeW[at(j)] == 'C') line(d, s, 1, j);
+  finishView(s, form, d, legend);
   form.pictureChanged(lumet::kPicture);
 }
 
@@ -193,13 +317,30 @@ void FigureM(FigureState& s, const CrystalModel& m, Form& form) {
   DisplayList& d = form.picture(lumet::kPicture);
   s.pixPerA = s.scale * s.pixPerABase;
   project(s, s.nAtW);
-  for (int j = 1; j <= s.nAtW; ++j) {
-    int a = memberOf(m, s.selItem, j);
-    drawAtom(s, m, d, j, a, static_cast<double>(s.pixPerA * radiusOf(m, a) / 4), false);
-  }
+  std::fill(s.drawnW.begin(), s.drawnW.end(), 0);
+  std::vector<std::pair<int, int>> drawn;
+  for (int j = 1; j <= s.nAtW; ++j) drawn.emplace_back(j, memberOf(m, s.selItem, j));
+  const std::optional<Legend> legend = drawAtomsOfView(s, m, form, d, drawn, false, {}, true);
   drawMoleculeBonds(s, m, d);
+  finishView(s, form, d, legend);
   form.pictureChanged(lumet::kPicture);
 }
+
+namespace {
+
+// The boxes of the corner letters (and their numbers), which labels keep free.
+std::vector<TextBox> cornerBoxes(const FigureState& s, double dy, bool numbers) {
+  std::vector<TextBox> boxes;
+  if (s.nCornerW < kCornerPoints) return boxes;
+  for (int k = 1; k <= kCornerPoints; ++k) {
+    const int p = s.nAtW + k;
+    boxes.push_back(textBoxAt(s.xPix[at(p)] + 10, s.yPix[at(p)] + dy, kCornerLetters[k - 1]));
+    if (numbers) boxes.push_back(textBoxAt(s.xPix[at(p)] + 16, s.yPix[at(p)] + dy, reportNumberText(static_cast<float>(p))));
+  }
+  return boxes;
+}
+
+}  // namespace
 
 void FigureC(FigureState& s, const CrystalModel& m, Form& form) {
   settleViewTurn(s);
@@ -208,13 +349,14 @@ void FigureC(FigureState& s, const CrystalModel& m, Form& form) {
   s.pixPerA = s.scale * 40 * 0.6f;
   form.setText(lumet::kCaseBox, "Crystal Structure : Scale = " + plainNumberText(s.scale));
   project(s, s.nAtW + s.nCornerW);
+  std::fill(s.drawnW.begin(), s.drawnW.end(), 0);
   // The depth window is used as entered: the limits shown are the limits applied.
   auto inWindow = [&s](int j) { return s.ZMin < s.zW[at(j)] && s.zW[at(j)] < s.ZMax; };
-  for (int j = 1; j <= s.nAtW; ++j) {
-    if (!inWindow(j)) continue;
-    int a = s.atW[at(j)];
-    drawAtom(s, m, d, j, a, static_cast<double>(s.pixPerA * radiusOf(m, a) / 4), true);
-  }
+  std::vector<std::pair<int, int>> drawn;
+  for (int j = 1; j <= s.nAtW; ++j)
+    if (inWindow(j)) drawn.emplace_back(j, s.atW[at(j)]);
+  const std::optional<Legend> legend =
+      drawAtomsOfView(s, m, form, d, drawn, true, cornerBoxes(s, 15, s.showId != 0), true);
   if (s.nCornerW >= kCornerPoints) {
     for (int k = 1; k <= kCornerPoints; ++k) {
       int p = s.nAtW + k;
@@ -239,6 +381,7 @@ void FigureC(FigureState& s, const CrystalModel& m, Form& form) {
       if (n.code == 'B' && n.atom >= 1 && n.atom <= s.nAtW) line(d, s, j, n.atom);
     }
   }
+  finishView(s, form, d, legend);
   form.pictureChanged(lumet::kPicture);
 }
 
@@ -253,28 +396,25 @@ void redrawView(FigureState& s, const CrystalModel& m, Form& form) {
 void drawRotationFrame(FigureState& s, const CrystalModel& m, Form& form) {
   settleViewTurn(s);
   DisplayList& d = form.picture(lumet::kPicture);
+  std::fill(s.drawnW.begin(), s.drawnW.end(), 0);
+  std::vector<std::pair<int, int>> drawn;
+  std::optional<Legend> legend;
   if (s.viewMode == FigureView::CentralAtom) {
     project(s, s.nAtW);
-    for (int j = 1; j <= s.nAtW; ++j) {
-      int a = s.atW[at(j)];
-      drawAtom(s, m, d, j, a, static_cast<double>(radiusOf(m, a) * 10), false);
-    }
+    for (int j = 1; j <= s.nAtW; ++j) drawn.emplace_back(j, s.atW[at(j)]);
+    legend = drawAtomsOfView(s, m, form, d, drawn, false, {}, false);
     const float centre = radiusOf(m, s.selItem);
     for (int j = 2; j <= s.nAtW; ++j)
       if (s.distW[at(j)] <= radiusOf(m, s.atW[at(j)]) + centre + 0.6f) line(d, s, j, 1);
   } else if (s.viewMode == FigureView::Molecule) {
     project(s, s.nAtW);
-    for (int j = 1; j <= s.nAtW; ++j) {
-      int a = memberOf(m, s.selItem, j);
-      drawAtom(s, m, d, j, a, static_cast<double>(radiusOf(m, a) * 10), false);
-    }
+    for (int j = 1; j <= s.nAtW; ++j) drawn.emplace_back(j, memberOf(m, s.selItem, j));
+    legend = drawAtomsOfView(s, m, form, d, drawn, false, {}, false);
     drawMoleculeBonds(s, m, d);
   } else {
     project(s, s.nAtW + s.nCornerW);
-    for (int j = 1; j <= s.nAtW; ++j) {
-      int a = s.atW[at(j)];
-      drawAtom(s, m, d, j, a, static_cast<double>(radiusOf(m, a) * 10), false);
-    }
+    for (int j = 1; j <= s.nAtW; ++j) drawn.emplace_back(j, s.atW[at(j)]);
+    legend = drawAtomsOfView(s, m, form, d, drawn, false, cornerBoxes(s, 5, false), false);
     if (s.nCornerW >= kCornerPoints) {
       for (int k = 1; k <= kCornerPoints; ++k) {
         int p = s.nAtW + k;
@@ -293,6 +433,7 @@ void drawRotationFrame(FigureState& s, const CrystalModel& m, Form& form) {
       }
     }
   }
+  finishView(s, form, d, legend);
   form.pictureChanged(lumet::kPicture);
 }
 

@@ -25,10 +25,15 @@ int movedPoints(const FigureState& s);
 // Picture positions of points 1..last at s.pixPerA about (XCNT, YCNT).
 void project(FigureState& s, int last);
 
-// One atom: point j drawn as atom a. `crystal` moves the label 2 pixels left;
-// `radius` is the circle's radius in pixels.
-void drawAtom(const FigureState& s, const CrystalModel& m, DisplayList& d, int j, int a, double radius,
-              bool crystal);
+// One atom's circle: point j drawn as atom a, `radius` the circle's radius in
+// pixels (kept with the point, for picking). Labels are placed once every
+// circle of a view is drawn (in the crystal view a label's first place is 2
+// pixels further left).
+void drawAtom(FigureState& s, const CrystalModel& m, DisplayList& d, int j, int a, double radius);
+
+// Text6 with the count of the labels the last drawing left out (after the
+// range of display when one is set), or without it when none was.
+void showLabelsLeftOut(const FigureState& s, Form& form);
 
 // The label text of atom a by the two switches.
 std::string atomCaption(const FigureState& s, const CrystalModel& m, int a);

@@ -6,9 +6,13 @@
 #include <cmath>
 
 #include "checker/check_run.h"
+#include "checker/figure/figure_general_view.h"
+#include "checker/figure/figure_measure.h"
 #include "checker/lumet_window.h"
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
+#include "shared/toolkit/paths.h"
+#include "shared/toolkit/picture_export.h"
 
 namespace lyrd::checker {
 
@@ -17,6 +21,9 @@ namespace {
 constexpr int kTickIntervalMs = 200;
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
+
+// A fractional coordinate to 4 decimals, as plain number text.
+std::string fractionText(float v) { return plainNumberText(static_cast<float>(roundDecimals(v, 4))); }
 
 const CrystalModel& emptyModel() {
   static const CrystalModel model;
@@ -44,12 +51,18 @@ std::optional<double> wholeAnswerNumber(std::string_view answer) {
 
 int16 wholeNumberOf(std::string_view text) { return clampToInt16(wholePart(leadingNumber(text))); }
 
-float squaredLength(float dx, float dy, float dz) { return dx * dx + dy * dy + dz * dz; }
 
 }  // namespace
 
 FigurePanel::FigurePanel(Form& form, Platform& platform, TextFiles& files, const ElementDataTable& elements)
-    : form_(form), platform_(platform), files_(files), elements_(elements), m_(&emptyModel()) {}
+    : form_(form), platform_(platform), files_(files), elements_(elements), m_(&emptyModel()) {
+  fillSymbols();
+}
+
+void FigurePanel::fillSymbols() {
+  for (int z = 1; z < kElementSlots && z <= elements_.size(); ++z)
+    if (const auto* e = elements_.entry(z)) s_.elemSymbol[at(z)] = e->elemSymbol;
+}
 
 void FigurePanel::attach() {
   form_.onClick(lumet::kFigButton, [this] { onFig(); });
@@ -71,12 +84,34 @@ void FigurePanel::attach() {
   form_.onClick(lumet::kEllipsoidCheck, [this] { onEllipsoids(); });
   form_.onDrag(lumet::kPicture, [this](int dx, int dy) { onDrag(dx, dy); });
   form_.onWheel(lumet::kPicture, [this](int steps) { onWheel(steps); });
+  form_.onPoint(lumet::kPicture, [this](int x, int y, bool extend) { onPoint(x, y, extend); });
+  form_.onClick(lumet::kLegendCheck, [this] { onLegend(); });
+  form_.onClick(lumet::kGeneralViewButton, [this] { onGeneralView(); });
+  form_.onClick(lumet::kSavePictureButton, [this] { onSavePicture(); });
 }
 
-void FigurePanel::runFinished(const CrystalModel& m, std::string reportPath) {
+void FigurePanel::runFinished(const CrystalModel& m, std::string reportPath, std::string picturePath) {
   m_ = &m;
-  s_.dmax = m.dmax;
   reportPath_ = std::move(reportPath);
+  picturePath_ = std::move(picturePath);
+  // The settings stay; the view, its points, the measurement and the
+  // rotation belong to the last file.
+  FigureState fresh;
+  fresh.elemColour = s_.elemColour;
+  fresh.elemSymbol = s_.elemSymbol;
+  fresh.showLabel = s_.showLabel;
+  fresh.showId = s_.showId;
+  fresh.showLegend = s_.showLegend;
+  s_ = std::move(fresh);
+  s_.dmax = m.dmax;
+  fillSymbols();  // the element table is read at start-up, after the panel was made
+  const Control& timer = form_.control(lumet::kTimer);
+  form_.setTimer(lumet::kTimer, timer.decl.timerInterval, false);
+  clear();
+  form_.setText(lumet::kNoteBox, "");
+  form_.hide(lumet::kNoteBox);
+  form_.setText(lumet::kDepthBox, "");
+  form_.hide(lumet::kDepthBox);
 }
 
 std::optional<std::string> FigurePanel::ask(const PromptRequest& request, bool emptyIsAnswer) {
@@ -88,10 +123,13 @@ std::optional<std::string> FigurePanel::ask(const PromptRequest& request, bool e
 std::optional<float> FigurePanel::figureNumber(std::string_view answer, const char* what, double limit) {
   const double v = leadingNumber(answer);
   if (std::isfinite(v) && std::fabs(v) <= limit) return static_cast<float>(v);
-  const std::string bound = wholeNumberText(static_cast<long long>(limit));
+  // The bound as crystallographers write it (1e6), so that the message reads
+  // whole in the box above the picture.
+  const int exponent = static_cast<int>(std::lround(std::log10(limit)));
+  const std::string bound = std::pow(10.0, exponent) == limit ? "1e" + wholeNumberText(exponent)
+                                                               : wholeNumberText(static_cast<long long>(limit));
   form_.show(lumet::kNoteBox);
-  form_.setText(lumet::kNoteBox, std::string(" ") + what + " must be a number from -" + bound + " to " + bound +
-                             ", Please Retry ");
+  form_.setText(lumet::kNoteBox, std::string(" ") + what + ": from -" + bound + " to " + bound + ", Retry ");
   return std::nullopt;
 }
 
@@ -111,7 +149,7 @@ void FigurePanel::onFig() {
     form_.hide(c);
   for (const char* c : {lumet::kTableTitle, lumet::kLimitViewButton, lumet::kMeasureButton, lumet::kNoteBox,
                         lumet::kPicture, lumet::kToolFrame, lumet::kGuidance, lumet::kBondSearchBox,
-                        lumet::kHeaderLabel})
+                        lumet::kHeaderLabel, lumet::kGeneralViewButton, lumet::kSavePictureButton})
     form_.show(c);
   s_.pixPerABase = 40;
   s_.scale = 1;
@@ -134,6 +172,9 @@ void FigurePanel::onFig() {
 }
 
 void FigurePanel::onChoose(const std::string& t) {
+  // The picks name points of the view shown; a new view has other points.
+  s_.picks.clear();
+  s_.depthText.clear();
   if (t == "CRYSTAL") {
     form_.hide(lumet::kDepthBox);
     chooseCrystal();
@@ -187,7 +228,7 @@ void FigurePanel::chooseCrystal() {
   }
   if (m.noAtom > n) {
     form_.show(lumet::kNoteBox);
-    form_.setText(lumet::kNoteBox, " Only the first " + wholeNumberText(n) + " of " + wholeNumberText(m.noAtom) +
+    form_.setText(lumet::kNoteBox, " The first " + wholeNumberText(n) + " of " + wholeNumberText(m.noAtom) +
                                " atoms are shown ");
   }
   clear();
@@ -335,6 +376,7 @@ void FigurePanel::onDrag(int dx, int dy) {
 
 void FigurePanel::onRestore() {
   form_.hide(lumet::kDepthBox);
+  s_.depthText.clear();
   const int last = std::min(s_.nAtW + kCornerPoints, kMaxWorkPoints);
   for (int j = 1; j <= last; ++j) {
     s_.xW[at(j)] = s_.x0W[at(j)];
@@ -394,7 +436,7 @@ void FigurePanel::onColour() {
   std::optional<double> n = wholeAnswerNumber(*code);
   if (!n || *n != std::floor(*n) || *n < 0 || *n > 15) {
     form_.show(lumet::kNoteBox);
-    form_.setText(lumet::kNoteBox, " Colour Code must be a whole number from 0 to 15 ");
+    form_.setText(lumet::kNoteBox, " Colour Code: a whole number 0 to 15 ");
     return;
   }
   s_.elemColour[at(elem)] = static_cast<int>(*n);
@@ -417,7 +459,7 @@ void FigurePanel::onShift() {
     if (a->empty()) return def;
     const double v = leadingNumber(*a);
     if (!std::isfinite(v) || v < -32768 || v >= 32768) {
-      form_.setText(lumet::kNoteBox, std::string(" ") + what + " must be a number from -32768 to 32767, Please Retry ");
+      form_.setText(lumet::kNoteBox, std::string(" ") + what + ": from -32768 to 32767, Retry ");
       return std::nullopt;
     }
     return wholeNumberOf(*a);
@@ -448,9 +490,10 @@ void FigurePanel::onLimitView() {
     s_.ZMin = *low;
     s_.ZMax = *high;
   }
+  s_.depthText = "Range of Display:  ZMin = " + plainNumberText(s_.ZMin) + "   ZMax = " + plainNumberText(s_.ZMax) +
+                 " A";
   form_.show(lumet::kDepthBox);
-  form_.setText(lumet::kDepthBox, "Range of Display:  ZMin = " + plainNumberText(s_.ZMin) + "   ZMax = " +
-                             plainNumberText(s_.ZMax) + " A");
+  form_.setText(lumet::kDepthBox, s_.depthText);
   clear();
   FigureC(s_, *m_, form_);
 }
@@ -502,51 +545,29 @@ void FigurePanel::onMeasure() {
   for (std::size_t h; (h = rest.find('-')) != std::string_view::npos; rest = rest.substr(h + 1))
     parts.push_back(rest.substr(0, h));
   parts.push_back(rest);
-  if (parts.size() != 2 && parts.size() != 3) {
+  // Two atoms give a distance, three an angle, four a torsion angle.
+  if (parts.size() < 2 || parts.size() > 4) {
     form_.setText(lumet::kNoteBox, "Input Request Error,  Please Retry ");
     return;
   }
-  struct Point {
-    int n = 0;
-    float x = 0, y = 0, z = 0;
-    std::string label;
-  };
-  std::vector<Point> p(parts.size());
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    p[i].n = wholeNumberOf(parts[i]);
-    if (!measuredPoint(p[i].n, p[i].x, p[i].y, p[i].z, p[i].label)) {
-      form_.setText(lumet::kNoteBox,
-                    " Atom No. must be from 1 to " + wholeNumberText(lastMeasurable()) + ", Please Retry ");
+  std::vector<int> numbers;
+  for (std::string_view part : parts) numbers.push_back(wholeNumberOf(part));
+  showMeasurement(numbers);
+}
+
+void FigurePanel::showMeasurement(const std::vector<int>& numbers) {
+  std::vector<MeasuredAtom> p(numbers.size());
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    p[i].number = numbers[i];
+    if (!measuredPoint(p[i].number, p[i].x, p[i].y, p[i].z, p[i].label)) {
+      form_.setText(lumet::kNoteBox, " Atom No.: from 1 to " + wholeNumberText(lastMeasurable()) + ", Retry ");
       return;
     }
   }
-  auto name = [](const Point& q) { return q.label + "(" + wholeNumberText(q.n) + ")"; };
-  auto sq = [](const Point& a, const Point& b) { return squaredLength(b.x - a.x, b.y - a.y, b.z - a.z); };
   std::string result;
-  if (p.size() == 2) {
-    const float d = std::sqrt(sq(p[0], p[1]));
-    result = "Distance " + name(p[0]) + "-" + name(p[1]) + " = " +
-             plainNumberText(static_cast<float>(roundDecimals(d, 3))) + " A";
-  } else {
-    const float t = sq(p[0], p[1]), v = sq(p[1], p[2]), r = sq(p[0], p[2]);
-    if (t == 0 || v == 0) {
-      form_.setText(lumet::kNoteBox, " Two atoms of the angle coincide, Please Retry ");
-      return;
-    }
-    const float c = (t + v - r) / 2 / std::sqrt(t) / std::sqrt(v);
-    float angle;
-    if (c >= 0.9999f) {
-      angle = 0;
-    } else if (c <= -0.9999f) {
-      angle = 180;
-    } else {
-      angle = (piValue / 2 - std::atan(c / std::sqrt(1 - c * c))) * 180 / piValue;
-    }
-    result = "Angle " + name(p[0]) + "-" + name(p[1]) + "-" + name(p[2]) + " = " +
-             plainNumberText(static_cast<float>(roundDecimals(angle, 2))) + " Deg";
-  }
+  const bool measured = measurementText(p, result);
   form_.setText(lumet::kNoteBox, result);
-  appendToReport(result);
+  if (measured) appendToReport(result);
 }
 
 void FigurePanel::appendToReport(const std::string& line) {
@@ -613,6 +634,128 @@ void FigurePanel::onTick() {
 void FigurePanel::onPauseRestart() {
   form_.setTimer(lumet::kTimer, form_.control(lumet::kTimer).timerInterval, s_.pauseFlag);
   s_.pauseFlag = !s_.pauseFlag;
+}
+
+// ---- Picking, the legend, the general view, saving the picture ----
+
+int FigurePanel::atomOfPoint(int j) const {
+  if (j < 1 || j > s_.nAtW) return 0;
+  if (s_.viewMode == FigureView::Molecule) {
+    if (s_.selItem < 1 || at(s_.selItem) >= m_->molecules.size()) return 0;
+    const std::vector<int16>& atoms = m_->molecules[at(s_.selItem)].atoms;
+    return at(j) <= atoms.size() ? atoms[at(j - 1)] : 0;
+  }
+  return s_.atW[at(j)];
+}
+
+int FigurePanel::pointAt(double x, double y) const {
+  int inside = 0, near = 0;
+  double nearest = 0;
+  for (int j = 1; j <= s_.nAtW; ++j) {
+    if (!s_.drawnW[at(j)] || atomOfPoint(j) < 1) continue;
+    const double dx = x - s_.xPix[at(j)], dy = y - s_.yPix[at(j)];
+    const double d = std::sqrt(dx * dx + dy * dy), r = s_.rPix[at(j)];
+    if (!std::isfinite(d)) continue;
+    // The near side has the smaller depth.
+    if (d <= r && (inside == 0 || s_.zW[at(j)] < s_.zW[at(inside)])) inside = j;
+    const double gap = d - r;
+    if (gap <= kPickPixels && (near == 0 || gap < nearest)) {
+      near = j;
+      nearest = gap;
+    }
+  }
+  return inside ? inside : near;
+}
+
+void FigurePanel::onPoint(int x, int y, bool extend) {
+  if (s_.nAtW == 0) return;  // no view drawn yet
+  const int j = pointAt(x, y);
+  if (j == 0) {
+    // A click beside every atom drops the picks and their marks.
+    if (s_.picks.empty()) return;
+    s_.picks.clear();
+    clear();
+    redraw();
+    return;
+  }
+  if (!extend || s_.picks.size() >= 4) s_.picks.clear();
+  s_.picks.push_back(j);
+  form_.show(lumet::kNoteBox);
+  if (s_.picks.size() == 1) {
+    const int a = atomOfPoint(j);
+    const Atom& atom = m_->atom(a);
+    form_.setText(lumet::kNoteBox, atom.label() + "(" + wholeNumberText(a) + ")  x " + fractionText(atom.fract[0]) +
+                                       "  y " + fractionText(atom.fract[1]) + "  z " + fractionText(atom.fract[2]));
+  } else {
+    std::vector<int> numbers;
+    for (int p : s_.picks) numbers.push_back(atomOfPoint(p));
+    showMeasurement(numbers);
+  }
+  clear();
+  redraw();
+}
+
+void FigurePanel::onLegend() {
+  s_.showLegend = form_.isChecked(lumet::kLegendCheck);
+  if (s_.nAtW == 0) return;
+  clear();
+  redraw();
+}
+
+void FigurePanel::onGeneralView() {
+  const CrystalModel& m = *m_;
+  if (s_.nAtW == 0) return;
+  if (!m.cornersSet) {
+    form_.show(lumet::kNoteBox);
+    form_.setText(lumet::kNoteBox, " No cell axes: no general view ");
+    return;
+  }
+  auto axis = [&m](int k) {
+    const auto& p = m.corners[at(k)];
+    const auto& o = m.corners[0];
+    return Vector3{double(p.x) - o.x, double(p.y) - o.y, double(p.z) - o.z};
+  };
+  // Corners (000) (001) (010) ... (100): c, b and a run from the first.
+  const Rotation3 r = generalViewRotation(axis(4), axis(2), axis(1));
+  const int last = std::min(s_.nAtW + s_.nCornerW, kMaxWorkPoints);
+  for (int j = 1; j <= last; ++j) {
+    const Vector3 p{s_.x0W[at(j)], s_.y0W[at(j)], s_.z0W[at(j)]};
+    s_.xW[at(j)] = static_cast<float>(r[0][0] * p[0] + r[0][1] * p[1] + r[0][2] * p[2]);
+    s_.yW[at(j)] = static_cast<float>(r[1][0] * p[0] + r[1][1] * p[1] + r[1][2] * p[2]);
+    s_.zW[at(j)] = static_cast<float>(r[2][0] * p[0] + r[2][1] * p[1] + r[2][2] * p[2]);
+  }
+  clear();
+  redraw();
+}
+
+void FigurePanel::onSavePicture() {
+  const std::string proposed = picturePath_.empty() ? std::string("figure.png") : picturePath_;
+  std::optional<std::string> answer =
+      ask(request("Save the picture as (a name ending in .png or .svg)", "Save picture", proposed, 2000, 300), true);
+  if (!answer) return;  // cancelled: nothing is written
+  std::string name = trim(*answer);
+  if (name.empty()) name = proposed;
+  auto endsWith = [&name](const char* ext) {
+    const std::size_t n = std::char_traits<char>::length(ext);
+    if (name.size() < n) return false;
+    for (std::size_t i = 0; i < n; ++i)
+      if (std::tolower(static_cast<unsigned char>(name[name.size() - n + i])) != ext[i]) return false;
+    return true;
+  };
+  if (!endsWith(".png") && !endsWith(".svg")) name += ".png";
+  const Control& pic = form_.control(lumet::kPicture);
+  std::string error;
+  form_.show(lumet::kNoteBox);
+  const std::size_t slash = name.find_last_of("\\/");
+  const std::string shortName = slash == std::string::npos ? name : name.substr(slash + 1);
+  if (savePicture(pic.picture, pic.decl.geometry.width / kTwipsPerPixel, pic.decl.geometry.height / kTwipsPerPixel,
+                  nativePath(name).string(), error)) {
+    form_.setText(lumet::kNoteBox, " Saved " + shortName);
+  } else {
+    form_.setText(lumet::kNoteBox, " Not saved: see the warnings ");
+    form_.show(lumet::kWarnings);
+    form_.listAdd(lumet::kWarnings, "The picture was not saved as " + name + ": " + error);
+  }
 }
 
 }  // namespace lyrd::checker

@@ -36,7 +36,12 @@ class FigurePanel {
   // The structure the figure shows from now on (kept by reference: the model
   // lives as long as the program) and the report that measurements are
   // appended to.
-  void runFinished(const CrystalModel& m, std::string reportPath);
+  // A new run: the picture, the measurement and the picks are cleared and
+  // the continuous rotation stops, so that nothing of the last file's figure
+  // stays beside the new one (the element colours, the label and legend
+  // switches are settings and stay). `picturePath` is the name Save picture
+  // proposes ("" for figure.png in the current folder).
+  void runFinished(const CrystalModel& m, std::string reportPath, std::string picturePath = "");
 
   const FigureState& state() const { return s_; }
 
@@ -65,14 +70,26 @@ class FigurePanel {
   void onEllipsoids();
   void onDrag(int dx, int dy);
   void onWheel(int steps);
+  // A click on the picture at a pixel: picks the atom there (Shift adds it
+  // to the atoms picked before, for a distance, an angle or a torsion).
+  void onPoint(int x, int y, bool extend);
+  void onLegend();
+  void onGeneralView();
+  void onSavePicture();
+
+  // The working point drawn at a pixel: the frontmost atom whose circle holds
+  // it, else the nearest whose circle passes within kPickPixels; 0 for none.
+  int pointAt(double x, double y) const;
+  static constexpr double kPickPixels = 4;
 
  private:
+  void fillSymbols();
   // A prompt's answer, nullopt when cancelled (Cancel, Escape, the close
   // box); an empty answer given with OK counts as cancelled too where it is
   // no answer of its own (`emptyIsAnswer` false).
   std::optional<std::string> ask(const PromptRequest& request, bool emptyIsAnswer);
   // The leading number of an answer as a figure number: nullopt, with
-  // " WHAT must be a number from -LIMIT to LIMIT, Please Retry " in Text5,
+  // " WHAT: from -LIMIT to LIMIT, Retry " in Text5 (a power of ten written 1e6),
   // when it is not finite or beyond `limit`.
   std::optional<float> figureNumber(std::string_view answer, const char* what, double limit = kMaxFigureNumber);
   // The angle of the three rotation buttons, prompted: sets cosRot and sinRot;
@@ -87,6 +104,10 @@ class FigurePanel {
   // Position and label of an atom number of a measurement; false when the
   // number names no atom (or, in the crystal view, no cell corner).
   bool measuredPoint(int n, float& x, float& y, float& z, std::string& label) const;
+  // The atom number of a working point, 0 when it is none.
+  int atomOfPoint(int j) const;
+  // The measurement of the atoms numbered, in Text5 and appended to the report.
+  void showMeasurement(const std::vector<int>& numbers);
   int lastMeasurable() const;
   void appendToReport(const std::string& line);
 
@@ -96,6 +117,7 @@ class FigurePanel {
   const ElementDataTable& elements_;
   const CrystalModel* m_;
   std::string reportPath_;
+  std::string picturePath_;
   FigureState s_;
 };
 

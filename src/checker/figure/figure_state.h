@@ -6,6 +6,8 @@
 // figure only reads.
 #pragma once
 #include <array>
+#include <string>
+#include <vector>
 
 #include "checker/crystal_model.h"
 
@@ -37,6 +39,10 @@ struct FigureState {
   WorkArray<float> x0W{}, y0W{}, z0W{};  // coordinates as the view was chosen
   WorkArray<float> xW{}, yW{}, zW{};     // current, rotated coordinates (zW: depth)
   WorkArray<float> xPix{}, yPix{};       // positions in the picture
+  // As the last drawing drew each point: its circle's radius in pixels, and
+  // whether it was drawn at all (the crystal view's depth window).
+  WorkArray<float> rPix{};
+  WorkArray<char> drawnW{};
 
   float scale = 1;
   float pixPerABase = 40;
@@ -51,6 +57,17 @@ struct FigureState {
   float cosRot = 1, sinRot = 0;
   float rotAngle = 0, stepAngle = 0;
   bool measureOn = false, pauseFlag = false;
+
+  // The atoms picked on the picture, in the order clicked (at most four):
+  // their working points, marked on the picture until the next pick.
+  std::vector<int> picks;
+  // The legend switch, and the labels the last drawing had no free place for.
+  bool showLegend = false;
+  int labelsLeftOut = 0;
+  // The range of display Text6 shows after Limit View ("" when none is shown).
+  std::string depthText;
+  // The element symbols by element number, for the legend.
+  std::array<std::string, kElementSlots> elemSymbol{};
 
   // Atoms drawn as their 50 % probability ellipsoids (outline and principal
   // sections) where the run gave displacement parameters; circles otherwise.

@@ -9,9 +9,12 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QKeySequence>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTextCursor>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -60,9 +63,13 @@ bool textFits(QWidget* box, const QString& text, const QFont& font) {
   if (auto* edit = qobject_cast<QLineEdit*>(box)) return metrics.horizontalAdvance(text) <= lineEditTextWidth(*edit);
   if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) {
     const int margin = static_cast<int>(std::ceil(plain->document()->documentMargin()));
-    const int width = plain->viewport()->width() - 2 * margin;
+    // The box's own contents rather than its viewport: a box that has never
+    // been shown has a viewport of no size of its own yet, and a text fitted
+    // needs no scroll bar to take room from it.
+    const QRect contents = plain->contentsRect();
+    const int width = contents.width() - 2 * margin;
     // The document's margin at the top; the last line may reach into the bottom one.
-    const int height = plain->viewport()->height() - margin;
+    const int height = contents.height() - margin;
     const QRect needed = metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text);
     return needed.width() <= width && needed.height() <= height;
   }
@@ -168,6 +175,15 @@ QWidget* FormWindow::createWidget(const Control& control) {
     case ControlKind::TextBox: return new QLineEdit(this);
     case ControlKind::MultiLineTextBox: {
       auto* w = new QPlainTextEdit(this);
+      if (control.decl.document) {
+        // A whole document: read as it stands, scrolled both ways.
+        w->setReadOnly(true);
+        w->setLineWrapMode(QPlainTextEdit::NoWrap);
+        w->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        w->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        w->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        return w;
+      }
       w->setLineWrapMode(QPlainTextEdit::WidgetWidth);
       w->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
       w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -237,6 +253,12 @@ void FormWindow::connectActions(const Control& control, Entry& entry) {
     case ControlKind::Button:
       connect(static_cast<QPushButton*>(entry.widget), &QPushButton::clicked, this,
               [form, name] { form->click(name); });
+      if (!control.decl.shortcut.empty()) {
+        // The key works anywhere in the window while the button is shown.
+        auto* key = new QShortcut(QKeySequence(fromModel(control.decl.shortcut)), this);
+        key->setContext(Qt::WindowShortcut);
+        connect(key, &QShortcut::activated, this, [form, name] { form->click(name); });
+      }
       break;
     case ControlKind::OptionButton:
     case ControlKind::CheckBox:
@@ -276,6 +298,7 @@ void FormWindow::connectActions(const Control& control, Entry& entry) {
       auto* pic = static_cast<PictureWidget*>(entry.widget);
       pic->onDrag([form, name](int dx, int dy) { form->drag(name, dx, dy); });
       pic->onWheel([form, name](int steps) { form->wheel(name, steps); });
+      pic->onPoint([form, name](int x, int y, bool extend) { form->point(name, x, y, extend); });
       break;
     }
     default:
@@ -312,6 +335,7 @@ void FormWindow::applyText(const Control& c, const Entry& e) {
 
 void FormWindow::fitText(const Control& c, const Entry& e) {
   if (c.decl.kind != ControlKind::TextBox && c.decl.kind != ControlKind::MultiLineTextBox) return;
+  if (c.decl.document) return;  // scrolled, never shrunk
   // A text wider (or, in a multi-line box, taller) than its box is shown
   // in a smaller size until it fits; the whole text is also its tooltip.
   const QString text = c.decl.kind == ControlKind::TextBox ? fromModel(c.text) : multiLineText(c.text);
@@ -400,7 +424,23 @@ void FormWindow::changed(const Control& c, Change what, const std::string& detai
   applying_ = true;
   switch (what) {
     case Change::Visible:
-      if (e.widget) e.widget->setVisible(c.visible);
+      if (e.widget) {
+        e.widget->setVisible(c.visible);
+        // The text set while the box was hidden is fitted to the box shown.
+        if (c.visible) fitText(c, e);
+      }
+      break;
+    case Change::Selection:
+      if (auto* plain = qobject_cast<QPlainTextEdit*>(e.widget)) {
+        QTextCursor cursor(plain->document());
+        // Offsets in the text as the box shows it (CR LF shown as one break).
+        const int start = static_cast<int>(multiLineText(c.text.substr(0, c.selectionStart)).size());
+        const int length = static_cast<int>(multiLineText(c.text.substr(c.selectionStart, c.selectionLength)).size());
+        cursor.setPosition(start);
+        cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+        plain->setTextCursor(cursor);
+        plain->ensureCursorVisible();
+      }
       break;
     case Change::Text:
       if (e.widget) applyText(c, e);

@@ -146,6 +146,7 @@ void PictureWidget::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     dragging_ = true;
     last_ = event->position().toPoint();
+    pressedAt_ = last_;
     event->accept();
     return;
   }
@@ -165,7 +166,17 @@ void PictureWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void PictureWidget::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) dragging_ = false;
+  if (event->button() == Qt::LeftButton && dragging_) {
+    dragging_ = false;
+    const QPoint at = event->position().toPoint();
+    if (point_ && (at - pressedAt_).manhattanLength() <= kClickSlack) {
+      const double s = scale_ > 0 ? scale_ : 1;
+      point_(static_cast<int>(std::floor(pressedAt_.x() / s)), static_cast<int>(std::floor(pressedAt_.y() / s)),
+             (event->modifiers() & Qt::ShiftModifier) != 0);
+    }
+    event->accept();
+    return;
+  }
   QWidget::mouseReleaseEvent(event);
 }
 

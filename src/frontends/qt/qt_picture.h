@@ -40,6 +40,10 @@ class PictureWidget : public QWidget {
 
   void onDrag(std::function<void(int dx, int dy)> handler) { drag_ = std::move(handler); }
   void onWheel(std::function<void(int steps)> handler) { wheel_ = std::move(handler); }
+  // A click with the left button that did not drag (the pointer moved at
+  // most kClickSlack pixels), at the drawing's pixel, with Shift held or not.
+  void onPoint(std::function<void(int x, int y, bool extend)> handler) { point_ = std::move(handler); }
+  static constexpr int kClickSlack = 2;
 
   // The right button's menu: "Save as PNG..." and "Save as SVG...".
   QMenu* createSaveMenu(QWidget* parent);
@@ -63,8 +67,10 @@ class PictureWidget : public QWidget {
   double scale_ = 1;
   std::function<void(int, int)> drag_;
   std::function<void(int)> wheel_;
+  std::function<void(int, int, bool)> point_;
   bool dragging_ = false;
   QPoint last_;
+  QPoint pressedAt_;
   int wheelRest_ = 0;  // eighths of a degree not yet a whole step
 };
 

@@ -51,6 +51,9 @@ void dumpControl(const Form& form, const Control& c, std::ostream& out) {
   }
   if (c.decl.kind == ControlKind::OptionButton || c.decl.kind == ControlKind::CheckBox)
     out << n << (c.checked ? " checked" : " unchecked") << '\n';
+  if (c.selectionLength > 0)
+    out << n << " selected " << c.selectionStart << " " << c.selectionLength << ": "
+        << transcriptText(c.text.substr(c.selectionStart, c.selectionLength)) << '\n';
   if (!c.enabled) out << n << " disabled" << '\n';
   if (!form.isShown(n)) out << n << " hidden" << '\n';
 }
@@ -184,6 +187,23 @@ std::string pointerCommand(SessionPlace& p, const std::string& arg, bool drag) {
   return {};
 }
 
+// point NAME X Y [shift]: a click on a drawing surface at a pixel.
+std::string pointCommand(SessionPlace& p, const std::string& arg) {
+  const auto [name, item] = nameAndRest(arg);
+  if (!p.form.has(name)) return noControl(p.form, name);
+  if (p.form.control(name).decl.kind != ControlKind::Picture) return "'" + name + "' is not a drawing surface";
+  if (!p.form.isShown(name)) return "'" + name + "' is hidden";
+  std::istringstream numbers(item);
+  int x = 0, y = 0;
+  std::string modifier, extra;
+  const bool ok = static_cast<bool>(numbers >> x >> y);
+  numbers >> modifier >> extra;
+  if (!ok || (!modifier.empty() && modifier != "shift") || !extra.empty())
+    return "point needs NAME X Y in whole pixels, and shift to add to the picks";
+  if (!p.form.point(name, x, y, modifier == "shift")) return "'" + name + "' takes no point";
+  return {};
+}
+
 // Whether `name` can take a click or a selection; "" when it can.
 std::string clickable(const Form& form, const std::string& name) {
   if (!form.has(name)) return noControl(form, name);
@@ -229,6 +249,7 @@ constexpr ScriptCommand kCommands[] = {
     {"picture", true, savePictureCommand},
     {"drag", true, [](SessionPlace& p, const std::string& arg) { return pointerCommand(p, arg, true); }},
     {"wheel", true, [](SessionPlace& p, const std::string& arg) { return pointerCommand(p, arg, false); }},
+    {"point", true, pointCommand},
 };
 
 const ScriptCommand* commandOf(std::string_view word) {

@@ -12,6 +12,7 @@
 //   tick NAME        fire one tick of a timer
 //   drag NAME DX DY  drag on a drawing surface by DX, DY pixels (main button held)
 //   wheel NAME STEPS turn the wheel over a drawing surface by STEPS (away from the user positive)
+//   point NAME X Y [shift]  click a drawing surface at pixel X, Y (shift: with Shift held)
 //   date TEXT, time TEXT   fix the date and time texts
 //   dump NAME        print a control's whole state
 //   picture FILE     save the drawing surface as PNG or SVG by the file's extension

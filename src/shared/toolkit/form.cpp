@@ -102,7 +102,17 @@ void Form::setText(std::string_view name, std::string_view text) {
   Control& c = control(name);
   if (c.text == text) return;
   c.text = std::string(text);
+  c.selectionStart = c.selectionLength = 0;
   notify(c, Change::Text, c.text);
+}
+
+void Form::selectText(std::string_view name, std::size_t start, std::size_t length) {
+  Control& c = control(name);
+  start = std::min(start, c.text.size());
+  length = std::min(length, c.text.size() - start);
+  c.selectionStart = start;
+  c.selectionLength = length;
+  notify(c, Change::Selection);
 }
 
 const std::string& Form::text(std::string_view name) const { return control(name).text; }
@@ -216,6 +226,11 @@ void Form::onWheel(std::string_view name, std::function<void(int)> handler) {
   wheelHandlers_[std::string(name)] = std::move(handler);
 }
 
+void Form::onPoint(std::string_view name, std::function<void(int, int, bool)> handler) {
+  index(name);
+  pointHandlers_[std::string(name)] = std::move(handler);
+}
+
 void Form::dispatch(std::function<void()> event) {
   pending_.push_back(std::move(event));
   if (busy_) return;  // runs when the current event has finished
@@ -290,6 +305,17 @@ bool Form::wheel(std::string_view name, int steps) {
   dispatch([this, key, steps] {
     auto it = wheelHandlers_.find(key);
     if (it != wheelHandlers_.end() && it->second) it->second(steps);
+  });
+  return true;
+}
+
+bool Form::point(std::string_view name, int x, int y, bool extend) {
+  if (closed_ || !has(name) || !isShown(name)) return false;
+  std::string key = control(name).decl.name;
+  if (pointHandlers_.find(key) == pointHandlers_.end()) return false;
+  dispatch([this, key, x, y, extend] {
+    auto it = pointHandlers_.find(key);
+    if (it != pointHandlers_.end() && it->second) it->second(x, y, extend);
   });
   return true;
 }

@@ -61,6 +61,11 @@ struct ControlSpec {
   int timerInterval = 0;  // timers, in milliseconds
   bool timerEnabled = false;
   bool followsNewest = false;  // list boxes: each line added is scrolled into view
+  // Multi-line boxes that show a whole document: read-only, scrolled rather
+  // than shrunk to fit, lines not wrapped.
+  bool document = false;
+  // A key that clicks the button while it is shown ("Ctrl+F"); "" for none.
+  std::string shortcut;
 };
 
 // Geometry written in pixels, stored in twips.
@@ -89,13 +94,16 @@ struct Control {
   int textColour = 0;
   FontSpec font;
   std::string folder;  // file list: the folder it lists (Windows-style)
+  // Text boxes: the selected part of the text, in bytes (none when the length is 0).
+  std::size_t selectionStart = 0, selectionLength = 0;
   int timerInterval = 0;
   bool timerEnabled = false;
   DisplayList picture;
 };
 
 enum class Change {
-  Visible, Text, ListCleared, ListAdded, Checked, Enabled, Focus, Font, Colour, Folder, Picture, Timer, FormClosed
+  Visible, Text, ListCleared, ListAdded, Checked, Enabled, Focus, Font, Colour, Folder, Picture, Timer, FormClosed,
+  Selection
 };
 
 // Told of every change of the model (front ends repaint, the runner prints).
@@ -128,6 +136,9 @@ class Form {
   // Texts and captions.
   void setText(std::string_view name, std::string_view text);
   const std::string& text(std::string_view name) const;
+  // Selects part of a text box's text (front ends scroll it into view); a
+  // new text drops the selection.
+  void selectText(std::string_view name, std::size_t start, std::size_t length);
 
   // List boxes.
   void listClear(std::string_view name);
@@ -170,6 +181,9 @@ class Form {
   // user positive).
   void onDrag(std::string_view name, std::function<void(int dx, int dy)> handler);
   void onWheel(std::string_view name, std::function<void(int steps)> handler);
+  // A click on a drawing surface at a pixel (x to the right, y downwards),
+  // `extend` when the modifier key that adds to a selection (Shift) was held.
+  void onPoint(std::string_view name, std::function<void(int x, int y, bool extend)> handler);
 
   // Events from a front end. A click on a hidden or disabled control does
   // nothing and returns false; so does an item click with no such item.
@@ -181,6 +195,7 @@ class Form {
   // has no handler for it.
   bool drag(std::string_view name, int dx, int dy);
   bool wheel(std::string_view name, int steps);
+  bool point(std::string_view name, int x, int y, bool extend);
 
   // Ending the program: the program closes its files, then this tells the
   // front end to close the window.
@@ -204,6 +219,7 @@ class Form {
   std::map<std::string, std::function<void()>, std::less<>> tickHandlers_;
   std::map<std::string, std::function<void(int, int)>, std::less<>> dragHandlers_;
   std::map<std::string, std::function<void(int)>, std::less<>> wheelHandlers_;
+  std::map<std::string, std::function<void(int, int, bool)>, std::less<>> pointHandlers_;
   std::function<void()> onOpen_;
   std::vector<FormObserver*> observers_;
   std::deque<std::function<void()>> pending_;

@@ -111,14 +111,14 @@ TEST_F(FigureAnswerTest, NumbersTheFigureCannotDrawAreRefusedWithAMessage) {
     std::vector<const char*> justBeyond;  // the first numbers past the bound
   };
   const Numbered numbered[] = {
-      {"Range of Search", 0, " Range of Search must be a number from -1000000 to 1000000, Please Retry ", {}},
-      {"Rotation Angle x", 1, " Rotation Angle must be a number from -1000000 to 1000000, Please Retry ", {}},
-      {"Rotation Angle z", 3, " Rotation Angle must be a number from -1000000 to 1000000, Please Retry ", {}},
-      {"New Scale", 4, " Scale must be a number from -1000000 to 1000000, Please Retry ", {}},
+      {"Range of Search", 0, " Range of Search: from -1e6 to 1e6, Retry ", {}},
+      {"Rotation Angle x", 1, " Rotation Angle: from -1e6 to 1e6, Retry ", {}},
+      {"Rotation Angle z", 3, " Rotation Angle: from -1e6 to 1e6, Retry ", {}},
+      {"New Scale", 4, " Scale: from -1e6 to 1e6, Retry ", {}},
       // A shift is the picture's 16-bit origin: 32768 does not fit.
-      {"New XCNT", 5, " XCNT must be a number from -32768 to 32767, Please Retry ", {"32768", "-32769"}},
-      {"New YCNT", 6, " YCNT must be a number from -32768 to 32767, Please Retry ", {"32768", "-32769"}},
-      {"Step Angle", 11, " Step Angle must be a number from -1000000 to 1000000, Please Retry ", {}},
+      {"New XCNT", 5, " XCNT: from -32768 to 32767, Retry ", {"32768", "-32769"}},
+      {"New YCNT", 6, " YCNT: from -32768 to 32767, Retry ", {"32768", "-32769"}},
+      {"Step Angle", 11, " Step Angle: from -1e6 to 1e6, Retry ", {}},
   };
   for (const Numbered& n : numbered) {
     const PromptCase& c = promptCases()[n.promptCase];
@@ -143,7 +143,7 @@ TEST_F(FigureAnswerTest, LimitViewRefusesLimitsBeyondTheBoundAndKeepsBoth) {
     const Snapshot before = snapshot();
     clickWith("Command12", {answer});
     EXPECT_TRUE(snapshot() == before) << answer;
-    EXPECT_NE(form.text("Text5").find("must be a number from -1000000 to 1000000"), std::string::npos) << answer;
+    EXPECT_NE(form.text("Text5").find(": from -1e6 to 1e6"), std::string::npos) << answer;
   }
   clickWith("Command12", {"-1000000, 1000000"});
   EXPECT_EQ(s().ZMin, -1e6f);

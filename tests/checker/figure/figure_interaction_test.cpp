@@ -137,7 +137,7 @@ TEST_F(FigureTest, AColourAnswerThatIsNoColourNumberChangesNothing) {
     platform.asked.clear();
     form.setText("Text5", "");
     clickWith("Command10", {"P", bad});
-    EXPECT_EQ(form.text("Text5"), " Colour Code must be a whole number from 0 to 15 ") << bad;
+    EXPECT_EQ(form.text("Text5"), " Colour Code: a whole number 0 to 15 ") << bad;
     EXPECT_EQ(s().elemColour[15], 3) << bad;
   }
   clickWith("Command10", {"P", " 15 "});
@@ -221,10 +221,10 @@ TEST_F(FigureTest, BadMeasuringAnswersGiveAMessageAndMeasureNothing) {
   const Case cases[] = {
       {"5", "Input Request Error,  Please Retry "},
       {"", "Input Request Error,  Please Retry "},  // an empty answer given with OK
-      {"1-2-3-4", "Input Request Error,  Please Retry "},
-      {"2-6", " Atom No. must be from 1 to 5, Please Retry "},  // corners only in the crystal view
-      {"0-1", " Atom No. must be from 1 to 5, Please Retry "},
-      {"2-2-3", " Two atoms of the angle coincide, Please Retry "},
+      {"1-2-3-4-5", "Input Request Error,  Please Retry "},  // four atoms are a torsion
+      {"2-6", " Atom No.: from 1 to 5, Retry "},  // corners only in the crystal view
+      {"0-1", " Atom No.: from 1 to 5, Retry "},
+      {"2-2-3", " Two atoms of the angle coincide, Retry "},
   };
   for (const Case& c : cases) {
     clickWith("Command13", {c.answer});

@@ -237,7 +237,7 @@ TEST_F(FigureTest, ACrystalOfMoreAtomsThanThePointsHoldShowsTheFirstOnes) {
   choose("CRYSTAL");
   EXPECT_EQ(s().nAtW, kMaxCrystalAtoms);
   EXPECT_EQ(circles().size(), 1192u);
-  EXPECT_EQ(form.text("Text5"), " Only the first 1192 of 1195 atoms are shown ");
+  EXPECT_EQ(form.text("Text5"), " The first 1192 of 1195 atoms are shown ");
   EXPECT_EQ(lines().size(), 12u + 1u) << "no line to an atom that has no point";
 }
 
