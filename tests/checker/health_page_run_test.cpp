@@ -54,7 +54,7 @@ JsonRows readRows(const std::string& out) {
     std::smatch m;
     long shortBonds = 0, warnings = 0, errors = 0;
     if (std::regex_search(line, m, std::regex("\"shortBonds\": ([0-9]+)"))) shortBonds = std::stol(m[1]);
-    if (std::regex_search(line, m, std::regex("\"warningContacts\": ([0-9]+)"))) warnings = std::stol(m[1]);
+    if (std::regex_search(line, m, std::regex("\"unexplainedWarnings\": ([0-9]+)"))) warnings = std::stol(m[1]);
     if (std::regex_search(line, m, std::regex("\"errors\": ([0-9]+)"))) errors = std::stol(m[1]);
     r.shortBonds += shortBonds;
     if (!has(line, "\"volume\": \"-\"")) ++r.volumeChecked;

@@ -243,11 +243,16 @@ Verdict BatchChecker::verdictOfRun(const std::string& name) {
     const ElementData* e = checker_->elements().entry(m.atom(atom).atomElem);
     return e ? e->elemSymbol : "?";
   };
-  for (const Contact& c : m.shortBonds) {
+  auto pair = [&](const Contact& c) {
     std::string a = symbol(c.a), b = symbol(c.b);
     if (b < a) std::swap(a, b);
-    v.shortBondPairs.push_back(a + "-" + b);
-  }
+    return a + "-" + b;
+  };
+  for (const Contact& c : m.shortBonds) v.shortBondPairs.push_back(pair(c));
+  // The contact stage gives each warning of the list its cause, in the list's order.
+  const std::vector<WarningCauseRow>& causes = v.outcome.contacts.warnings;
+  for (std::size_t i = 0; i < causes.size() && i < m.warnContacts.size(); ++i)
+    if (causes[i].cause == ContactCause::Unexplained) v.unexplainedPairs.push_back(pair(m.warnContacts[i]));
   if (checker_->mode() != OutputMode::NoOutput && !checker_->report().path().empty()) {
     std::error_code ec;
     std::filesystem::path report = nativePath(checker_->report().path());

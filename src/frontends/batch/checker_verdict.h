@@ -40,6 +40,7 @@ struct Verdict {
   std::string formula, spaceGroup;
   int spaceGroupNumber = 0;
   std::vector<std::string> shortBondPairs;  // element pairs ("O-Si"), one a short bond
+  std::vector<std::string> unexplainedPairs;  // element pairs, one a warning contact of no known cause
   std::string reportPath;                   // the report the run wrote (native path); empty when none
   double seconds = 0;                       // the time of the check
 };

@@ -114,12 +114,15 @@ HealthEntry healthEntry(const Verdict& v, const std::string& reportLink) {
     e.densityDeviation = 100.0 * (static_cast<double>(o.density.given) - o.density.computed) / o.density.computed;
   if (o.z.kind != ZOutcome::Kind::NotEstimated) e.z = {{o.z.given, o.z.estimated}};
   e.shortBondPairs = v.shortBondPairs;
+  e.unexplainedPairs = v.unexplainedPairs;
   e.errors = messageCount(o, RunMessage::Kind::Error);
   if (o.volume.verdict == CheckVerdict::Mismatch) e.findings.push_back("volume mismatch");
   if (o.density.verdict == CheckVerdict::Mismatch) e.findings.push_back("density mismatch");
   if (o.z.kind == ZOutcome::Kind::Replaced) e.findings.push_back("Z replaced");
   if (o.shortBonds > 0) e.findings.push_back("short bonds");
-  if (o.warningContacts > 0) e.findings.push_back("warning contacts");
+  // Warning contacts count as a finding when no cause explains them.
+  if (o.contacts.analysed ? o.contacts.unexplainedWarnings > 0 : o.warningContacts > 0)
+    e.findings.push_back(o.contacts.analysed ? "unexplained warnings" : "warning contacts");
   if (e.errors > 0) e.findings.push_back("errors");
   // The symmetry check's findings by their kinds, each kind once.
   for (const SymmetryFinding& f : o.symmetry.findings) {
