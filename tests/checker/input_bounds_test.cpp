@@ -8,7 +8,7 @@
 
 #include "frontends/batch/checker_batch.h"
 
-#include "checker_session.h"
+#include "batch_run.h"
 
 namespace lyrd::checkertest {
 namespace {
@@ -38,15 +38,8 @@ std::string p1Grid(int nx, int ny, int nz, int extra, float a, float b, float c)
   return s;
 }
 
-class InputBoundsTest : public CheckerSessionTest {
+class InputBoundsTest : public BatchRunTest {
  protected:
-  int batch(std::vector<std::string> args) {
-    out_.str("");
-    err_.str("");
-    return runCheckerBatch(args, out_, err_);
-  }
-  std::string data() const { return (dir_ / "LYRD").string(); }
-  std::ostringstream out_, err_;
 };
 
 TEST_F(InputBoundsTest, AP1CellOf4096AtomsIsCheckedWhole) {

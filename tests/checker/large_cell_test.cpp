@@ -10,7 +10,7 @@
 #include "checker/structure/cell_metric.h"
 #include "frontends/batch/checker_batch.h"
 
-#include "checker_session.h"
+#include "batch_run.h"
 
 namespace lyrd::checkertest {
 namespace {
@@ -19,14 +19,8 @@ constexpr const char* kRefused =
     "Cell Constants too large to be worked with (a length of 1.8E+19 or more): 14.7 1E+25 8.95 90 104.74 90; "
     "skip checks on Volume, Density and Distances";
 
-class LargeCellTest : public CheckerSessionTest {
+class LargeCellTest : public BatchRunTest {
  protected:
-  int batch(std::vector<std::string> args) {
-    out_.str("");
-    err_.str("");
-    return runCheckerBatch(args, out_, err_);
-  }
-  std::string data() const { return (dir_ / "LYRD").string(); }
   // A published structure with its b edge replaced.
   std::string withB(const std::string& b) const {
     std::string text = slurpFile(sampleCifFolder() / "08755.cif");
@@ -36,7 +30,6 @@ class LargeCellTest : public CheckerSessionTest {
     else text.replace(at, item.size(), "_cell_length_b " + b);
     return text;
   }
-  std::ostringstream out_, err_;
 };
 
 TEST(LargeCellMetric, LengthsWhoseSquareIsNoFloatAreNotRepresentable) {

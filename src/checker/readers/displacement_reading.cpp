@@ -8,13 +8,6 @@ namespace lyrd::checker {
 
 namespace {
 
-std::string withoutBlanks(std::string_view s) {
-  std::string out;
-  for (char c : s)
-    if (c != ' ') out += c;
-  return out;
-}
-
 void storeRow(CrystalModel& m, int n, const PendingAniso& row, AnisoForm form) {
   DisplacementInput& in = m.adpOf(n);
   in.aniso = form;

@@ -33,6 +33,13 @@ void paintDisplayList(QPainter& painter, const DisplayList& picture, const QFont
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setBrush(Qt::NoBrush);
   painter.setFont(font);
+  // The pixels where a very large outline crosses the picture's columns and rows.
+  auto drawCrossings = [&painter](const auto& crossings) {
+    QVector<QPoint> points;
+    points.reserve(static_cast<qsizetype>(crossings.size()));
+    for (const auto& p : crossings) points.append(QPoint(pixel(p[0]), pixel(p[1])));
+    painter.drawPoints(points.data(), static_cast<int>(points.size()));
+  };
   for (const DrawOp& op : picture.ops()) {
     QPen pen(qtColour(op.colour));
     pen.setWidth(0);  // cosmetic: one pixel whatever the transform
@@ -57,13 +64,9 @@ void paintDisplayList(QPainter& painter, const DisplayList& picture, const QFont
             painter.drawEllipse(QPoint(static_cast<int>(shape.cx), static_cast<int>(shape.cy)), r, r);
             break;
           }
-          case CircleInPicture::Kind::Crossings: {
-            QVector<QPoint> points;
-            points.reserve(static_cast<qsizetype>(shape.points.size()));
-            for (const auto& p : shape.points) points.append(QPoint(pixel(p[0]), pixel(p[1])));
-            painter.drawPoints(points.data(), static_cast<int>(points.size()));
+          case CircleInPicture::Kind::Crossings:
+            drawCrossings(shape.points);
             break;
-          }
         }
         break;
       }
@@ -85,13 +88,9 @@ void paintDisplayList(QPainter& painter, const DisplayList& picture, const QFont
                 painter.drawLine(QPoint(pixel(x1), pixel(y1)), QPoint(pixel(x2), pixel(y2)));
             }
             break;
-          case EllipseInPicture::Kind::Crossings: {
-            QVector<QPoint> points;
-            points.reserve(static_cast<qsizetype>(shape.points.size()));
-            for (const auto& p : shape.points) points.append(QPoint(pixel(p[0]), pixel(p[1])));
-            painter.drawPoints(points.data(), static_cast<int>(points.size()));
+          case EllipseInPicture::Kind::Crossings:
+            drawCrossings(shape.points);
             break;
-          }
         }
         break;
       }

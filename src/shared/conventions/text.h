@@ -29,6 +29,14 @@ std::string trim(std::string_view s);
 std::string_view trimView(std::string_view s);
 // Removes trailing spaces only.
 std::string trimRight(std::string_view s);
+// The text with every blank (the space character) taken out.
+inline std::string withoutBlanks(std::string_view s) {
+  std::string out;
+  for (char c : s)
+    if (c != ' ') out += c;
+  return out;
+}
+
 // A text that is empty or a single blank counts as "blank" in the reports.
 inline bool isBlankText(std::string_view s) { return s.empty() || s == " "; }
 

@@ -24,13 +24,6 @@
 namespace lyrd::checkertest {
 namespace {
 
-std::string withoutBlanks(std::string_view s) {
-  std::string out;
-  for (char c : s)
-    if (c != ' ') out += c;
-  return out;
-}
-
 // What one reader made of one file.
 struct Reading {
   CrystalModel m;
