@@ -156,34 +156,26 @@ void Checker::summary(CheckRun& run) {
   auto label = [&m](int n) {
     return n >= 1 && static_cast<std::size_t>(n) < m.atoms.size() ? m.atom(n).label() : std::string();
   };
-  int shorts = static_cast<int>(m.shortBonds.size());
-  run.outcome.shortBonds = shorts;
-  run.write("    Number of Short Bonds = " + reportNumberText(static_cast<float>(shorts)));
-  run.list2("No. of Short Bonds = " + plainInt(shorts));
-  if (shorts > 0) {
-    run.write(ReportLine().at(12, "EL1").at(18, "EL2").at(25, "DistB").at(33, "DMin"));
-    for (const Contact& c : m.shortBonds)
+  // The count of a contact list in the report and List2, then its rows.
+  auto contacts = [&](const std::vector<Contact>& list, const char* countText, const char* listText,
+                      const char* rowText, const char* limitHead) {
+    const int n = static_cast<int>(list.size());
+    run.write(std::string("    ") + countText + " = " + reportNumberText(static_cast<float>(n)));
+    run.list2(std::string(listText) + " = " + plainInt(n));
+    if (n == 0) return n;
+    run.write(ReportLine().at(12, "EL1").at(18, "EL2").at(25, "DistB").at(33, limitHead));
+    for (const Contact& c : list)
       run.write(ReportLine()
-                    .text("    Short:")
+                    .text(rowText)
                     .at(12, label(c.a))
                     .at(18, label(c.b))
                     .at(24, reportNumberText(c.dist))
                     .at(32, reportNumberText(c.limit)));
-  }
-  int warns = static_cast<int>(m.warnContacts.size());
-  run.outcome.warningContacts = warns;
-  run.write("    Number of Warning Contacts = " + reportNumberText(static_cast<float>(warns)));
-  run.list2("No. of Warn Contacts = " + plainInt(warns));
-  if (warns > 0) {
-    run.write(ReportLine().at(12, "EL1").at(18, "EL2").at(25, "DistB").at(33, "DVW"));
-    for (const Contact& c : m.warnContacts)
-      run.write(ReportLine()
-                    .text("    Warn : ")
-                    .at(12, label(c.a))
-                    .at(18, label(c.b))
-                    .at(24, reportNumberText(c.dist))
-                    .at(32, reportNumberText(c.limit)));
-  }
+    return n;
+  };
+  run.outcome.shortBonds = contacts(m.shortBonds, "Number of Short Bonds", "No. of Short Bonds", "    Short:", "DMin");
+  run.outcome.warningContacts =
+      contacts(m.warnContacts, "Number of Warning Contacts", "No. of Warn Contacts", "    Warn : ", "DVW");
 
   StoMol(run);
   run.outcome.molecules = m.nMol;
