@@ -390,7 +390,9 @@ void KavroProgram::onQuestion(Question which) {
 }
 
 // The cell question: the cell in any setting with its lattice letter, then
-// the tolerance. Cancel at either prompt keeps the question given before.
+// the tolerance. Cancel at either prompt keeps the question given before; OK
+// with an empty cell clears the question, as an empty answer does at the
+// other questions, and asks for no tolerance.
 void KavroProgram::onCellQuestion() {
   PromptRequest p;
   p.leftTwips = 2000;
@@ -401,6 +403,14 @@ void KavroProgram::onCellQuestion() {
   p.defaultAnswer = "5.431 5.431 5.431 90 90 90 F";
   PromptResult cell = platform_.promptResult(p);
   if (cell.cancelled) return;
+  if (trim(cell.text).empty()) {
+    state_.QL.clear();
+    state_.QLT.clear();
+    form_.listAdd(kavro::kMessages, "QL = ");
+    form_.show(kavro::kMessages);
+    form_.setFocus(kavro::kGo);
+    return;
+  }
   PromptRequest t;
   t.leftTwips = 2000;
   t.topTwips = 7000;

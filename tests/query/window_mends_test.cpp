@@ -156,5 +156,26 @@ TEST_F(WindowMendsTest, AColumnCopiedWithCrLfLineEndsGivesEachNumber) {
   EXPECT_EQ(form().text("Text2"), "検索は終りました。　出力件数: NFout = 2");
 }
 
+
+// The cell question's two prompts: Cancel at either keeps the question given
+// before and traces nothing; OK with an empty cell clears it and asks no
+// tolerance; an empty tolerance is the default one.
+TEST_F(WindowMendsTest, CancelAndEmptyAnswersAtTheCellQuestion) {
+  const std::string start = "answer D:\\LYRD\nanswer 2\nclipboard\nclick Command1\n";
+  ScriptResult r = run(start + "answer 4.9 4.9 5.4 90 90 120\nanswer\nclick Command8\n"
+                               "cancel\nclick Command8\n"
+                               "answer 5 5 5 90 90 90\ncancel\nclick Command8\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.error;
+  EXPECT_EQ(count(transcript_, "List3| QL = "), 1) << transcript_;
+  EXPECT_TRUE(has("List3| QL = 4.9 4.9 5.4 90 90 120  (1.5%,1.5)"));
+  EXPECT_EQ(count(transcript_, "prompt| Cell Tolerance"), 2);
+
+  r = run(start + "answer 4.9 4.9 5.4 90 90 120\nanswer 2%,2\nclick Command8\nanswer\nclick Command8\n");
+  ASSERT_EQ(r.exitStatus, 0) << r.error;  // no tolerance asked after the empty cell
+  EXPECT_TRUE(has("List3| QL = 4.9 4.9 5.4 90 90 120  (2%,2)"));
+  EXPECT_TRUE(has("List3| QL = ")) << transcript_;  // the trace of the cleared question
+  EXPECT_EQ(count(transcript_, "prompt| Cell Tolerance"), 1);
+}
+
 }  // namespace
 }  // namespace lyrd::kavrotest
