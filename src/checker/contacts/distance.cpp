@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -230,23 +231,26 @@ float keyDistance(std::uint64_t key) {
 }
 
 // Sorts keys of distances from 0 to `range`. A row holds tens to hundreds
-// of keys spread over the range, so they are first dealt into buckets of
-// equal width (a bucket's index never decreases as the key grows), which
-// leaves only the few keys within a bucket to be put in order.
+// of keys, so they are first dealt into buckets by the cube of the distance
+// (the volume of the shell, where neighbours lie about evenly), twice as
+// many buckets as keys; a bucket's index never decreases as the key grows,
+// which leaves only the rare keys that share a bucket to be put in order.
 void sortKeys(std::uint64_t* first, std::uint64_t* last, float range, std::vector<std::uint64_t>& spare) {
   const std::size_t count = static_cast<std::size_t>(last - first);
-  if (count < 32 || !(range > 0)) {
+  if (count < 16 || !(range > 0)) {
     std::sort(first, last);
     return;
   }
+  constexpr std::size_t kMostBuckets = 4096;
   std::size_t buckets = 32;
-  while (buckets < count && buckets < 4096) buckets *= 2;
-  const double scale = static_cast<double>(buckets) / range;
+  while (buckets < 2 * count && buckets < kMostBuckets) buckets *= 2;
+  const double inverse = 1.0 / range;
   auto bucketOf = [&](std::uint64_t key) {
-    const double b = static_cast<double>(keyDistance(key)) * scale;
+    const double t = static_cast<double>(keyDistance(key)) * inverse;
+    const double b = t * t * t * static_cast<double>(buckets);
     return b >= static_cast<double>(buckets - 1) ? buckets - 1 : static_cast<std::size_t>(b > 0 ? b : 0);
   };
-  std::size_t start[4097];
+  std::size_t start[kMostBuckets + 1];
   std::fill(start, start + buckets + 1, 0);
   for (const std::uint64_t* k = first; k != last; ++k) ++start[bucketOf(*k) + 1];
   for (std::size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
@@ -261,15 +265,44 @@ void sortKeys(std::uint64_t* first, std::uint64_t* last, float range, std::vecto
   }
 }
 
+// Moves the `keep` smallest of the keys [first, last) of distances up to
+// `range` to the front, in no order. A histogram of the distances finds the
+// bucket where the count reaches `keep`; only the keys below it and the few
+// in it stay, and only those few are selected among.
+void keepNearest(std::uint64_t* first, std::uint64_t*& last, std::ptrdiff_t keep, float range) {
+  constexpr std::size_t kBuckets = 1024;
+  if (!(range > 0)) {
+    std::nth_element(first, first + keep, last);
+    last = first + keep;
+    return;
+  }
+  const double scale = static_cast<double>(kBuckets) / range;
+  auto bucketOf = [&](std::uint64_t key) {
+    const double b = static_cast<double>(keyDistance(key)) * scale;
+    return b >= static_cast<double>(kBuckets - 1) ? kBuckets - 1 : static_cast<std::size_t>(b > 0 ? b : 0);
+  };
+  std::ptrdiff_t count[kBuckets] = {};
+  for (const std::uint64_t* k = first; k != last; ++k) ++count[bucketOf(*k)];
+  std::size_t limit = 0;
+  for (std::ptrdiff_t below = 0; limit < kBuckets; ++limit) {
+    below += count[limit];
+    if (below >= keep) break;
+  }
+  std::uint64_t* end = first;
+  for (std::uint64_t* k = first; k != last; ++k)
+    if (bucketOf(*k) <= limit) *end++ = *k;
+  if (end - first > keep) std::nth_element(first, first + keep, end);
+  last = first + keep;
+}
+
 // Fills `row` with the nearest kMaxNeighbours of the keys [first, last) of
 // distances up to `range`, nearest first. Keys are distinct (one per atom),
 // so the nearest ones are a definite set: only they are sorted.
 void writeRow(std::vector<Neighbour>& row, std::uint64_t* first, std::uint64_t* last, float range,
               std::vector<std::uint64_t>& spare) {
-  const std::ptrdiff_t keep = std::min<std::ptrdiff_t>(last - first, kMaxNeighbours);
-  if (last - first > keep) std::nth_element(first, first + keep, last);
-  sortKeys(first, first + keep, range, spare);
-  row.resize(static_cast<std::size_t>(keep));
+  if (last - first > kMaxNeighbours) keepNearest(first, last, kMaxNeighbours, range);
+  sortKeys(first, last, range, spare);
+  row.resize(static_cast<std::size_t>(last - first));
   for (std::size_t k = 0; k < row.size(); ++k) {
     row[k].atom = static_cast<int16>(first[k] & 0xFFFFu);
     row[k].dist = keyDistance(first[k]);
@@ -373,14 +406,18 @@ double pairsToMeasure(const AtomGrid& g) {
 // Rows by measuring each pair once, from both ends at once: every pair of
 // members in a cell or in two cells next to each other, each found pair
 // going into both atoms' rows.
-void rowsByPairs(CrystalModel& m, const AtomGrid& g, int n, double range2) {
+void rowsByPairs(CrystalModel& m, const AtomGrid& g, int n, double range2, std::size_t pairs) {
   static_assert(kMaxListAtoms <= 0xFFFF, "member places are 16 bits");
   struct Found {
     std::uint16_t p, q;  // member places
     std::uint32_t bits;  // the single distance's bits
   };
-  std::vector<Found> found;
-  std::vector<int> count(static_cast<std::size_t>(n) + 2, 0);
+  // Room for every pair measured: each is written at the next place and the
+  // place advances only for a neighbour, with no branch on the distance
+  // test, whose outcome no predictor can guess. Only the places written are
+  // ever touched.
+  const std::unique_ptr<Found[]> found(new Found[pairs + 1]);
+  std::size_t kept = 0;
   for (long long x = 0; x < g.dims[0]; ++x)
     for (long long y = 0; y < g.dims[1]; ++y)
       for (long long z = 0; z < g.dims[2]; ++z) {
@@ -391,22 +428,26 @@ void rowsByPairs(CrystalModel& m, const AtomGrid& g, int n, double range2) {
             const Position a = g.memberPos[static_cast<std::size_t>(p)];
             for (int q = c2 == c ? p + 1 : g.start[c2]; q < g.start[c2 + 1]; ++q) {
               const double d2 = squaredDistance(a, g.memberPos[static_cast<std::size_t>(q)]);
-              if (d2 > range2 || d2 < kMinSquared) continue;
               const auto dist = static_cast<float>(std::sqrt(d2));
               std::uint32_t bits = 0;
               std::memcpy(&bits, &dist, sizeof bits);
-              found.push_back({static_cast<std::uint16_t>(p), static_cast<std::uint16_t>(q), bits});
-              ++count[static_cast<std::size_t>(g.members[static_cast<std::size_t>(p)]) + 1];
-              ++count[static_cast<std::size_t>(g.members[static_cast<std::size_t>(q)]) + 1];
+              found[kept] = {static_cast<std::uint16_t>(p), static_cast<std::uint16_t>(q), bits};
+              kept += static_cast<std::size_t>(!(d2 > range2) & !(d2 < kMinSquared));
             }
           }
         });
       }
+  std::vector<int> count(static_cast<std::size_t>(n) + 2, 0);
+  for (std::size_t f = 0; f < kept; ++f) {
+    ++count[static_cast<std::size_t>(g.members[found[f].p]) + 1];
+    ++count[static_cast<std::size_t>(g.members[found[f].q]) + 1];
+  }
   // Each atom's keys together, then its row from them.
   for (std::size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
   std::vector<std::uint64_t> keys(static_cast<std::size_t>(count.back()));
   std::vector<int> fill(count.begin(), count.end() - 1);
-  for (const Found& f : found) {
+  for (std::size_t k = 0; k < kept; ++k) {
+    const Found& f = found[k];
     const int a = g.members[f.p], b = g.members[f.q];
     keys[static_cast<std::size_t>(fill[static_cast<std::size_t>(a)]++)] = neighbourKey(f.bits, b);
     keys[static_cast<std::size_t>(fill[static_cast<std::size_t>(b)]++)] = neighbourKey(f.bits, a);
@@ -427,23 +468,31 @@ void rowsAtomByAtom(CrystalModel& m, const AtomGrid& g, int n, double range2) {
     const auto z0 = static_cast<long long>(c % static_cast<std::size_t>(g.dims[2]));
     const auto y0 = static_cast<long long>((c / static_cast<std::size_t>(g.dims[2])) % static_cast<std::size_t>(g.dims[1]));
     const auto x0 = static_cast<long long>(c / static_cast<std::size_t>(g.dims[2] * g.dims[1]));
-    found.clear();
-    for (long long x = std::max(0LL, x0 - 1); x <= std::min(g.dims[0] - 1, x0 + 1); ++x)
-      for (long long y = std::max(0LL, y0 - 1); y <= std::min(g.dims[1] - 1, y0 + 1); ++y)
-        for (long long z = std::max(0LL, z0 - 1); z <= std::min(g.dims[2] - 1, z0 + 1); ++z) {
+    const long long xs[2] = {std::max(0LL, x0 - 1), std::min(g.dims[0] - 1, x0 + 1)};
+    const long long ys[2] = {std::max(0LL, y0 - 1), std::min(g.dims[1] - 1, y0 + 1)};
+    const long long zs[2] = {std::max(0LL, z0 - 1), std::min(g.dims[2] - 1, z0 + 1)};
+    std::size_t candidates = 0;
+    for (long long x = xs[0]; x <= xs[1]; ++x)
+      for (long long y = ys[0]; y <= ys[1]; ++y)
+        for (long long z = zs[0]; z <= zs[1]; ++z) candidates += static_cast<std::size_t>(g.count(g.flat(x, y, z)));
+    if (found.size() < candidates + 1) found.resize(candidates + 1);
+    // Every candidate written at the next place, the place advancing only
+    // for a neighbour (the atom itself is at distance 0, below the least).
+    std::size_t kept = 0;
+    for (long long x = xs[0]; x <= xs[1]; ++x)
+      for (long long y = ys[0]; y <= ys[1]; ++y)
+        for (long long z = zs[0]; z <= zs[1]; ++z) {
           const std::size_t c2 = g.flat(x, y, z);
           for (int p = g.start[c2]; p < g.start[c2 + 1]; ++p) {
-            const int j = g.members[static_cast<std::size_t>(p)];
-            if (j == i) continue;
             const double d2 = squaredDistance(a, g.memberPos[static_cast<std::size_t>(p)]);
-            if (d2 > range2 || d2 < kMinSquared) continue;
             const auto dist = static_cast<float>(std::sqrt(d2));
             std::uint32_t bits = 0;
             std::memcpy(&bits, &dist, sizeof bits);
-            found.push_back(neighbourKey(bits, j));
+            found[kept] = neighbourKey(bits, g.members[static_cast<std::size_t>(p)]);
+            kept += static_cast<std::size_t>(!(d2 > range2) & !(d2 < kMinSquared));
           }
         }
-    writeRow(m.nb[static_cast<std::size_t>(i)], found.data(), found.data() + found.size(), m.dmax, spare);
+    writeRow(m.nb[static_cast<std::size_t>(i)], found.data(), found.data() + kept, m.dmax, spare);
   }
 }
 
@@ -485,8 +534,9 @@ void DistCalc(CheckRun& run, double maxHeldPairs) {
       return;
     }
   const AtomGrid grid = atomGrid(m, n, m.dmax, lo, hi);
-  if (pairsToMeasure(grid) <= maxHeldPairs)
-    rowsByPairs(m, grid, n, range2);
+  const double pairs = pairsToMeasure(grid);
+  if (pairs <= maxHeldPairs)
+    rowsByPairs(m, grid, n, range2, static_cast<std::size_t>(pairs));
   else
     rowsAtomByAtom(m, grid, n, range2);
 }
@@ -603,14 +653,17 @@ void DistCheck(CheckRun& run) {
   CrystalModel& m = run.m;
   const int n = atomCount(m);
   PairLimitTable limits(run, n);
+  // The occupancies side by side: a neighbour's whole atom record is far
+  // larger than the one number read here.
+  std::vector<float> occ(static_cast<std::size_t>(n) + 1, 0);
+  for (int i = 1; i <= n; ++i) occ[static_cast<std::size_t>(i)] = m.atom(i).occ;
   for (int A = 1; A <= n; ++A) {
-    const Atom& a = m.atom(A);
+    const float occA = occ[static_cast<std::size_t>(A)];
     for (Neighbour& e : m.nb[static_cast<std::size_t>(A)]) {
       const int B = e.atom;
-      const Atom& b = m.atom(B);
       const float d = round3(e.dist);
       const PairLimits& p = limits.of(A, B);
-      const float O = a.occ + b.occ;
+      const float O = occA + occ[static_cast<std::size_t>(B)];
       if (!p.classified) continue;
       e.dMin = p.dMin;
       e.dvw = p.dvw;
