@@ -309,9 +309,9 @@ void writeRow(std::vector<Neighbour>& row, std::uint64_t* first, std::uint64_t* 
   }
 }
 
-// The atoms in a grid of cubic cells at least dmax wide over the orthogonal
-// coordinates: an atom's neighbours lie in its own cell and the 26 around it.
+// The atoms in a grid of cubic cells over the orthogonal coordinates.
 struct AtomGrid {
+  double width = 0;  // of a cell
   long long dims[3] = {1, 1, 1};
   std::vector<int> start;           // by cell: where its members begin (one past the last cell: the end)
   std::vector<int16> members;       // atom numbers, cell by cell
@@ -326,15 +326,12 @@ struct AtomGrid {
 };
 
 // The grid of the atoms 1..n, whose coordinates are finite and span a finite
-// range [lo, hi].
-AtomGrid atomGrid(const CrystalModel& m, int n, float dmax, const double (&lo)[3], const double (&hi)[3]) {
+// range [lo, hi], of cells `width` wide, or wider when the atoms spread so
+// far that the grid would grow too large. The cell counts are taken in
+// double, where no spread overflows them, and the loop ends with at most
+// 4 n + 64 cells, so they convert to whole numbers safely.
+AtomGrid atomGrid(const CrystalModel& m, int n, double width, const double (&lo)[3], const double (&hi)[3]) {
   AtomGrid g;
-  // A little wider than dmax, so that rounding of the single differences
-  // never puts a neighbour two cells away; wider still when the atoms spread
-  // so far that the grid would grow too large. The cell counts are taken in
-  // double, where no spread overflows them, and the loop ends with at most
-  // 4 n + 64 cells, so they convert to whole numbers safely.
-  double width = static_cast<double>(dmax) * 1.0001 + 1e-6;
   for (;;) {
     double along[3];
     double cells = 1;
@@ -348,6 +345,7 @@ AtomGrid atomGrid(const CrystalModel& m, int n, float dmax, const double (&lo)[3
     }
     width *= 2;
   }
+  g.width = width;
   auto cellIndex = [&](int d, double v) {
     long long k = static_cast<long long>(std::floor((v - lo[d]) / width));
     return std::clamp<long long>(k, 0, g.dims[d] - 1);
@@ -459,40 +457,57 @@ void rowsByPairs(CrystalModel& m, const AtomGrid& g, int n, double range2, std::
 }
 
 // Rows atom by atom, each pair measured from both ends: what dense cells
-// take, where holding every pair at once would take too much memory.
-void rowsAtomByAtom(CrystalModel& m, const AtomGrid& g, int n, double range2) {
+// take, where holding every pair at once would take too much memory. The
+// grid's cells are a fraction of dmax wide, and only the cells that can
+// hold an atom within dmax of the atom's cell are scanned: in a dense cell
+// that leaves about half the candidates of 27 cells dmax wide.
+void rowsAtomByAtom(CrystalModel& m, const AtomGrid& g, int n, double range2, float dmax) {
+  // The cells within reach: atoms in cells d apart along an axis lie at
+  // least (|d| - 1) cell widths apart there. A cell is left out only when
+  // that bound clearly exceeds dmax, with room for the rounding of the
+  // single differences.
+  const auto reach = static_cast<long long>(std::ceil(static_cast<double>(dmax) * (1 + 1e-6) / g.width));
+  std::vector<std::array<long long, 3>> offsets;
+  for (long long dx = -reach; dx <= reach; ++dx)
+    for (long long dy = -reach; dy <= reach; ++dy)
+      for (long long dz = -reach; dz <= reach; ++dz) {
+        double gap2 = 0;
+        for (long long d : {dx, dy, dz}) {
+          const double gap = static_cast<double>(std::max(std::llabs(d) - 1, 0LL)) * g.width;
+          gap2 += gap * gap;
+        }
+        if (gap2 <= range2 * (1 + 1e-4)) offsets.push_back({dx, dy, dz});
+      }
   std::vector<std::uint64_t> found, spare;
+  std::vector<std::size_t> cells;
   for (int i = 1; i <= n; ++i) {
     const Position a = m.atom(i).orth;
     const std::size_t c = g.cellOf[static_cast<std::size_t>(i)];
     const auto z0 = static_cast<long long>(c % static_cast<std::size_t>(g.dims[2]));
     const auto y0 = static_cast<long long>((c / static_cast<std::size_t>(g.dims[2])) % static_cast<std::size_t>(g.dims[1]));
     const auto x0 = static_cast<long long>(c / static_cast<std::size_t>(g.dims[2] * g.dims[1]));
-    const long long xs[2] = {std::max(0LL, x0 - 1), std::min(g.dims[0] - 1, x0 + 1)};
-    const long long ys[2] = {std::max(0LL, y0 - 1), std::min(g.dims[1] - 1, y0 + 1)};
-    const long long zs[2] = {std::max(0LL, z0 - 1), std::min(g.dims[2] - 1, z0 + 1)};
+    cells.clear();
     std::size_t candidates = 0;
-    for (long long x = xs[0]; x <= xs[1]; ++x)
-      for (long long y = ys[0]; y <= ys[1]; ++y)
-        for (long long z = zs[0]; z <= zs[1]; ++z) candidates += static_cast<std::size_t>(g.count(g.flat(x, y, z)));
+    for (const auto& o : offsets) {
+      const long long x = x0 + o[0], y = y0 + o[1], z = z0 + o[2];
+      if (x < 0 || y < 0 || z < 0 || x >= g.dims[0] || y >= g.dims[1] || z >= g.dims[2]) continue;
+      cells.push_back(g.flat(x, y, z));
+      candidates += static_cast<std::size_t>(g.count(cells.back()));
+    }
     if (found.size() < candidates + 1) found.resize(candidates + 1);
     // Every candidate written at the next place, the place advancing only
     // for a neighbour (the atom itself is at distance 0, below the least).
     std::size_t kept = 0;
-    for (long long x = xs[0]; x <= xs[1]; ++x)
-      for (long long y = ys[0]; y <= ys[1]; ++y)
-        for (long long z = zs[0]; z <= zs[1]; ++z) {
-          const std::size_t c2 = g.flat(x, y, z);
-          for (int p = g.start[c2]; p < g.start[c2 + 1]; ++p) {
-            const double d2 = squaredDistance(a, g.memberPos[static_cast<std::size_t>(p)]);
-            const auto dist = static_cast<float>(std::sqrt(d2));
-            std::uint32_t bits = 0;
-            std::memcpy(&bits, &dist, sizeof bits);
-            found[kept] = neighbourKey(bits, g.members[static_cast<std::size_t>(p)]);
-            kept += static_cast<std::size_t>(!(d2 > range2) & !(d2 < kMinSquared));
-          }
-        }
-    writeRow(m.nb[static_cast<std::size_t>(i)], found.data(), found.data() + kept, m.dmax, spare);
+    for (std::size_t c2 : cells)
+      for (int p = g.start[c2]; p < g.start[c2 + 1]; ++p) {
+        const double d2 = squaredDistance(a, g.memberPos[static_cast<std::size_t>(p)]);
+        const auto dist = static_cast<float>(std::sqrt(d2));
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &dist, sizeof bits);
+        found[kept] = neighbourKey(bits, g.members[static_cast<std::size_t>(p)]);
+        kept += static_cast<std::size_t>(!(d2 > range2) & !(d2 < kMinSquared));
+      }
+    writeRow(m.nb[static_cast<std::size_t>(i)], found.data(), found.data() + kept, dmax, spare);
   }
 }
 
@@ -533,12 +548,15 @@ void DistCalc(CheckRun& run, double maxHeldPairs) {
       allPairRows(m, range2);
       return;
     }
-  const AtomGrid grid = atomGrid(m, n, m.dmax, lo, hi);
+  // Cells a little wider than dmax, so that rounding of the single
+  // differences never puts a neighbour two cells away.
+  const double width = static_cast<double>(m.dmax) * 1.0001 + 1e-6;
+  const AtomGrid grid = atomGrid(m, n, width, lo, hi);
   const double pairs = pairsToMeasure(grid);
   if (pairs <= maxHeldPairs)
     rowsByPairs(m, grid, n, range2, static_cast<std::size_t>(pairs));
   else
-    rowsAtomByAtom(m, grid, n, range2);
+    rowsAtomByAtom(m, atomGrid(m, n, width / 3, lo, hi), n, range2, m.dmax);
 }
 
 void RepAtm(CheckRun& run) {
