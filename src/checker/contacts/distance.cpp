@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -404,17 +403,19 @@ double pairsToMeasure(const AtomGrid& g) {
 // Rows by measuring each pair once, from both ends at once: every pair of
 // members in a cell or in two cells next to each other, each found pair
 // going into both atoms' rows.
-void rowsByPairs(CrystalModel& m, const AtomGrid& g, int n, double range2, std::size_t pairs) {
+void rowsByPairs(CrystalModel& m, const AtomGrid& g, int n, double range2) {
   static_assert(kMaxListAtoms <= 0xFFFF, "member places are 16 bits");
   struct Found {
+    Found() {}  // left unset: every place is written before it is read
+    Found(std::uint16_t p_, std::uint16_t q_, std::uint32_t bits_) : p(p_), q(q_), bits(bits_) {}
     std::uint16_t p, q;  // member places
     std::uint32_t bits;  // the single distance's bits
   };
-  // Room for every pair measured: each is written at the next place and the
-  // place advances only for a neighbour, with no branch on the distance
-  // test, whose outcome no predictor can guess. Only the places written are
-  // ever touched.
-  const std::unique_ptr<Found[]> found(new Found[pairs + 1]);
+  // Each pair of two cells is written at the next place and the place
+  // advances only for a neighbour, with no branch on the distance test,
+  // whose outcome no predictor can guess; the list holds room for the pairs
+  // of one pair of cells beyond the neighbours found.
+  std::vector<Found> found;
   std::size_t kept = 0;
   for (long long x = 0; x < g.dims[0]; ++x)
     for (long long y = 0; y < g.dims[1]; ++y)
@@ -422,6 +423,8 @@ void rowsByPairs(CrystalModel& m, const AtomGrid& g, int n, double range2, std::
         const std::size_t c = g.flat(x, y, z);
         if (g.count(c) == 0) continue;
         forwardCells(g, x, y, z, [&](std::size_t c2) {
+          const auto most = static_cast<std::size_t>(g.count(c)) * static_cast<std::size_t>(g.count(c2));
+          if (found.size() < kept + most) found.resize(kept + most);
           for (int p = g.start[c]; p < g.start[c + 1]; ++p) {
             const Position a = g.memberPos[static_cast<std::size_t>(p)];
             for (int q = c2 == c ? p + 1 : g.start[c2]; q < g.start[c2 + 1]; ++q) {
@@ -429,7 +432,7 @@ void rowsByPairs(CrystalModel& m, const AtomGrid& g, int n, double range2, std::
               const auto dist = static_cast<float>(std::sqrt(d2));
               std::uint32_t bits = 0;
               std::memcpy(&bits, &dist, sizeof bits);
-              found[kept] = {static_cast<std::uint16_t>(p), static_cast<std::uint16_t>(q), bits};
+              found[kept] = Found(static_cast<std::uint16_t>(p), static_cast<std::uint16_t>(q), bits);
               kept += static_cast<std::size_t>(!(d2 > range2) & !(d2 < kMinSquared));
             }
           }
@@ -552,9 +555,8 @@ void DistCalc(CheckRun& run, double maxHeldPairs) {
   // differences never puts a neighbour two cells away.
   const double width = static_cast<double>(m.dmax) * 1.0001 + 1e-6;
   const AtomGrid grid = atomGrid(m, n, width, lo, hi);
-  const double pairs = pairsToMeasure(grid);
-  if (pairs <= maxHeldPairs)
-    rowsByPairs(m, grid, n, range2, static_cast<std::size_t>(pairs));
+  if (pairsToMeasure(grid) <= maxHeldPairs)
+    rowsByPairs(m, grid, n, range2);
   else
     rowsAtomByAtom(m, atomGrid(m, n, width / 3, lo, hi), n, range2, m.dmax);
 }
