@@ -204,8 +204,16 @@ std::optional<GroupName> nameOfOperations(const std::vector<gemmi::Op>& ops) {
   return std::nullopt;
 }
 
+const gemmi::SpaceGroup* hmNameGroup(const GivenNames& names) {
+  return names.hm.empty() ? nullptr : gemmi::find_spacegroup_by_name(names.hm, names.alpha, names.gamma);
+}
+
 std::string operationsAgainstNames(const std::vector<gemmi::Op>& ops, const GivenNames& names) {
-  const std::optional<GroupName> group = nameOfOperations(ops);
+  return operationsAgainstNames(ops, nameOfOperations(ops), names, hmNameGroup(names));
+}
+
+std::string operationsAgainstNames(const std::vector<gemmi::Op>& ops, const std::optional<GroupName>& group,
+                                   const GivenNames& names, const gemmi::SpaceGroup* byName) {
   const std::string formed = "the operations form " + (group ? group->text() : std::string("no tabulated group"));
   std::vector<std::string> against;
   auto compare = [&](const std::vector<const gemmi::SpaceGroup*>& settings, const std::string& what) {
@@ -230,7 +238,7 @@ std::string operationsAgainstNames(const std::vector<gemmi::Op>& ops, const Give
     }
   }
   if (!names.hm.empty()) {
-    if (const gemmi::SpaceGroup* byName = gemmi::find_spacegroup_by_name(names.hm, names.alpha, names.gamma)) {
+    if (byName) {
       std::vector<const gemmi::SpaceGroup*> settings = {byName};
       if (names.hm.find(':') == std::string::npos) settings = settingsOfSymbol(*byName);
       compare(settings, "the H-M name '" + names.hm + "'");
