@@ -47,7 +47,6 @@ EquivalentPositionWork equivalentPositionWork() { return {filesRead.load(), inde
 bool EquivalentPositionTable::load(std::string_view path, std::string& error) {
   auto contents = std::make_shared<Contents>();
   if (!readWholeFile(path, contents->text, error)) return false;
-  contents->views = linesOf(contents->text);
   ++filesRead;
   adopt(std::move(contents));
   return true;
@@ -122,7 +121,13 @@ void EquivalentPositionTable::loadLines(const std::vector<std::string>& lines) {
     contents->views.push_back(std::string_view(contents->text).substr(at, line.size()));
     at += line.size();
   }
+  std::call_once(contents->viewsMade, [] {});  // the views are made
   adopt(std::move(contents));
+}
+
+const std::vector<std::string_view>& EquivalentPositionTable::viewsOf(const Contents& c) {
+  std::call_once(c.viewsMade, [&c] { c.views = linesOf(c.text); });
+  return c.views;
 }
 
 void EquivalentPositionTable::adopt(std::shared_ptr<Contents> contents) {
@@ -134,7 +139,10 @@ const std::vector<std::string>& EquivalentPositionTable::lines() const {
   static const std::vector<std::string> kNone;
   if (!contents_) return kNone;
   const Contents& c = *contents_;
-  std::call_once(c.linesMade, [&c] { c.lines.assign(c.views.begin(), c.views.end()); });
+  std::call_once(c.linesMade, [&c] {
+    const std::vector<std::string_view>& views = viewsOf(c);
+    c.lines.assign(views.begin(), views.end());
+  });
   return c.lines;
 }
 
@@ -165,7 +173,7 @@ const EquivalentPositionBlock* EquivalentPositionTable::find(std::string_view ke
   if (!contents_) return nullptr;
   const Contents& c = *contents_;
   Index& index = rule == LookupRule::Query ? c.query : c.checker;
-  std::call_once(index.built, [&] { build(c.views, rule, index); });
+  std::call_once(index.built, [&] { build(viewsOf(c), rule, index); });
   auto it = index.byKey.find(std::string(key));
   return it == index.byKey.end() ? nullptr : &it->second;
 }

@@ -64,13 +64,15 @@ class EquivalentPositionTable {
   // Shared by the tables of every thread once built: the lazy parts are
   // built under their once_flag.
   struct Contents {
-    std::string text;                     // the file's bytes, or the given lines one after another
-    std::vector<std::string_view> views;  // its lines, into text
+    std::string text;                 // the file's bytes, or the given lines one after another
+    mutable std::once_flag viewsMade;  // views: the file's lines, into text
+    mutable std::vector<std::string_view> views;
     mutable Index query, checker;
     mutable std::once_flag linesMade;
     mutable std::vector<std::string> lines;
   };
   void adopt(std::shared_ptr<Contents> contents);
+  static const std::vector<std::string_view>& viewsOf(const Contents& c);
   static void build(const std::vector<std::string_view>& lines, LookupRule rule, Index& index);
 
   std::shared_ptr<const Contents> contents_;
