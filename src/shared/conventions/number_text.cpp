@@ -37,17 +37,17 @@ char* digitsBackwards(std::uint64_t n, char* end) {
   return end;
 }
 
-// The fixed form of "%.7g" for d = m * 2^e (m < 2^24, the float's bits),
+// The fixed form of "%.7g" for d = m * 2^e (m < 2^24, the float's bits; d the value),
 // worked in whole numbers: the 7 significant digits rounded from the exact
 // value, ties to even, as printf rounds. Returns the length written to out,
 // or 0 when the value is outside the decades worked here or its rounded
 // exponent asks for the exponent form; the caller then writes it the general way.
-std::size_t fixedFormMagnitude(std::uint32_t m, int e, char* out) {
-  const double d = std::ldexp(static_cast<double>(m), e);
+std::size_t fixedFormMagnitude(std::uint32_t m, int e, double d, char* out) {
+  static constexpr double kDecades[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
   if (!(d >= 1e-5 && d < 1e7)) return 0;
   // x estimates the decimal exponent; the whole-number test below corrects it.
   int x = -5;
-  for (double decade = 1e-4; x < 6 && d >= decade; decade *= 10) ++x;
+  while (x < 6 && d >= kDecades[x + 5]) ++x;
   std::uint64_t q = 0;     // the value times 10^(6 - x), its whole part
   std::uint64_t rest = 0;  // and the part below it, in units of 2^-s
   int s = 0;
@@ -118,10 +118,14 @@ std::size_t magnitudeText(float v, char* out) {
     out[0] = '0';
     return 1;
   }
-  int exponent = 0;
-  const float fraction = std::frexp(a, &exponent);  // a = fraction * 2^exponent, fraction in [0.5, 1)
-  const auto m = static_cast<std::uint32_t>(std::ldexp(fraction, 24));
-  if (std::size_t n = fixedFormMagnitude(m, exponent - 24, out)) return n;
+  // a = m * 2^twos from the float's bits (a subnormal has no leading bit).
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &a, sizeof bits);
+  const auto field = static_cast<int>(bits >> 23);
+  std::uint32_t m = bits & 0x7FFFFFu;
+  if (field != 0) m |= 0x800000u;
+  const int twos = field != 0 ? field - 150 : -149;
+  if (std::size_t n = fixedFormMagnitude(m, twos, static_cast<double>(a), out)) return n;
   // The rest by to_chars, which rounds exactly as printf does.
   char buf[64];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<double>(a), std::chars_format::general, 7);
