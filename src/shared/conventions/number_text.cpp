@@ -1,5 +1,7 @@
 #include "shared/conventions/number_text.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -28,12 +30,39 @@ constexpr std::uint64_t kPowersOfTen[] = {1ULL,
 // Room for any magnitude text: "1.234568E+38" at most, fixed forms far less.
 constexpr std::size_t kMagnitudeRoom = 32;
 
+// "00", "01", ... "99": digits are written two at a time.
+struct DigitPairs {
+  char text[200];
+  constexpr DigitPairs() : text() {
+    for (int i = 0; i < 100; ++i) {
+      text[2 * i] = static_cast<char>('0' + i / 10);
+      text[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+  }
+};
+constexpr DigitPairs kDigitPairs;
+
+// The two digits of n < 100 as the bytes of a word, the first lowest.
+std::uint64_t pairBytes(unsigned n) {
+  std::uint16_t pair = 0;
+  std::memcpy(&pair, kDigitPairs.text + 2 * n, 2);
+  return pair;
+}
+static_assert(std::endian::native == std::endian::little, "the digit words are laid out for little-endian machines");
+
 // Writes the digits of n backwards, ending at `end`; returns the first.
 char* digitsBackwards(std::uint64_t n, char* end) {
-  do {
-    *--end = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n > 0);
+  while (n >= 100) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs.text + 2 * (n % 100), 2);
+    n /= 100;
+  }
+  if (n >= 10) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs.text + 2 * n, 2);
+  } else {
+    *--end = static_cast<char>('0' + n);
+  }
   return end;
 }
 
@@ -45,9 +74,10 @@ char* digitsBackwards(std::uint64_t n, char* end) {
 std::size_t fixedFormMagnitude(std::uint32_t m, int e, double d, char* out) {
   static constexpr double kDecades[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
   if (!(d >= 1e-5 && d < 1e7)) return 0;
-  // x estimates the decimal exponent; the whole-number test below corrects it.
-  int x = -5;
-  while (x < 6 && d >= kDecades[x + 5]) ++x;
+  // x estimates the decimal exponent from the binary one (d >= 2^(e + 23);
+  // 1233 / 4096 is just below log10(2)); the whole-number test below corrects it.
+  int x = std::clamp(((e + 23) * 1233) >> 12, -5, 6);
+  if (x < 6 && d >= kDecades[x + 5]) ++x;
   std::uint64_t q = 0;     // the value times 10^(6 - x), its whole part
   std::uint64_t rest = 0;  // and the part below it, in units of 2^-s
   int s = 0;
@@ -79,33 +109,27 @@ std::size_t fixedFormMagnitude(std::uint32_t m, int e, double d, char* out) {
     ++x;
   }
   if (x < -4 || x >= 7) return 0;
-  int decimals = 6 - x;
-  while (decimals > 0 && q % 10 == 0) {
-    q /= 10;
-    --decimals;
+  // The 7 digits as the bytes of one word (the first lowest, an eighth "0"
+  // above them): the point goes in after x + 1 of them, or "0." and -x - 1
+  // zeros before them; trailing zeros are counted in the word, not looked
+  // for in memory.
+  const auto high = static_cast<unsigned>(q / 10000), low = static_cast<unsigned>(q % 10000);
+  const std::uint64_t digits = static_cast<std::uint64_t>('0' + high / 100) | pairBytes(high % 100) << 8 |
+                               pairBytes(low / 100) << 24 | pairBytes(low % 100) << 40 | std::uint64_t{'0'} << 56;
+  constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+  // The first digit is no zero, so the word of differences is not 0.
+  const int trailingZeros = (std::countl_zero((digits ^ kZeros) & 0x00FFFFFFFFFFFFFFULL) - 8) / 8;
+  const int significant = 7 - trailingZeros;
+  if (x >= 0) {
+    const int point = 8 * (x + 1);
+    const std::uint64_t below = (std::uint64_t{1} << point) - 1;
+    const std::uint64_t text = (digits & below) | std::uint64_t{'.'} << point | (digits & ~below) << 8;
+    std::memcpy(out, &text, 8);
+    return static_cast<std::size_t>(significant > x + 1 ? significant + 1 : x + 1);
   }
-  char digits[24];
-  char* end = digits + sizeof digits;
-  char* first = digitsBackwards(q, end);
-  const auto count = static_cast<int>(end - first);
-  char* o = out;
-  if (decimals == 0) {
-    std::memcpy(o, first, static_cast<std::size_t>(count));
-    return static_cast<std::size_t>(count);
-  }
-  if (count > decimals) {
-    const int whole = count - decimals;
-    std::memcpy(o, first, static_cast<std::size_t>(whole));
-    o += whole;
-    *o++ = '.';
-    std::memcpy(o, first + whole, static_cast<std::size_t>(decimals));
-    return static_cast<std::size_t>(o + decimals - out);
-  }
-  *o++ = '0';
-  *o++ = '.';
-  for (int z = count; z < decimals; ++z) *o++ = '0';
-  std::memcpy(o, first, static_cast<std::size_t>(count));
-  return static_cast<std::size_t>(o + count - out);
+  std::memcpy(out, "0.000000", 8);
+  std::memcpy(out + 1 - x, &digits, 8);
+  return static_cast<std::size_t>(1 - x + significant);
 }
 
 // The digits of |v| in plain form, without sign, written to out (at least
@@ -117,6 +141,17 @@ std::size_t magnitudeText(float v, char* out) {
   if (a == 0.0f || !std::isfinite(a)) {
     out[0] = '0';
     return 1;
+  }
+  if (a < 1e7f) {
+    // A whole number below 10^7 is its digits (atom numbers, counts).
+    const auto whole = static_cast<std::uint32_t>(a);
+    if (static_cast<float>(whole) == a) {
+      char digits[16];
+      char* first = digitsBackwards(whole, digits + sizeof digits);
+      const auto n = static_cast<std::size_t>(digits + sizeof digits - first);
+      std::memcpy(out, first, n);
+      return n;
+    }
   }
   // a = m * 2^twos from the float's bits (a subnormal has no leading bit).
   std::uint32_t bits = 0;
@@ -153,31 +188,47 @@ std::size_t magnitudeText(float v, char* out) {
 
 bool isZeroText(const char* text, std::size_t length) { return length == 1 && text[0] == '0'; }
 
+// The signed number text of v, written in buf (kMagnitudeRoom + 2 bytes):
+// returns its first byte and its length in n.
+char* signedText(float v, char* buf, std::size_t& n) {
+  std::size_t m = magnitudeText(v, buf + 1);
+  const char sign = std::signbit(v) && !isZeroText(buf + 1, m) ? '-' : ' ';
+  if (m >= 2 && buf[1] == '0' && buf[2] == '.') {
+    buf[1] = sign;  // in place of the 0 before the point
+    n = m;
+    return buf + 1;
+  }
+  buf[0] = sign;
+  n = m + 1;
+  return buf;
+}
+
 }  // namespace
 
 void appendPlainNumberText(std::string& out, float v) {
-  char m[kMagnitudeRoom];
-  const std::size_t n = magnitudeText(v, m);
-  if (std::signbit(v) && !isZeroText(m, n)) out += '-';
-  out.append(m, n);
+  char buf[kMagnitudeRoom + 1];
+  const std::size_t n = magnitudeText(v, buf + 1);
+  if (std::signbit(v) && !isZeroText(buf + 1, n)) {
+    buf[0] = '-';
+    out.append(buf, n + 1);
+  } else {
+    out.append(buf + 1, n);
+  }
 }
 
 void appendSignedNumberText(std::string& out, float v) {
-  char m[kMagnitudeRoom];
-  std::size_t n = magnitudeText(v, m);
-  const bool negative = std::signbit(v) && !isZeroText(m, n);
-  const char* text = m;
-  if (n >= 2 && m[0] == '0' && m[1] == '.') {
-    ++text;
-    --n;
-  }
-  out += negative ? '-' : ' ';
+  char buf[kMagnitudeRoom + 2];
+  std::size_t n = 0;
+  const char* text = signedText(v, buf, n);
   out.append(text, n);
 }
 
 void appendReportNumberText(std::string& out, float v) {
-  appendSignedNumberText(out, v);
-  out += ' ';
+  char buf[kMagnitudeRoom + 2];
+  std::size_t n = 0;
+  char* text = signedText(v, buf, n);
+  text[n++] = ' ';
+  out.append(text, n);
 }
 
 std::string plainNumberText(float v) {
