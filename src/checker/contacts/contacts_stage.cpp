@@ -53,17 +53,23 @@ class Analysis {
     else if (lt == "I") centrings_.push_back({h, h, h});
     else if (lt == "F") centrings_.insert(centrings_.end(), {{0, h, h}, {h, 0, h}, {h, h, 0}});
     else if (lt == "R" && (m_.keySG == "h" || m_.keySG == "H")) centrings_.insert(centrings_.end(), {{t1, t2, t2}, {t2, t1, t1}});
-    bonds_.resize(static_cast<std::size_t>(n_) + 1);
-    for (int a = 1; a <= n_; ++a)
-      for (const Neighbour& e : row(a))
-        if (isBondCode(e.code) && e.atom >= 1 && e.atom <= n_) bonds_[static_cast<std::size_t>(a)].push_back(e.atom);
   }
 
   const CrystalModel& m() const { return m_; }
   int asy() const { return asy_; }
   int atoms() const { return n_; }
   int cellAtoms() const { return cellAtoms_; }
-  const std::vector<std::vector<int>>& bonds() const { return bonds_; }
+  // The bonded atoms of every atom, gathered when first asked for: only
+  // hydrogen atoms and warning contacts need the paths between atoms.
+  const std::vector<std::vector<int>>& bonds() {
+    if (bonds_.empty()) {
+      bonds_.resize(static_cast<std::size_t>(n_) + 1);
+      for (int a = 1; a <= n_; ++a)
+        for (const Neighbour& e : row(a))
+          if (isBondCode(e.code) && e.atom >= 1 && e.atom <= n_) bonds_[static_cast<std::size_t>(a)].push_back(e.atom);
+    }
+    return bonds_;
+  }
   const std::vector<Neighbour>& row(int a) const { return m_.nb[static_cast<std::size_t>(a)]; }
   int element(int a) const { return m_.atom(a).atomElem; }
   std::string label(int a) const { return m_.atom(a).label(); }
@@ -240,20 +246,31 @@ void findWarningCauses(Analysis& an, ContactsOutcome& out, const std::vector<Pai
 void findBondsAndAngles(Analysis& an, ContactsOutcome& out) {
   const CrystalModel& m = an.m();
   std::set<std::tuple<int, int, long long>> seen;
+  // Per bonded atom of the centre: its label and its symmetry code, each
+  // made once for all the angles it takes part in.
+  struct Leg {
+    int atom;
+    std::string label, symmetry;
+  };
+  std::vector<Leg> legs;
   for (int i = 1; i <= an.asy(); ++i) {
-    std::vector<int> bonded;
+    legs.clear();
+    const std::string centre = an.label(i);
     for (const Neighbour& e : an.row(i)) {
       if (!isBondCode(e.code)) continue;
-      bonded.push_back(e.atom);
+      legs.push_back({e.atom, an.label(e.atom), an.symmetryCode(i, e.atom)});
       const int a = i, b = m.atom(e.atom).iAsym;
       if (!seen.insert({std::min(a, b), std::max(a, b), std::llround(static_cast<double>(e.dist) * 1e4)}).second)
         continue;
-      out.bonds.push_back({an.label(i), an.label(e.atom), an.distance(i, e.atom), an.symmetryCode(i, e.atom)});
+      out.bonds.push_back({centre, legs.back().label, an.distance(i, e.atom), legs.back().symmetry});
     }
-    for (std::size_t j = 0; j < bonded.size(); ++j)
-      for (std::size_t k = j + 1; k < bonded.size(); ++k)
-        out.angles.push_back({an.label(bonded[j]), an.label(i), an.label(bonded[k]), an.angle(bonded[j], i, bonded[k]),
-                              an.symmetryCode(i, bonded[j]), an.symmetryCode(i, bonded[k])});
+    // Room for this centre's angles at once, growing as a vector grows.
+    const std::size_t need = out.angles.size() + legs.size() * (legs.size() - std::min<std::size_t>(legs.size(), 1)) / 2;
+    if (need > out.angles.capacity()) out.angles.reserve(std::max(need, 2 * out.angles.capacity()));
+    for (std::size_t j = 0; j < legs.size(); ++j)
+      for (std::size_t k = j + 1; k < legs.size(); ++k)
+        out.angles.push_back({legs[j].label, centre, legs[k].label, an.angle(legs[j].atom, i, legs[k].atom),
+                              legs[j].symmetry, legs[k].symmetry});
   }
 }
 
@@ -281,6 +298,7 @@ void findCellNetworks(const CheckRun& run, int cell, const std::vector<PeriodicB
     atoms.push_back(v);
   }
   const int last = std::min<int>(run.elements.size(), kElementSlots - 1);
+  NetworkGraph graph(cell, bonds);
   for (int r : order) {
     const std::vector<int>& atoms = parts[r];
     std::vector<float> count(static_cast<std::size_t>(kElementSlots), 0);
@@ -292,7 +310,7 @@ void findCellNetworks(const CheckRun& run, int cell, const std::vector<PeriodicB
     for (int z = 1; z <= last; ++z)
       if (count[static_cast<std::size_t>(z)] > 0 && run.element(z))
         net.formula += run.element(z)->elemSymbol + wholeNumberText(std::llround(count[static_cast<std::size_t>(z)]));
-    net.dimension = networkDimension(cell, bonds, atoms.front());
+    net.dimension = graph.dimension(atoms.front());
     auto same = std::find_if(out.cellNetworks.begin(), out.cellNetworks.end(), [&net](const CellNetwork& n) {
       return n.formula == net.formula && n.dimension == net.dimension;
     });
@@ -332,6 +350,7 @@ void findNetworks(const CheckRun& run, Analysis& an, ContactsOutcome& out) {
       if (e.code == 'B') bonds.push_back({n - 1, c - 1, shift});
     }
   findCellNetworks(run, cell, allBonds, out);
+  NetworkGraph graph(cell, bonds);
   for (int mol = 1; mol <= m.nMol && mol < static_cast<int>(m.molecules.size()); ++mol) {
     const Molecule& molecule = m.molecules[static_cast<std::size_t>(mol)];
     MoleculeNetwork net;
@@ -339,7 +358,7 @@ void findNetworks(const CheckRun& run, Analysis& an, ContactsOutcome& out) {
     if (!molecule.atoms.empty()) {
       std::array<int, 3> shift{};
       const int start = cellAtomOf(molecule.atoms.front(), shift);
-      if (start >= 1) net.dimension = networkDimension(cell, bonds, start - 1);
+      if (start >= 1) net.dimension = graph.dimension(start - 1);
     }
     out.networks.push_back(net);
   }

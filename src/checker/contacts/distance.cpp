@@ -203,12 +203,325 @@ void DistCalcAllPairs(CheckRun& run) {
   allPairRows(m, static_cast<double>(m.dmax) * static_cast<double>(m.dmax));
 }
 
-// Candidates come from a grid of cubic cells at least dmax wide over the
-// orthogonal coordinates: an atom's neighbours lie in its own cell and the
-// 26 around it. Each candidate passes the same test as in the all-pair
-// comparison, and one sort by (distance, atom number) gives the order that
-// insertion in ascending atom number gives.
-void DistCalc(CheckRun& run) {
+namespace {
+
+// A found neighbour as one key: the distance's bits above the atom number.
+// Distances here are positive finite floats, whose bits order as the values
+// do, so ordering the keys orders by (distance, atom number) exactly as
+// comparing the pairs would, at the cost of one integer comparison.
+std::uint64_t neighbourKey(std::uint32_t distBits, int atom) {
+  return (std::uint64_t{distBits} << 32) | static_cast<std::uint32_t>(atom);
+}
+
+// The squared distance of two grid members, as the all-pair comparison takes
+// it: the single differences squared and summed in double. a - b is exactly
+// -(b - a) in floating point, so a pair measures the same from either end.
+double squaredDistance(const Position& a, const Position& b) {
+  const Position d = a - b;
+  return static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y + static_cast<double>(d.z) * d.z;
+}
+
+// The distance of a key.
+float keyDistance(std::uint64_t key) {
+  const auto bits = static_cast<std::uint32_t>(key >> 32);
+  float d = 0;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+// Sorts keys of distances from 0 to `range`. A row holds tens to hundreds
+// of keys, so they are first dealt into buckets by the cube of the distance
+// (the volume of the shell, where neighbours lie about evenly), twice as
+// many buckets as keys; a bucket's index never decreases as the key grows,
+// which leaves only the rare keys that share a bucket to be put in order.
+void sortKeys(std::uint64_t* first, std::uint64_t* last, float range, std::vector<std::uint64_t>& spare) {
+  const std::size_t count = static_cast<std::size_t>(last - first);
+  if (count < 16 || !(range > 0)) {
+    std::sort(first, last);
+    return;
+  }
+  constexpr std::size_t kMostBuckets = 4096;
+  std::size_t buckets = 32;
+  while (buckets < 2 * count && buckets < kMostBuckets) buckets *= 2;
+  const double inverse = 1.0 / range;
+  auto bucketOf = [&](std::uint64_t key) {
+    const double t = static_cast<double>(keyDistance(key)) * inverse;
+    const double b = t * t * t * static_cast<double>(buckets);
+    return b >= static_cast<double>(buckets - 1) ? buckets - 1 : static_cast<std::size_t>(b > 0 ? b : 0);
+  };
+  std::size_t start[kMostBuckets + 1];
+  std::fill(start, start + buckets + 1, 0);
+  for (const std::uint64_t* k = first; k != last; ++k) ++start[bucketOf(*k) + 1];
+  for (std::size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
+  spare.resize(count);
+  for (const std::uint64_t* k = first; k != last; ++k) spare[start[bucketOf(*k)]++] = *k;
+  // Keys out of order only within a bucket: an insertion sort finishes.
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint64_t key = spare[i];
+    std::size_t j = i;
+    for (; j > 0 && first[j - 1] > key; --j) first[j] = first[j - 1];
+    first[j] = key;
+  }
+}
+
+// Moves the `keep` smallest of the keys [first, last) of distances up to
+// `range` to the front, in no order. A histogram of the distances finds the
+// bucket where the count reaches `keep`; only the keys below it and the few
+// in it stay, and only those few are selected among.
+void keepNearest(std::uint64_t* first, std::uint64_t*& last, std::ptrdiff_t keep, float range) {
+  constexpr std::size_t kBuckets = 1024;
+  if (!(range > 0)) {
+    std::nth_element(first, first + keep, last);
+    last = first + keep;
+    return;
+  }
+  const double scale = static_cast<double>(kBuckets) / range;
+  auto bucketOf = [&](std::uint64_t key) {
+    const double b = static_cast<double>(keyDistance(key)) * scale;
+    return b >= static_cast<double>(kBuckets - 1) ? kBuckets - 1 : static_cast<std::size_t>(b > 0 ? b : 0);
+  };
+  std::ptrdiff_t count[kBuckets] = {};
+  for (const std::uint64_t* k = first; k != last; ++k) ++count[bucketOf(*k)];
+  std::size_t limit = 0;
+  for (std::ptrdiff_t below = 0; limit < kBuckets; ++limit) {
+    below += count[limit];
+    if (below >= keep) break;
+  }
+  std::uint64_t* end = first;
+  for (std::uint64_t* k = first; k != last; ++k)
+    if (bucketOf(*k) <= limit) *end++ = *k;
+  if (end - first > keep) std::nth_element(first, first + keep, end);
+  last = first + keep;
+}
+
+// Fills `row` with the nearest kMaxNeighbours of the keys [first, last) of
+// distances up to `range`, nearest first. Keys are distinct (one per atom),
+// so the nearest ones are a definite set: only they are sorted.
+void writeRow(std::vector<Neighbour>& row, std::uint64_t* first, std::uint64_t* last, float range,
+              std::vector<std::uint64_t>& spare) {
+  if (last - first > kMaxNeighbours) keepNearest(first, last, kMaxNeighbours, range);
+  sortKeys(first, last, range, spare);
+  row.resize(static_cast<std::size_t>(last - first));
+  for (std::size_t k = 0; k < row.size(); ++k) {
+    row[k].atom = static_cast<int16>(first[k] & 0xFFFFu);
+    row[k].dist = keyDistance(first[k]);
+  }
+}
+
+// The atoms in a grid of cubic cells over the orthogonal coordinates.
+struct AtomGrid {
+  double width = 0;  // of a cell
+  long long dims[3] = {1, 1, 1};
+  std::vector<int> start;           // by cell: where its members begin (one past the last cell: the end)
+  std::vector<int16> members;       // atom numbers, cell by cell
+  std::vector<Position> memberPos;  // their coordinates, so that a cell's scan reads consecutive memory
+  std::vector<std::size_t> cellOf;  // by atom number
+
+  std::size_t flat(long long x, long long y, long long z) const {
+    return static_cast<std::size_t>((x * dims[1] + y) * dims[2] + z);
+  }
+  std::size_t cellCount() const { return start.size() - 1; }
+  int count(std::size_t c) const { return start[c + 1] - start[c]; }
+};
+
+// The grid of the atoms 1..n, whose coordinates are finite and span a finite
+// range [lo, hi], of cells `width` wide, or wider when the atoms spread so
+// far that the grid would grow too large. The cell counts are taken in
+// double, where no spread overflows them, and the loop ends with at most
+// 4 n + 64 cells, so they convert to whole numbers safely.
+AtomGrid atomGrid(const CrystalModel& m, int n, double width, const double (&lo)[3], const double (&hi)[3]) {
+  AtomGrid g;
+  for (;;) {
+    double along[3];
+    double cells = 1;
+    for (int d = 0; d < 3; ++d) {
+      along[d] = std::floor((hi[d] - lo[d]) / width) + 1;
+      cells *= along[d];
+    }
+    if (cells <= 4.0 * n + 64) {
+      for (int d = 0; d < 3; ++d) g.dims[d] = static_cast<long long>(along[d]);
+      break;
+    }
+    width *= 2;
+  }
+  g.width = width;
+  auto cellIndex = [&](int d, double v) {
+    long long k = static_cast<long long>(std::floor((v - lo[d]) / width));
+    return std::clamp<long long>(k, 0, g.dims[d] - 1);
+  };
+  const auto cells = static_cast<std::size_t>(g.dims[0] * g.dims[1] * g.dims[2]);
+  g.start.assign(cells + 1, 0);
+  g.cellOf.assign(static_cast<std::size_t>(n) + 1, 0);
+  for (int i = 1; i <= n; ++i) {
+    const Atom& a = m.atom(i);
+    const std::size_t c = g.flat(cellIndex(0, a.orth.x), cellIndex(1, a.orth.y), cellIndex(2, a.orth.z));
+    g.cellOf[static_cast<std::size_t>(i)] = c;
+    ++g.start[c + 1];
+  }
+  for (std::size_t c = 0; c < cells; ++c) g.start[c + 1] += g.start[c];
+  g.members.resize(static_cast<std::size_t>(n));
+  g.memberPos.resize(static_cast<std::size_t>(n));
+  std::vector<int> fill(g.start.begin(), g.start.end() - 1);
+  for (int i = 1; i <= n; ++i) {
+    const auto p = static_cast<std::size_t>(fill[g.cellOf[static_cast<std::size_t>(i)]]++);
+    g.members[p] = static_cast<int16>(i);
+    g.memberPos[p] = m.atom(i).orth;
+  }
+  return g;
+}
+
+// Calls f(c2) for every cell c2 next to cell (x, y, z) or that cell itself
+// whose offset is (0, 0, 0) or lexicographically positive: every pair of
+// cells next to each other comes once.
+template <class F>
+void forwardCells(const AtomGrid& g, long long x, long long y, long long z, F f) {
+  for (long long dx = 0; dx <= 1; ++dx)
+    for (long long dy = dx == 0 ? 0 : -1; dy <= 1; ++dy)
+      for (long long dz = dx == 0 && dy == 0 ? 0 : -1; dz <= 1; ++dz) {
+        const long long nx = x + dx, ny = y + dy, nz = z + dz;
+        if (nx >= g.dims[0] || ny < 0 || ny >= g.dims[1] || nz < 0 || nz >= g.dims[2]) continue;
+        f(g.flat(nx, ny, nz));
+      }
+}
+
+// The number of member pairs that the pair scan measures.
+double pairsToMeasure(const AtomGrid& g) {
+  double pairs = 0;
+  for (long long x = 0; x < g.dims[0]; ++x)
+    for (long long y = 0; y < g.dims[1]; ++y)
+      for (long long z = 0; z < g.dims[2]; ++z) {
+        const std::size_t c = g.flat(x, y, z);
+        const double here = g.count(c);
+        if (here == 0) continue;
+        forwardCells(g, x, y, z, [&](std::size_t c2) {
+          pairs += c2 == c ? here * (here - 1) / 2 : here * g.count(c2);
+        });
+      }
+  return pairs;
+}
+
+// Rows by measuring each pair once, from both ends at once: every pair of
+// members in a cell or in two cells next to each other, each found pair
+// going into both atoms' rows.
+void rowsByPairs(CrystalModel& m, const AtomGrid& g, int n, double range2) {
+  static_assert(kMaxListAtoms <= 0xFFFF, "member places are 16 bits");
+  struct Found {
+    Found() {}  // left unset: every place is written before it is read
+    Found(std::uint16_t p_, std::uint16_t q_, std::uint32_t bits_) : p(p_), q(q_), bits(bits_) {}
+    std::uint16_t p, q;  // member places
+    std::uint32_t bits;  // the single distance's bits
+  };
+  // Each pair of two cells is written at the next place and the place
+  // advances only for a neighbour, with no branch on the distance test,
+  // whose outcome no predictor can guess; the list holds room for the pairs
+  // of one pair of cells beyond the neighbours found.
+  std::vector<Found> found;
+  std::size_t kept = 0;
+  for (long long x = 0; x < g.dims[0]; ++x)
+    for (long long y = 0; y < g.dims[1]; ++y)
+      for (long long z = 0; z < g.dims[2]; ++z) {
+        const std::size_t c = g.flat(x, y, z);
+        if (g.count(c) == 0) continue;
+        forwardCells(g, x, y, z, [&](std::size_t c2) {
+          const auto most = static_cast<std::size_t>(g.count(c)) * static_cast<std::size_t>(g.count(c2));
+          if (found.size() < kept + most) found.resize(kept + most);
+          for (int p = g.start[c]; p < g.start[c + 1]; ++p) {
+            const Position a = g.memberPos[static_cast<std::size_t>(p)];
+            for (int q = c2 == c ? p + 1 : g.start[c2]; q < g.start[c2 + 1]; ++q) {
+              const double d2 = squaredDistance(a, g.memberPos[static_cast<std::size_t>(q)]);
+              const auto dist = static_cast<float>(std::sqrt(d2));
+              std::uint32_t bits = 0;
+              std::memcpy(&bits, &dist, sizeof bits);
+              found[kept] = Found(static_cast<std::uint16_t>(p), static_cast<std::uint16_t>(q), bits);
+              kept += static_cast<std::size_t>(!(d2 > range2) & !(d2 < kMinSquared));
+            }
+          }
+        });
+      }
+  std::vector<int> count(static_cast<std::size_t>(n) + 2, 0);
+  for (std::size_t f = 0; f < kept; ++f) {
+    ++count[static_cast<std::size_t>(g.members[found[f].p]) + 1];
+    ++count[static_cast<std::size_t>(g.members[found[f].q]) + 1];
+  }
+  // Each atom's keys together, then its row from them.
+  for (std::size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
+  std::vector<std::uint64_t> keys(static_cast<std::size_t>(count.back()));
+  std::vector<int> fill(count.begin(), count.end() - 1);
+  for (std::size_t k = 0; k < kept; ++k) {
+    const Found& f = found[k];
+    const int a = g.members[f.p], b = g.members[f.q];
+    keys[static_cast<std::size_t>(fill[static_cast<std::size_t>(a)]++)] = neighbourKey(f.bits, b);
+    keys[static_cast<std::size_t>(fill[static_cast<std::size_t>(b)]++)] = neighbourKey(f.bits, a);
+  }
+  std::vector<std::uint64_t> spare;
+  for (int i = 1; i <= n; ++i)
+    writeRow(m.nb[static_cast<std::size_t>(i)], keys.data() + count[static_cast<std::size_t>(i)],
+             keys.data() + count[static_cast<std::size_t>(i) + 1], m.dmax, spare);
+}
+
+// Rows atom by atom, each pair measured from both ends: what dense cells
+// take, where holding every pair at once would take too much memory. The
+// grid's cells are a fraction of dmax wide, and only the cells that can
+// hold an atom within dmax of the atom's cell are scanned: in a dense cell
+// that leaves about half the candidates of 27 cells dmax wide.
+void rowsAtomByAtom(CrystalModel& m, const AtomGrid& g, int n, double range2, float dmax) {
+  // The cells within reach: atoms in cells d apart along an axis lie at
+  // least (|d| - 1) cell widths apart there. A cell is left out only when
+  // that bound clearly exceeds dmax, with room for the rounding of the
+  // single differences.
+  const auto reach = static_cast<long long>(std::ceil(static_cast<double>(dmax) * (1 + 1e-6) / g.width));
+  std::vector<std::array<long long, 3>> offsets;
+  for (long long dx = -reach; dx <= reach; ++dx)
+    for (long long dy = -reach; dy <= reach; ++dy)
+      for (long long dz = -reach; dz <= reach; ++dz) {
+        double gap2 = 0;
+        for (long long d : {dx, dy, dz}) {
+          const double gap = static_cast<double>(std::max(std::llabs(d) - 1, 0LL)) * g.width;
+          gap2 += gap * gap;
+        }
+        if (gap2 <= range2 * (1 + 1e-4)) offsets.push_back({dx, dy, dz});
+      }
+  std::vector<std::uint64_t> found, spare;
+  std::vector<std::size_t> cells;
+  for (int i = 1; i <= n; ++i) {
+    const Position a = m.atom(i).orth;
+    const std::size_t c = g.cellOf[static_cast<std::size_t>(i)];
+    const auto z0 = static_cast<long long>(c % static_cast<std::size_t>(g.dims[2]));
+    const auto y0 = static_cast<long long>((c / static_cast<std::size_t>(g.dims[2])) % static_cast<std::size_t>(g.dims[1]));
+    const auto x0 = static_cast<long long>(c / static_cast<std::size_t>(g.dims[2] * g.dims[1]));
+    cells.clear();
+    std::size_t candidates = 0;
+    for (const auto& o : offsets) {
+      const long long x = x0 + o[0], y = y0 + o[1], z = z0 + o[2];
+      if (x < 0 || y < 0 || z < 0 || x >= g.dims[0] || y >= g.dims[1] || z >= g.dims[2]) continue;
+      cells.push_back(g.flat(x, y, z));
+      candidates += static_cast<std::size_t>(g.count(cells.back()));
+    }
+    if (found.size() < candidates + 1) found.resize(candidates + 1);
+    // Every candidate written at the next place, the place advancing only
+    // for a neighbour (the atom itself is at distance 0, below the least).
+    std::size_t kept = 0;
+    for (std::size_t c2 : cells)
+      for (int p = g.start[c2]; p < g.start[c2 + 1]; ++p) {
+        const double d2 = squaredDistance(a, g.memberPos[static_cast<std::size_t>(p)]);
+        const auto dist = static_cast<float>(std::sqrt(d2));
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &dist, sizeof bits);
+        found[kept] = neighbourKey(bits, g.members[static_cast<std::size_t>(p)]);
+        kept += static_cast<std::size_t>(!(d2 > range2) & !(d2 < kMinSquared));
+      }
+    writeRow(m.nb[static_cast<std::size_t>(i)], found.data(), found.data() + kept, dmax, spare);
+  }
+}
+
+}  // namespace
+
+// Candidates come from the grid; each passes the same test as in the
+// all-pair comparison, and ordering by (distance, atom number) gives the
+// order that insertion in ascending atom number gives.
+void DistCalc(CheckRun& run) { DistCalc(run, kMaxHeldPairs); }
+
+void DistCalc(CheckRun& run, double maxHeldPairs) {
   CrystalModel& m = run.m;
   clearTable(m);
   const int n = atomCount(m);
@@ -238,89 +551,14 @@ void DistCalc(CheckRun& run) {
       allPairRows(m, range2);
       return;
     }
-  // A little wider than dmax, so that rounding of the single differences
-  // never puts a neighbour two cells away; wider still when the atoms spread
-  // so far that the grid would grow too large. The cell counts are taken in
-  // double, where no spread overflows them, and the loop ends with at most
-  // 4 n + 64 cells, so they convert to whole numbers safely.
-  double width = static_cast<double>(m.dmax) * 1.0001 + 1e-6;
-  long long dims[3] = {1, 1, 1};
-  for (;;) {
-    double along[3];
-    double cells = 1;
-    for (int d = 0; d < 3; ++d) {
-      along[d] = std::floor((hi[d] - lo[d]) / width) + 1;
-      cells *= along[d];
-    }
-    if (cells <= 4.0 * n + 64) {
-      for (int d = 0; d < 3; ++d) dims[d] = static_cast<long long>(along[d]);
-      break;
-    }
-    width *= 2;
-  }
-  auto cellIndex = [&](int d, double v) {
-    long long k = static_cast<long long>(std::floor((v - lo[d]) / width));
-    return std::clamp<long long>(k, 0, dims[d] - 1);
-  };
-  const auto cellCount = static_cast<std::size_t>(dims[0] * dims[1] * dims[2]);
-  std::vector<std::array<long long, 3>> where(static_cast<std::size_t>(n) + 1);
-  std::vector<int> start(cellCount + 1, 0);
-  auto flat = [&](long long x, long long y, long long z) {
-    return static_cast<std::size_t>((x * dims[1] + y) * dims[2] + z);
-  };
-  for (int i = 1; i <= n; ++i) {
-    const Atom& a = m.atom(i);
-    auto& w = where[static_cast<std::size_t>(i)];
-    w = {cellIndex(0, a.orth.x), cellIndex(1, a.orth.y), cellIndex(2, a.orth.z)};
-    ++start[flat(w[0], w[1], w[2]) + 1];
-  }
-  for (std::size_t c = 0; c < cellCount; ++c) start[c + 1] += start[c];
-  std::vector<int16> members(static_cast<std::size_t>(n));
-  {
-    std::vector<int> fill(start.begin(), start.end() - 1);
-    for (int i = 1; i <= n; ++i) {
-      const auto& w = where[static_cast<std::size_t>(i)];
-      members[static_cast<std::size_t>(fill[flat(w[0], w[1], w[2])]++)] = static_cast<int16>(i);
-    }
-  }
-  // The coordinates in the members' order, so that the scan of a grid cell
-  // reads consecutive memory rather than one whole atom record each.
-  std::vector<Position> memberPos(static_cast<std::size_t>(n));
-  for (std::size_t p = 0; p < memberPos.size(); ++p) memberPos[p] = m.atom(members[p]).orth;
-  // A found neighbour as one key: the distance's bits above the atom number.
-  // Distances here are positive finite floats, whose bits order as the
-  // values do, so sorting the keys orders by (distance, atom number) exactly
-  // as comparing the pairs would, at the cost of one integer comparison.
-  std::vector<std::uint64_t> found;
-  for (int i = 1; i <= n; ++i) {
-    const Position a = m.atom(i).orth;
-    const auto& w = where[static_cast<std::size_t>(i)];
-    found.clear();
-    for (long long x = std::max(0LL, w[0] - 1); x <= std::min(dims[0] - 1, w[0] + 1); ++x)
-      for (long long y = std::max(0LL, w[1] - 1); y <= std::min(dims[1] - 1, w[1] + 1); ++y)
-        for (long long z = std::max(0LL, w[2] - 1); z <= std::min(dims[2] - 1, w[2] + 1); ++z) {
-          std::size_t c = flat(x, y, z);
-          for (int p = start[c]; p < start[c + 1]; ++p) {
-            int j = members[static_cast<std::size_t>(p)];
-            if (j == i) continue;
-            const Position d = a - memberPos[static_cast<std::size_t>(p)];
-            double q = static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y + static_cast<double>(d.z) * d.z;
-            if (q > range2 || q < kMinSquared) continue;
-            const auto dist = static_cast<float>(std::sqrt(q));
-            std::uint32_t bits = 0;
-            std::memcpy(&bits, &dist, sizeof bits);
-            found.push_back((std::uint64_t{bits} << 32) | static_cast<std::uint32_t>(j));
-          }
-        }
-    std::sort(found.begin(), found.end());
-    std::vector<Neighbour>& row = m.nb[static_cast<std::size_t>(i)];
-    row.resize(std::min(found.size(), static_cast<std::size_t>(kMaxNeighbours)));
-    for (std::size_t k = 0; k < row.size(); ++k) {
-      const auto bits = static_cast<std::uint32_t>(found[k] >> 32);
-      row[k].atom = static_cast<int16>(found[k] & 0xFFFFu);
-      std::memcpy(&row[k].dist, &bits, sizeof bits);
-    }
-  }
+  // Cells a little wider than dmax, so that rounding of the single
+  // differences never puts a neighbour two cells away.
+  const double width = static_cast<double>(m.dmax) * 1.0001 + 1e-6;
+  const AtomGrid grid = atomGrid(m, n, width, lo, hi);
+  if (pairsToMeasure(grid) <= maxHeldPairs)
+    rowsByPairs(m, grid, n, range2);
+  else
+    rowsAtomByAtom(m, atomGrid(m, n, width / 3, lo, hi), n, range2, m.dmax);
 }
 
 void RepAtm(CheckRun& run) {
@@ -435,14 +673,17 @@ void DistCheck(CheckRun& run) {
   CrystalModel& m = run.m;
   const int n = atomCount(m);
   PairLimitTable limits(run, n);
+  // The occupancies side by side: a neighbour's whole atom record is far
+  // larger than the one number read here.
+  std::vector<float> occ(static_cast<std::size_t>(n) + 1, 0);
+  for (int i = 1; i <= n; ++i) occ[static_cast<std::size_t>(i)] = m.atom(i).occ;
   for (int A = 1; A <= n; ++A) {
-    const Atom& a = m.atom(A);
+    const float occA = occ[static_cast<std::size_t>(A)];
     for (Neighbour& e : m.nb[static_cast<std::size_t>(A)]) {
       const int B = e.atom;
-      const Atom& b = m.atom(B);
       const float d = round3(e.dist);
       const PairLimits& p = limits.of(A, B);
-      const float O = a.occ + b.occ;
+      const float O = occA + occ[static_cast<std::size_t>(B)];
       if (!p.classified) continue;
       e.dMin = p.dMin;
       e.dvw = p.dvw;
@@ -460,27 +701,49 @@ void DistCheck(CheckRun& run) {
   }
 }
 
+// A pair closer than the two van der Waals radii whose code is not a bond
+// (B, C) becomes 'S' when some atom X of bonding class other than 3 has code
+// 'B' in the row of one atom and the other atom has code 'B' in the row of X.
+// The 'B' codes never change here, so the bonded rows are gathered once; an
+// atom's row is done when every pair that may turn has turned.
 void DistCheck2(CheckRun& run) {
   CrystalModel& m = run.m;
   const int n = atomCount(m);
-  // Where each atom stands in the row of atom i (0: not there).
+  std::vector<float> rvw(static_cast<std::size_t>(n) + 1, 0);
+  for (int i = 1; i <= n; ++i) rvw[static_cast<std::size_t>(i)] = elementRow(run, m.atom(i).atomElem).rvw;
+  // Per atom of class other than 3: the atoms of its row with code 'B' and
+  // class other than 3, in row order.
+  std::vector<int> bondedStart(static_cast<std::size_t>(n) + 2, 0);
+  std::vector<int16> bonded;
+  for (int i = 1; i <= n; ++i) {
+    if (m.atom(i).bondClass != 3)
+      for (const Neighbour& e : m.nb[static_cast<std::size_t>(i)])
+        if (e.code == 'B' && m.atom(e.atom).bondClass != 3) bonded.push_back(e.atom);
+    bondedStart[static_cast<std::size_t>(i) + 1] = static_cast<int>(bonded.size());
+  }
+  // Where each pair that may turn stands in the row of atom i (0: none).
   std::vector<int> place(static_cast<std::size_t>(n) + 1, 0);
   for (int i = 1; i <= n; ++i) {
     const Atom& ai = m.atom(i);
     if (ai.bondClass == 3) continue;
     std::vector<Neighbour>& row = m.nb[static_cast<std::size_t>(i)];
-    for (std::size_t l = 0; l < row.size(); ++l) place[static_cast<std::size_t>(row[l].atom)] = static_cast<int>(l) + 1;
-    const float rvwI = elementRow(run, ai.atomElem).rvw;
-    for (const Neighbour& ea : row) {
-      if (ea.code != 'B' || m.atom(ea.atom).bondClass == 3) continue;
-      for (const Neighbour& eb : m.nb[static_cast<std::size_t>(ea.atom)]) {
-        if (eb.code != 'B' || m.atom(eb.atom).bondClass == 3) continue;
-        int l = place[static_cast<std::size_t>(eb.atom)];
+    const float rvwI = rvw[static_cast<std::size_t>(i)];
+    std::size_t open = 0;
+    for (std::size_t l = 0; l < row.size(); ++l) {
+      const Neighbour& t = row[l];
+      if (t.code == 'B' || t.code == 'C' || !(t.dist <= rvwI + rvw[static_cast<std::size_t>(t.atom)])) continue;
+      place[static_cast<std::size_t>(t.atom)] = static_cast<int>(l) + 1;
+      ++open;
+    }
+    for (int x = bondedStart[static_cast<std::size_t>(i)]; open != 0 && x < bondedStart[static_cast<std::size_t>(i) + 1];
+         ++x) {
+      const auto a = static_cast<std::size_t>(bonded[static_cast<std::size_t>(x)]);
+      for (int y = bondedStart[a]; y < bondedStart[a + 1]; ++y) {
+        int& l = place[static_cast<std::size_t>(bonded[static_cast<std::size_t>(y)])];
         if (l == 0) continue;
-        Neighbour& target = row[static_cast<std::size_t>(l - 1)];
-        if (target.dist <= rvwI + elementRow(run, m.atom(eb.atom).atomElem).rvw && target.code != 'B' &&
-            target.code != 'C')
-          target.code = 'S';
+        row[static_cast<std::size_t>(l - 1)].code = 'S';
+        l = 0;
+        if (--open == 0) break;
       }
     }
     for (const Neighbour& e : row) place[static_cast<std::size_t>(e.atom)] = 0;

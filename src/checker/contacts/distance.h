@@ -25,6 +25,13 @@ void Distance(CheckRun& run);
 // by atom number), at most kMaxNeighbours; codes emptied.
 void DistCalc(CheckRun& run);
 
+// DistCalc measures each pair of atoms once for both rows, holding the pairs
+// found, unless that means measuring more than this many pairs (a dense cell
+// with thousands of neighbours an atom): then it finds the rows atom by atom,
+// holding one row at a time. Either way gives the same rows.
+inline constexpr double kMaxHeldPairs = 4e6;
+void DistCalc(CheckRun& run, double maxHeldPairs);
+
 // Picks for every input atom its representative image among the unit-cell
 // atoms (repFlag "R"), and points every atom's repAtom at the representative
 // of its input atom.

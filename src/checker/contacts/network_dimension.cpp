@@ -1,6 +1,7 @@
 // Network dimension: the rank of the cycle translations of a quotient graph.
 #include "checker/contacts/network_dimension.h"
 
+#include <algorithm>
 
 namespace lyrd::checker {
 
@@ -40,40 +41,60 @@ void addToBasis(std::vector<Vec3i>& basis, const Vec3i& v) {
 }  // namespace
 
 NetworkDimension networkDimension(int vertices, const std::vector<PeriodicBond>& bonds, int start) {
-  if (start < 0 || start >= vertices) return NetworkDimension::Discrete;
-  const auto n = static_cast<std::size_t>(vertices);
-  std::vector<std::vector<std::size_t>> edgesOf(n);
+  return NetworkGraph(vertices, bonds).dimension(start);
+}
+
+NetworkGraph::NetworkGraph(int vertices, const std::vector<PeriodicBond>& bonds)
+    : vertices_(std::max(vertices, 0)), bonds_(bonds) {
+  const auto n = static_cast<std::size_t>(vertices_);
+  auto usable = [&](const PeriodicBond& b) { return b.from >= 0 && b.to >= 0 && b.from < vertices_ && b.to < vertices_; };
+  edgeStart_.assign(n + 1, 0);
+  for (const PeriodicBond& b : bonds) {
+    if (!usable(b)) continue;
+    ++edgeStart_[static_cast<std::size_t>(b.from) + 1];
+    ++edgeStart_[static_cast<std::size_t>(b.to) + 1];
+  }
+  for (std::size_t v = 0; v < n; ++v) edgeStart_[v + 1] += edgeStart_[v];
+  edges_.resize(edgeStart_[n]);
+  std::vector<std::size_t> fill(edgeStart_.begin(), edgeStart_.end() - 1);
+  // In bond order per vertex, as the walk has always taken them.
   for (std::size_t e = 0; e < bonds.size(); ++e) {
     const PeriodicBond& b = bonds[e];
-    if (b.from < 0 || b.to < 0 || b.from >= vertices || b.to >= vertices) continue;
-    edgesOf[static_cast<std::size_t>(b.from)].push_back(e);
-    edgesOf[static_cast<std::size_t>(b.to)].push_back(e);
+    if (!usable(b)) continue;
+    edges_[fill[static_cast<std::size_t>(b.from)]++] = e;
+    edges_[fill[static_cast<std::size_t>(b.to)]++] = e;
   }
+  offset_.resize(n);
+  placed_.assign(n, 0);
+}
+
+NetworkDimension NetworkGraph::dimension(int start) {
+  if (start < 0 || start >= vertices_) return NetworkDimension::Discrete;
   // Each atom's lattice offset from the start along a spanning tree; an edge
   // that closes a cycle adds the translation that cycle makes.
-  std::vector<Vec3i> offset(n);
-  std::vector<bool> placed(n, false);
-  std::vector<std::size_t> queue{static_cast<std::size_t>(start)};
-  placed[static_cast<std::size_t>(start)] = true;
+  queue_.assign(1, static_cast<std::size_t>(start));
+  placed_[static_cast<std::size_t>(start)] = 1;
+  offset_[static_cast<std::size_t>(start)] = {};
   std::vector<Vec3i> basis;
-  for (std::size_t q = 0; q < queue.size() && basis.size() < 3; ++q) {
-    const std::size_t v = queue[q];
-    for (std::size_t e : edgesOf[v]) {
-      const PeriodicBond& b = bonds[e];
+  for (std::size_t q = 0; q < queue_.size() && basis.size() < 3; ++q) {
+    const std::size_t v = queue_[q];
+    for (std::size_t x = edgeStart_[v]; x < edgeStart_[v + 1]; ++x) {
+      const PeriodicBond& b = bonds_[edges_[x]];
       // Walk the edge from v: forwards adds the shift, backwards takes it off.
       const bool forward = static_cast<std::size_t>(b.from) == v;
       const auto w = static_cast<std::size_t>(forward ? b.to : b.from);
       Vec3i reached{};
-      for (std::size_t k = 0; k < 3; ++k) reached[k] = offset[v][k] + (forward ? b.shift[k] : -b.shift[k]);
-      if (!placed[w]) {
-        placed[w] = true;
-        offset[w] = reached;
-        queue.push_back(w);
+      for (std::size_t k = 0; k < 3; ++k) reached[k] = offset_[v][k] + (forward ? b.shift[k] : -b.shift[k]);
+      if (!placed_[w]) {
+        placed_[w] = 1;
+        offset_[w] = reached;
+        queue_.push_back(w);
       } else {
-        addToBasis(basis, {reached[0] - offset[w][0], reached[1] - offset[w][1], reached[2] - offset[w][2]});
+        addToBasis(basis, {reached[0] - offset_[w][0], reached[1] - offset_[w][1], reached[2] - offset_[w][2]});
       }
     }
   }
+  for (std::size_t v : queue_) placed_[v] = 0;
   switch (basis.size()) {
     case 0: return NetworkDimension::Discrete;
     case 1: return NetworkDimension::Chain;

@@ -26,4 +26,22 @@ struct PeriodicBond {
 // vertices below `vertices`).
 NetworkDimension networkDimension(int vertices, const std::vector<PeriodicBond>& bonds, int start);
 
+// The same for many starts over one graph: the bonds of each atom are
+// gathered once, and each walk costs only the network it walks (a cell of
+// hundreds of molecules asks for each).
+class NetworkGraph {
+ public:
+  NetworkGraph(int vertices, const std::vector<PeriodicBond>& bonds);
+  NetworkDimension dimension(int start);
+
+ private:
+  using Vec3i = std::array<long long, 3>;
+  int vertices_;
+  const std::vector<PeriodicBond>& bonds_;
+  std::vector<std::size_t> edgeStart_, edges_;  // the bonds of vertex v: edges_[edgeStart_[v] .. edgeStart_[v + 1])
+  std::vector<Vec3i> offset_;
+  std::vector<char> placed_;
+  std::vector<std::size_t> queue_;
+};
+
 }  // namespace lyrd::checker

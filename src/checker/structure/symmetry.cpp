@@ -136,7 +136,7 @@ bool sameSite(const Atom& a, int iAsym, const std::array<float, 3>& p, bool wrap
   return squared < static_cast<double>(kSiteDistance) * kSiteDistance;
 }
 
-SiteIndex::SiteIndex(const CrystalModel& m, bool wrap) : wrap_(wrap), metric_(siteMetric(m)) {
+SiteIndex::SiteIndex(const CrystalModel& m, bool wrap) : wrap_(wrap), metric_(siteMetric(m)), slots_(256) {
   // A grid cell no narrower than the tolerance along its edge (with room for
   // rounding), so that a duplicate lies in the cell of the position or next to it.
   for (std::size_t r = 0; r < 3; ++r) {
@@ -146,20 +146,23 @@ SiteIndex::SiteIndex(const CrystalModel& m, bool wrap) : wrap_(wrap), metric_(si
     // Positions as they stand may lie whole edges apart: there the grid cell
     // is as wide as the tolerance needs, even wider than an edge.
     width_[r] = std::max(1.0 / cells_[r], reach / 0.9);
+    const double cellsAlong = wrap_ ? reach * cells_[r] : reach / width_[r];
+    reachCells_[r] = std::isfinite(cellsAlong) ? std::min(cellsAlong / 0.9, 1.0) : 1.0;
   }
 }
 
+double SiteIndex::gridCoordinate(std::size_t r, float p) const {
+  double v = p;
+  if (!std::isfinite(v)) v = 0;
+  if (wrap_) v -= std::floor(v);
+  return std::clamp(wrap_ ? v * cells_[r] : v / width_[r], -1.0e6, 1.0e6);
+}
+
+int SiteIndex::wrapped(std::size_t r, int i) const { return wrap_ ? ((i % cells_[r]) + cells_[r]) % cells_[r] : i; }
+
 std::array<int, 3> SiteIndex::cellOf(const std::array<float, 3>& p) const {
   std::array<int, 3> c{};
-  for (std::size_t r = 0; r < 3; ++r) {
-    double v = p[r];
-    if (!std::isfinite(v)) v = 0;
-    if (wrap_) v -= std::floor(v);
-    v = std::clamp(wrap_ ? v * cells_[r] : v / width_[r], -1.0e6, 1.0e6);
-    int i = static_cast<int>(std::floor(v));
-    if (wrap_) i = ((i % cells_[r]) + cells_[r]) % cells_[r];
-    c[r] = i;
-  }
+  for (std::size_t r = 0; r < 3; ++r) c[r] = wrapped(r, static_cast<int>(std::floor(gridCoordinate(r, p[r]))));
   return c;
 }
 
@@ -168,38 +171,73 @@ std::uint64_t SiteIndex::key(int i, int j, int k) {
   return (part(i) << 42) | (part(j) << 21) | part(k);
 }
 
+namespace {
+
+std::size_t slotHash(std::uint64_t key, std::size_t mask) {
+  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 32) & mask;
+}
+
+}  // namespace
+
+std::size_t SiteIndex::slotIndex(std::uint64_t key) const {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t s = slotHash(key, mask);
+  while (slots_[s].last != 0 && slots_[s].key != key) s = (s + 1) & mask;
+  return s;
+}
+
+SiteIndex::Slot& SiteIndex::addSlot(std::uint64_t key) {
+  if (2 * (usedSlots_ + 1) > slots_.size()) {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& e : old) {
+      if (e.last == 0) continue;
+      std::size_t s = slotHash(e.key, mask);
+      while (slots_[s].last != 0) s = (s + 1) & mask;
+      slots_[s] = e;
+    }
+  }
+  Slot& s = slots_[slotIndex(key)];
+  if (s.last == 0) {
+    s.key = key;
+    ++usedSlots_;
+  }
+  return s;
+}
+
 void SiteIndex::add(const CrystalModel& m, int n) {
   const auto c = cellOf(m.atom(n).fract);
   if (before_.size() <= static_cast<std::size_t>(n)) before_.resize(static_cast<std::size_t>(n) + 1 + before_.size() / 2, 0);
-  int& last = last_[key(c[0], c[1], c[2])];
-  before_[static_cast<std::size_t>(n)] = last;
-  last = n;
+  Slot& slot = addSlot(key(c[0], c[1], c[2]));
+  before_[static_cast<std::size_t>(n)] = slot.last;
+  slot.last = n;
 }
 
 bool SiteIndex::hasDuplicate(const CrystalModel& m, int iAsym, const std::array<float, 3>& p) const {
-  const auto c = cellOf(p);
-  // Offsets that name distinct grid cells: with one or two cells along an
-  // edge the wrapped neighbours coincide.
-  // Fixed arrays: this runs for every image tried, and allocating there
-  // would be most of its cost.
+  // Along each edge, the grid cells that the tolerance around the position
+  // reaches: mostly its own alone, at most the three around it. Distinct
+  // cells only: with one or two cells along an edge the wrapped neighbours
+  // coincide. Fixed arrays: this runs for every image tried, and allocating
+  // there would be most of its cost.
   std::array<std::array<int, 3>, 3> along{};
   std::array<std::size_t, 3> count{};
   for (std::size_t r = 0; r < 3; ++r) {
-    for (int d = -1; d <= 1; ++d) {
-      int v = c[r] + d;
-      if (wrap_) v = ((v % cells_[r]) + cells_[r]) % cells_[r];
+    const double u = gridCoordinate(r, p[r]);
+    const int low = static_cast<int>(std::floor(u - reachCells_[r]));
+    const int high = std::min(low + 2, static_cast<int>(std::floor(u + reachCells_[r])));
+    for (int i = low; i <= high; ++i) {
+      const int v = wrapped(r, i);
       const auto end = along[r].begin() + static_cast<std::ptrdiff_t>(count[r]);
       if (std::find(along[r].begin(), end, v) == end) along[r][count[r]++] = v;
     }
   }
   for (std::size_t a = 0; a < count[0]; ++a)
     for (std::size_t b = 0; b < count[1]; ++b)
-      for (std::size_t d = 0; d < count[2]; ++d) {
-        const auto it = last_.find(key(along[0][a], along[1][b], along[2][d]));
-        if (it == last_.end()) continue;
-        for (int n = it->second; n != 0; n = before_[static_cast<std::size_t>(n)])
+      for (std::size_t d = 0; d < count[2]; ++d)
+        for (int n = slots_[slotIndex(key(along[0][a], along[1][b], along[2][d]))].last; n != 0;
+             n = before_[static_cast<std::size_t>(n)])
           if (sameSite(m.atom(n), iAsym, p, wrap_, metric_)) return true;
-      }
   return false;
 }
 

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "checker/check_run.h"
@@ -75,16 +74,32 @@ class SiteIndex {
 
  private:
   static constexpr int kMaxCells = 64;  // grid cells per cell edge at most
+  // A position's place along edge r in grid-cell units.
+  double gridCoordinate(std::size_t r, float v) const;
+  int wrapped(std::size_t r, int i) const;
   std::array<int, 3> cellOf(const std::array<float, 3>& p) const;
   static std::uint64_t key(int i, int j, int k);
+  // The chain of a grid cell: its slot (last atom 0 while the cell is empty).
+  struct Slot {
+    std::uint64_t key = 0;
+    int last = 0;
+  };
+  std::size_t slotIndex(std::uint64_t key) const;  // the key's slot, or the empty one where it would go
+  Slot& addSlot(std::uint64_t key);
   bool wrap_;
   SiteMetric metric_;
   std::array<int, 3> cells_{};     // grid cells per edge when wrapped, each at least as wide as the tolerance
   std::array<double, 3> width_{};  // grid cell width, in fractions of the edge, when not wrapped
+  // How far, in grid-cell units, a duplicate may lie along each edge: the
+  // tolerance's reach with the same room for rounding that the cell widths
+  // leave (at most one cell).
+  std::array<double, 3> reachCells_{};
   // The grid's cells as chains through the atom numbers: the last atom added
-  // to each cell, and for each atom the one added to its cell before it (0
-  // ends a chain). No list is allocated per cell.
-  std::unordered_map<std::uint64_t, int> last_;
+  // to each cell, found by open addressing on the cell's key, and for each
+  // atom the one added to its cell before it (0 ends a chain). No list is
+  // allocated per cell.
+  std::vector<Slot> slots_;
+  std::size_t usedSlots_ = 0;
   std::vector<int> before_;
 };
 

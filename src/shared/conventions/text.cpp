@@ -123,23 +123,6 @@ long long wholePart(double v) {
   return static_cast<long long>(std::floor(v));
 }
 
-double powerOfTen(int n) {
-  // 10^0 to 10^22 are exact doubles, the values pow gives for them; a table
-  // spares the call where numbers are rounded per contact.
-  static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  if (n >= 0 && n <= 22) return kExact[n];
-  return std::pow(10.0, n);
-}
-
-double roundDecimals(double v, int n) {
-  if (!std::isfinite(v)) return v;
-  double scale = powerOfTen(n);
-  double scaled = v * scale;
-  if (std::fabs(scaled) >= 9e15) return v;
-  return std::nearbyint(scaled) / scale;
-}
-
 std::int16_t clampToInt16(long long v) {
   if (v > std::numeric_limits<std::int16_t>::max()) return std::numeric_limits<std::int16_t>::max();
   if (v < std::numeric_limits<std::int16_t>::min()) return std::numeric_limits<std::int16_t>::min();

@@ -1,6 +1,7 @@
 // Text conventions shared by both programs: trimming, the letter classes,
 // reading numbers out of text and the rounding rules.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -61,9 +62,23 @@ long long roundHalfEven(double v);
 // Taking the whole part floors (-1.5 gives -2).
 long long wholePart(double v);
 // 10 to the power n, as std::pow(10.0, n) gives it.
-double powerOfTen(int n);
-// Rounds to n decimals, half to even.
-double roundDecimals(double v, int n);
+inline double powerOfTen(int n) {
+  // 10^0 to 10^22 are exact doubles, the values pow gives for them; a table
+  // spares the call where numbers are rounded per contact.
+  static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (n >= 0 && n <= 22) return kExact[n];
+  return std::pow(10.0, n);
+}
+// Rounds to n decimals, half to even. Inline: the contact stages round
+// every neighbour's distance.
+inline double roundDecimals(double v, int n) {
+  if (!std::isfinite(v)) return v;
+  const double scale = powerOfTen(n);
+  const double scaled = v * scale;
+  if (std::fabs(scaled) >= 9e15) return v;
+  return std::nearbyint(scaled) / scale;
+}
 // Clamps a whole number into the 16-bit signed range.
 std::int16_t clampToInt16(long long v);
 

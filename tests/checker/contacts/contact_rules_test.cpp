@@ -131,6 +131,30 @@ TEST(NetworkDimension, DiscreteChainLayerFramework) {
   EXPECT_STREQ(dimensionName(NetworkDimension::Framework), "framework");
 }
 
+// One graph asked for many networks, in any order and more than once,
+// answers as a graph made for each question: a walk leaves nothing behind
+// for the next, even one cut short by a framework's third translation.
+TEST(NetworkDimension, OneGraphAnswersEveryStartAsAFreshOne) {
+  const std::vector<PeriodicBond> bonds = {
+      {0, 1, {0, 0, 0}},                                            // a discrete dimer 0-1
+      {2, 2, {0, 0, 1}},                                            // a chain of 2
+      {3, 4, {0, 0, 0}}, {4, 3, {1, 0, 0}}, {4, 3, {0, 1, 0}},      // a layer 3-4
+      {5, 6, {0, 0, 0}}, {5, 6, {-1, 0, 0}}, {5, 6, {0, -1, 0}},    // a framework 5-6-7
+      {5, 6, {0, 0, -1}}, {6, 7, {0, 0, 0}}, {7, 7, {1, 1, 1}},
+      {9, 12, {0, 0, 0}},                                           // a vertex out of range: left out
+  };
+  const int vertices = 9;  // vertex 8 is alone
+  NetworkGraph graph(vertices, bonds);
+  const int starts[] = {5, 0, 7, 3, 2, 8, 6, 4, 1, 5, 2, -1, 9};
+  for (int start : starts)
+    EXPECT_EQ(graph.dimension(start), NetworkGraph(vertices, bonds).dimension(start)) << start;
+  EXPECT_EQ(graph.dimension(6), NetworkDimension::Framework);
+  EXPECT_EQ(graph.dimension(4), NetworkDimension::Layer);
+  EXPECT_EQ(graph.dimension(2), NetworkDimension::Chain);
+  EXPECT_EQ(graph.dimension(1), NetworkDimension::Discrete);
+  EXPECT_EQ(graph.dimension(8), NetworkDimension::Discrete);
+}
+
 TEST(ValueSuText, AsCrystallographersWriteThem) {
   struct Case {
     double value, su;

@@ -2,6 +2,9 @@
 // DVW, the occupancy rule, the second-neighbour check and the contact lists.
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "checker/contacts/bonding_classes.h"
 #include "checker/contacts/distance.h"
 #include "contacts_fixture.h"
 
@@ -217,6 +220,57 @@ TEST_F(ContactsTest, SecondNeighbourRuleNeedsTwoBondsAndSkipsClassThree) {
   DistCheck(crun());
   DistCheck2(crun());
   EXPECT_NE(code(1, 3), 'S');
+}
+
+// The second-neighbour rule as it reads, pair by pair: for each atom (not of
+// class 3) and each of its bonds B to an atom not of class 3, every bond B
+// of that atom to a third atom not of class 3 turns the first atom's pair
+// with the third into 'S' when it is no bond B or C and lies within the two
+// van der Waals radii.
+void secondNeighboursByTheRule(CrystalModel& m, const ElementDataTable& elements) {
+  const auto rvw = [&](int atom) { return elements.entry(m.atom(atom).atomElem)->rvw; };
+  for (int i = 1; i <= m.noAtom; ++i) {
+    if (m.atom(i).bondClass == 3) continue;
+    auto& row = m.nb[static_cast<std::size_t>(i)];
+    for (const Neighbour& ea : row) {
+      if (ea.code != 'B' || m.atom(ea.atom).bondClass == 3) continue;
+      for (const Neighbour& eb : m.nb[static_cast<std::size_t>(ea.atom)]) {
+        if (eb.code != 'B' || m.atom(eb.atom).bondClass == 3) continue;
+        for (Neighbour& t : row)
+          if (t.atom == eb.atom && t.dist <= rvw(i) + rvw(eb.atom) && t.code != 'B' && t.code != 'C') t.code = 'S';
+      }
+    }
+  }
+}
+
+// Crowded atoms of several elements and classes, class 3 among them: the
+// second-neighbour check turns exactly the pairs that the rule names.
+TEST_F(ContactsTest, SecondNeighbourCheckTurnsThePairsOfTheRuleOnCrowdedAtoms) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> coordinate(0, 9);
+  const char* symbols[] = {"C", "C", "O", "H", "Si", "Na", "Fe"};
+  for (int k = 0; k < 400; ++k)
+    add(symbols[random() % 7], std::to_string(k), coordinate(random), coordinate(random), coordinate(random));
+  finish(400);
+  DistCalc(crun());
+  RepAtm(crun());
+  NatATM(crun());
+  for (int i = 1; i <= model().noAtom; i += 9) model().atom(i).bondClass = 3;
+  DistCheck(crun());
+  CrystalModel expected = model();
+  secondNeighboursByTheRule(expected, table());
+  DistCheck2(crun());
+  int turned = 0;
+  for (int i = 1; i <= model().noAtom; ++i) {
+    const auto& row = model().nb[static_cast<std::size_t>(i)];
+    const auto& want = expected.nb[static_cast<std::size_t>(i)];
+    ASSERT_EQ(row.size(), want.size());
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      ASSERT_EQ(row[k].code, want[k].code) << "atom " << i << " neighbour " << row[k].atom;
+      turned += row[k].code == 'S' ? 1 : 0;
+    }
+  }
+  EXPECT_GT(turned, 100);
 }
 
 TEST_F(ContactsTest, ShortBondsAndWarningsAreListedOncePerInputPairAndDistance) {

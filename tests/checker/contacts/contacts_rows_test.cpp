@@ -32,10 +32,14 @@ void expectSameRows(const std::vector<std::vector<Neighbour>>& a, const std::vec
 
 class NeighbourRowTest : public ContactsTest {
  protected:
+  // Both ways of the grid search (every pair held at once, and atom by
+  // atom, as dense cells take) against the all-pair comparison.
   void compareWithAllPairs() {
     DistCalcAllPairs(crun());
     auto reference = rowsOf(model());
     DistCalc(crun());
+    expectSameRows(rowsOf(model()), reference);
+    DistCalc(crun(), 0);
     expectSameRows(rowsOf(model()), reference);
   }
 };
