@@ -46,7 +46,11 @@ TEST(CrystalModel, CleaMemResetsEverythingARunComputes) {
   m.atom(2000).iAsym = 7;
   m.reserveAtom(2600);
   m.atom(2600).labelEl = "Zr";
-  m.nb[5].push_back({2, 1.5f, 'B', 1.1f, 2.9f});
+  Neighbour bond;
+  bond.atom = 2;
+  bond.dist = 1.5f;
+  bond.code = 'B';
+  m.nb[5].push_back(bond);
   m.nb[2000].resize(40);
   CleaMem(m);
   EXPECT_EQ(m.zValue, 0);
