@@ -142,6 +142,9 @@ struct DisplacementReading {
 
 struct CrystalModel {
   CrystalModel();
+  // A model whose atom list and neighbour table are `atomSlots` and
+  // `rowSlots` as they are (CleaMem passes the previous run's, emptied).
+  CrystalModel(std::vector<Atom> atomSlots, std::vector<std::vector<Neighbour>> rowSlots);
 
   // Header texts, filled by the readers.
   std::string chemFormula, compoundName, phaseName;
