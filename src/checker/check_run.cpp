@@ -28,7 +28,8 @@ void ReportFile::write(std::string_view line) {
 }
 
 void ReportFile::write(const ReportLine& line) {
-  if (handle_ != 0) files_.writeLines(handle_, line.lines());
+  if (handle_ == 0) return;
+  for (std::size_t i = 0; i < line.lineCount(); ++i) files_.writeLine(handle_, line.line(i));
 }
 
 void CheckRun::SbErr(std::string_view ErrTxt, RunMessage::Kind kind) {

@@ -38,15 +38,13 @@ std::optional<std::string> missingWorkingFolder(const std::string& workingFolder
 
 ElementTableNews Checker::loadElements() {
   ElementTableNews news;
-  std::vector<std::string> lines;
   std::string error;
   const TableLocation table = locateTable("ATMDAT2.txt");
   news.origin = tableOriginText("ATMDAT2.txt", table);
-  if (!readAllLines(table.path, lines, error)) {
+  if (!elements_.load(table.path, error)) {
     news.problems.push_back(error + "; without element data no atom can be checked");
     return news;
   }
-  elements_.parse(lines);
   news.versions = elements_.versions();
   for (const std::string& problem : elements_.problems()) news.problems.push_back(problem);
   return news;

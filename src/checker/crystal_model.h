@@ -96,14 +96,17 @@ inline Atom imageOf(const Atom& src) {
   return a;
 }
 
-// One neighbour of an atom's row in the neighbour table.
+// One neighbour of an atom's row in the neighbour table. The floats come
+// first, so that a neighbour takes 16 bytes: rows of dense cells hold
+// millions.
 struct Neighbour {
-  int16 atom = 0;    // atom number of the neighbour
   float dist = 0;    // distance in ångström, not rounded
-  char code = 0;     // contact code B C M V W E D S, or 0 for none
   float dMin = 0;    // shortest acceptable bond length of the pair
   float dvw = 0;     // shortest acceptable non-bonded distance of the pair
+  int16 atom = 0;    // atom number of the neighbour
+  char code = 0;     // contact code B C M V W E D S, or 0 for none
 };
+static_assert(sizeof(Neighbour) == 16);
 
 // A short bond or a warning contact between two input atoms.
 struct Contact {
@@ -139,6 +142,9 @@ struct DisplacementReading {
 
 struct CrystalModel {
   CrystalModel();
+  // A model whose atom list and neighbour table are `atomSlots` and
+  // `rowSlots` as they are (CleaMem passes the previous run's, emptied).
+  CrystalModel(std::vector<Atom> atomSlots, std::vector<std::vector<Neighbour>> rowSlots);
 
   // Header texts, filled by the readers.
   std::string chemFormula, compoundName, phaseName;

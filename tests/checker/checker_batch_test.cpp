@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <regex>
 #include <set>
 
 #include "frontends/batch/query_batch.h"
+#include "shared/tables/equivalent_positions.h"
 
 #include "batch_run.h"
 
@@ -567,6 +570,86 @@ TEST_F(CheckerBatchTest, NoElementDataStopsBeforeAnyFile) {
   EXPECT_EQ(batch({"--data", data(), "--database", "CR903235"}), 1);
   EXPECT_NE(err_.str().find("no element data (ATMDAT2.txt); no entry was checked"), std::string::npos);
   fs::rename(dir_ / "ATMDAT2.away", dir_ / "ATMDAT2.txt");
+}
+
+// The reference tables are read once for a whole batch, however many files
+// it checks and however many jobs check them; SPGR.txt is indexed only when
+// a file needs a space group's positions from it, and then once.
+TEST_F(CheckerBatchTest, TablesAreReadOnceForAWholeBatch) {
+  extractEntries();
+  const std::string cif = slurpFile(sampleCifFolder() / "10010.cif");
+  std::vector<std::string> cifs, records;
+  for (int k = 1; k <= 6; ++k) {
+    cifs.push_back("q" + std::to_string(k) + ".cif");
+    put(cifs.back(), cif);
+    records.push_back("r" + std::to_string(k) + ".jst");
+    fs::copy_file(working() / "CR903235.jst", working() / records.back());
+  }
+  std::vector<std::string> mixed = cifs;
+  mixed.insert(mixed.end(), records.begin(), records.end());
+  struct Case {
+    const char* what;
+    const std::vector<std::string>& files;
+    const char* jobs;
+    std::size_t indexes;  // SPGR.txt indexes built by the batch
+  };
+  const Case cases[] = {
+      {"CIFs listing their positions, one job", cifs, "1", 0},
+      {"CIFs listing their positions, four jobs", cifs, "4", 0},
+      {"record lines naming their space group, one job", records, "1", 1},
+      {"both kinds, four jobs", mixed, "4", 1},
+  };
+  const fs::path spgr = dir_ / "SPGR.txt";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A time of its own: no contents this process read before stand for it.
+    fs::last_write_time(spgr, fs::last_write_time(spgr) + std::chrono::seconds(1));
+    const EquivalentPositionWork before = equivalentPositionWork();
+    std::vector<std::string> args = {"--data", data(), "--jobs", c.jobs};
+    args.insert(args.end(), c.files.begin(), c.files.end());
+    EXPECT_EQ(batch(args), 0) << err_.str();
+    EXPECT_EQ(err_.str(), "");
+    const EquivalentPositionWork after = equivalentPositionWork();
+    EXPECT_EQ(after.filesRead - before.filesRead, 1u);
+    EXPECT_EQ(after.indexesBuilt - before.indexesBuilt, c.indexes);
+    for (const std::string& f : c.files) EXPECT_NE(out_.str().find("== " + f + "\n"), std::string::npos) << f;
+  }
+}
+
+// A missing or damaged SPGR.txt is said as it always was: once among the
+// messages of the start, again in the list of every file, whatever the jobs.
+TEST_F(CheckerBatchTest, AMissingPositionTableIsSaidAtTheStartAndForEveryFile) {
+  extractEntries();
+  fs::copy_file(working() / "CR903235.jst", working() / "R2.jst");
+  ::unsetenv("LYRD_TABLES");
+  const std::string missing =
+      "Cannot open SPGR.txt (SPGR.txt): No such file or directory; space groups without positions in the file "
+      "are expanded by their centring only";
+  fs::rename(dir_ / "SPGR.txt", dir_ / "SPGR.away");
+  for (const char* jobs : {"1", "2"}) {
+    SCOPED_TRACE(jobs);
+    EXPECT_EQ(batch({"--data", data(), "--jobs", jobs, "CR903235.jst", "R2.jst"}), 0) << err_.str();
+    EXPECT_EQ(err_.str(), "lumet9: " + missing + "\n");
+    for (const char* f : {"CR903235.jst", "R2.jst"})
+      EXPECT_NE(out_.str().find(std::string("== ") + f + "\n   " + missing + "\n"), std::string::npos) << out_.str();
+  }
+  // A block cut short: the file's run says how many of its positions were there.
+  fs::rename(dir_ / "SPGR.away", dir_ / "SPGR.txt");
+  std::vector<std::string> lines = fileLines(dir_ / "SPGR.txt");
+  std::string cut;
+  for (const std::string& l : lines) cut += l + "\r\n";
+  const std::size_t key = cut.find("\r\nCcca C 68\r\n");  // the space group of CR903235
+  ASSERT_NE(key, std::string::npos);
+  {
+    std::ofstream out(dir_ / "SPGR.txt", std::ios::binary | std::ios::trunc);
+    out << cut.substr(0, key) << "\r\nCcca C 68\r\n8\r\nx,y,z\r\n";
+  }
+  EXPECT_EQ(batch({"--data", data(), "--jobs", "2", "CR903235.jst", "R2.jst"}), 0) << err_.str();
+  EXPECT_EQ(err_.str(), "");
+  for (const std::string& r : {std::string("CR903235.tlr"), std::string("R2.tlr")})
+    EXPECT_NE(slurpFile(working() / r).find("SPGR.txt: the block of Ccca C ends after 1 of 8 positions"),
+              std::string::npos)
+        << r;
 }
 
 }  // namespace

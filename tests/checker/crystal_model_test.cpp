@@ -38,6 +38,20 @@ TEST(CrystalModel, CleaMemResetsEverythingARunComputes) {
   m.shortBonds.push_back({1, 2, 1.0f, 1.2f});
   m.errList.push_back("x");
   m.noErr = 1;
+  // The atom slots and neighbour rows are kept from run to run: every one
+  // back to its start value, the list back to its 2000 slots.
+  m.atom(2000).labelEl = "a label longer than any short string";
+  m.atom(2000).repFlag = "R";
+  m.atom(2000).fract = {0.1f, 0.2f, 0.3f};
+  m.atom(2000).iAsym = 7;
+  m.reserveAtom(2600);
+  m.atom(2600).labelEl = "Zr";
+  Neighbour bond;
+  bond.atom = 2;
+  bond.dist = 1.5f;
+  bond.code = 'B';
+  m.nb[5].push_back(bond);
+  m.nb[2000].resize(40);
   CleaMem(m);
   EXPECT_EQ(m.zValue, 0);
   EXPECT_EQ(m.atom(3).occ, 1);
@@ -48,6 +62,20 @@ TEST(CrystalModel, CleaMemResetsEverythingARunComputes) {
   EXPECT_TRUE(m.shortBonds.empty());
   EXPECT_TRUE(m.errList.empty());
   EXPECT_EQ(m.noErr, 0);
+  const CrystalModel fresh;
+  EXPECT_EQ(m.atoms.size(), fresh.atoms.size());
+  EXPECT_EQ(m.nb.size(), fresh.nb.size());
+  const Atom& a = m.atom(2000);
+  EXPECT_EQ(a.labelEl, "");
+  EXPECT_EQ(a.repFlag, "");
+  EXPECT_EQ(a.fract, (std::array<float, 3>{}));
+  EXPECT_EQ(a.iAsym, 0);
+  EXPECT_EQ(a.occ, 1);
+  EXPECT_TRUE(m.nb[5].empty());
+  EXPECT_TRUE(m.nb[2000].empty());
+  EXPECT_EQ(m.nb[2000].capacity(), 0u);  // a large run's rows are not held for the next
+  EXPECT_EQ(m.equivPos.size(), fresh.equivPos.size());
+  EXPECT_EQ(m.molecules.size(), fresh.molecules.size());
 }
 
 class ErrorListTest : public CheckRunTest {};

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -134,7 +135,85 @@ TEST(NumberText, PlainTextIsTheDigitsOfPrintf) {
     std::memcpy(&f, &b, sizeof f);
     if (std::isfinite(f)) values.push_back(f);
   }
+  // The decades the fixed form covers, where reports write nearly all their
+  // numbers: values spread evenly over the logarithm, and coordinates and
+  // distances rounded to 3 and 4 decimals as the listings round them.
+  std::uniform_real_distribution<double> decades(-6.0, 7.5);
+  for (int i = 0; i < 200000; ++i) {
+    const auto f = static_cast<float>(std::pow(10.0, decades(bits)));
+    values.push_back(i % 2 == 0 ? f : -f);
+  }
+  for (int k = -30000; k <= 30000; ++k) {
+    values.push_back(static_cast<float>(roundDecimals(k / 1000.0, 3)));
+    values.push_back(static_cast<float>(roundDecimals(k / 10000.0, 4)));
+  }
   for (float v : values) ASSERT_EQ(plainNumberText(v), printfPlain(v)) << static_cast<double>(v);
+}
+
+// The report styles from the plain text: the sign or a blank, no 0 before the point.
+std::string signedFromPlain(const std::string& plain) {
+  const bool negative = plain[0] == '-';
+  std::string digits = negative ? plain.substr(1) : plain;
+  if (digits.rfind("0.", 0) == 0) digits.erase(0, 1);
+  return (negative ? "-" : " ") + digits;
+}
+
+TEST(NumberText, AppendingFormsWriteTheReturnedTextsAfterTheLine) {
+  // Exact binary values on ties of the 7th digit (to even), the edges of the
+  // fixed form, negative zero, values that are no number, the extremes.
+  struct Case {
+    float value;
+    const char* plain;
+  } cases[] = {
+      {1048576.5f, "1048576"},
+      {1048577.5f, "1048578"},
+      {1234567.5f, "1234568"},
+      {123456.25f, "123456.2"},
+      {123456.75f, "123456.8"},
+      {-12345.125f, "-12345.12"},
+      {12345.375f, "12345.38"},
+      {0.0009765625f, "0.0009765625"},
+      {9999999.0f, "9999999"},
+      {9999999.5f, "1E+07"},
+      {8388608.0f, "8388608"},
+      {16777216.0f, "1.677722E+07"},
+      {0.0001f, "0.0001"},                              // 9.99999975E-05: rounds up a decade
+      {std::nextafter(0.0001f, 0.0f), "9.999999E-05"},  // the float below stays in its own
+      {0.0000999f, "9.99E-05"},
+      {-0.000123f, "-0.000123"},
+      {1e-5f, "1E-05"},
+      {0.0f, "0"},
+      {-0.0f, "0"},
+      {1e-45f, "1.401298E-45"},
+      {-3.4028235e38f, "-3.402823E+38"},
+      {std::numeric_limits<float>::quiet_NaN(), "0"},
+      {-std::numeric_limits<float>::quiet_NaN(), "0"},
+      {std::numeric_limits<float>::infinity(), "0"},
+      {-std::numeric_limits<float>::infinity(), "0"},
+      {0.125f, "0.125"},
+      {-2404.0f, "-2404"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plain);
+    EXPECT_EQ(plainNumberText(c.value), c.plain);
+    EXPECT_EQ(printfPlain(c.value), c.plain);
+    EXPECT_EQ(signedNumberText(c.value), signedFromPlain(c.plain));
+    EXPECT_EQ(reportNumberText(c.value), signedFromPlain(c.plain) + " ");
+    const std::string line = "  Fe1 ";
+    std::string plain = line, signedText = line, report = line;
+    appendPlainNumberText(plain, c.value);
+    appendSignedNumberText(signedText, c.value);
+    appendReportNumberText(report, c.value);
+    EXPECT_EQ(plain, line + plainNumberText(c.value));
+    EXPECT_EQ(signedText, line + signedNumberText(c.value));
+    EXPECT_EQ(report, line + reportNumberText(c.value));
+  }
+  for (long long v : {0LL, -3LL, 2404LL, std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max()}) {
+    std::string line = "n=";
+    appendWholeNumberText(line, v);
+    EXPECT_EQ(line, "n=" + std::to_string(v));
+    EXPECT_EQ(wholeNumberText(v), std::to_string(v));
+  }
 }
 
 TEST(NumberText, FixedDecimalsPastTheDirectPathAreTheDigitsOfPrintf) {
@@ -160,7 +239,45 @@ TEST(NumberText, FixedDecimalsRoundExactHalvesToEven) {
       {1.1875, 3, "1.188"},       {0.03125, 4, "0.0312"}, {0.09375, 4, "0.0938"}, {12.5, 0, "12"},
       {0.00390625, 7, "0.0039062"}, {1048576.5, 0, "1048576"}, {0.1015625, 6, "0.101562"},
   };
-  for (const Case& c : cases) EXPECT_EQ(fixedDecimalsText(c.value, c.decimals), c.text) << c.value << " " << c.decimals;
+  for (const Case& c : cases) {
+    EXPECT_EQ(fixedDecimalsText(c.value, c.decimals), c.text) << c.value << " " << c.decimals;
+    std::string line = " 1.960";
+    appendFixedDecimalsText(line, c.value, c.decimals);
+    EXPECT_EQ(line, std::string(" 1.960") + c.text) << c.value << " " << c.decimals;
+  }
+  // Past the direct path and with no number, the appending form still adds the returned text.
+  for (double v : {1e15, -2.5e16, std::nan(""), -std::numeric_limits<double>::infinity()})
+    for (int n : {0, 3, -1, 12}) {
+      std::string line = "d=";
+      appendFixedDecimalsText(line, v, n);
+      EXPECT_EQ(line, "d=" + fixedDecimalsText(v, n)) << v << " " << n;
+    }
+}
+
+TEST(ReportLine, NumberItemsAndAReusedLine) {
+  ReportLine line;
+  for (int pass = 0; pass < 2; ++pass) {
+    line.clear()
+        .at(4, "Fe1")
+        .at(12)
+        .reportNumber(12.0f)
+        .at(18)
+        .reportNumber(-0.5f)
+        .at(26)
+        .signedNumber(0.77f)
+        .at(32)
+        .wholeNumber(-3)
+        .text(" ")
+        .fixedDecimals(1.9599999, 3);
+    EXPECT_EQ(line.lines(), (std::vector<std::string>{"   Fe1      12   -.5      .77  -3 1.960"})) << pass;
+  }
+  // A row that wraps and then a short one: the lines of each are their own.
+  line.clear().text("0123456789ABCDEF").at(12).reportNumber(1e7f);
+  ASSERT_EQ(line.lineCount(), 2u);
+  EXPECT_EQ(line.line(0), "0123456789ABCDEF");
+  EXPECT_EQ(line.line(1), "            1E+07 ");
+  EXPECT_EQ(line.clear().at(3).signedNumber(-0.0f).lines(), (std::vector<std::string>{"   0"}));
+  EXPECT_EQ(line.lineCount(), 1u);
 }
 
 TEST(ReportLine, ColumnsWrapAndZones) {

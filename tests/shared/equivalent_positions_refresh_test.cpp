@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "shared/tables/equivalent_positions.h"
 
@@ -99,6 +101,39 @@ TEST_F(SpgrRefresh, AForcedRefreshReadsTheFileAndAMissingOneEmptiesTheTable) {
   EXPECT_TRUE(gone.lines().empty());
   EXPECT_EQ(count(gone, "P-1"), -1);
   EXPECT_NE(error.find("SPGR.txt"), std::string::npos) << error;
+}
+
+// The file is read once; each rule's index is built at its first lookup,
+// once for every table sharing the contents, whatever threads ask at once,
+// and a rule never asked is never indexed.
+TEST_F(SpgrRefresh, EachRuleIsIndexedAtItsFirstLookupAndOnce) {
+  const std::string file = (dir_ / "a" / "SPGR.txt").string();
+  put(file, std::string("\xEF\xBB\xBF") + kFour + "Fd-3m C 227\n1\nx,y,z");
+  std::string error;
+  const EquivalentPositionWork start = equivalentPositionWork();
+  std::vector<EquivalentPositionTable> tables(4);
+  for (EquivalentPositionTable& t : tables) ASSERT_EQ(t.refresh(file, error), Refresh::Loaded) << error;
+  EquivalentPositionWork now = equivalentPositionWork();
+  EXPECT_EQ(now.filesRead - start.filesRead, 1u);
+  EXPECT_EQ(now.indexesBuilt - start.indexesBuilt, 0u);
+
+  std::vector<std::thread> askers;
+  std::vector<int> counts(tables.size());
+  for (std::size_t k = 0; k < tables.size(); ++k)
+    askers.emplace_back([&, k] { counts[k] = count(tables[k], "P21/c"); });
+  for (std::thread& t : askers) t.join();
+  for (int n : counts) EXPECT_EQ(n, 4);
+  now = equivalentPositionWork();
+  EXPECT_EQ(now.indexesBuilt - start.indexesBuilt, 1u);
+
+  const EquivalentPositionBlock* b = tables[0].find("Fd-3m C", LookupRule::Query);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->key, "Fd-3m C");
+  EXPECT_EQ(b->positions, (std::vector<std::string>{"x,y,z"}));
+  EXPECT_EQ(equivalentPositionWork().indexesBuilt - start.indexesBuilt, 2u);
+  EXPECT_EQ(tables[3].lines(), (std::vector<std::string>{"P21/c 14", "4", "x,y,z", "-x,y+1/2,-z+1/2", "-x,-y,-z",
+                                                         "x,-y+1/2,z+1/2", "Fd-3m C 227", "1", "x,y,z"}));
+  EXPECT_EQ(equivalentPositionWork().filesRead - start.filesRead, 1u);
 }
 
 }  // namespace

@@ -85,6 +85,11 @@ TEST_F(TextFilesTest, ReadsCrOnlyLineEndsAndSkipsAByteOrderMark) {
       {"a byte-order mark and CR only", "\xEF\xBB\xBF" "data_x\r_cell_length_a 5", {"data_x", "_cell_length_a 5"}},
       {"a mark later in the file is text", "a\n\xEF\xBB\xBF\n", {"a", "\xEF\xBB\xBF"}},
       {"LF CR is two breaks", "a\n\rb", {"a", "", "b"}},
+      {"an empty file", "", {}},
+      {"only a break", "\r\n", {""}},
+      {"a mark alone", "\xEF\xBB\xBF", {}},
+      {"a CR LF across the read buffer's end", std::string(65535, 'x') + "\r\nnext\r", {std::string(65535, 'x'), "next"}},
+      {"a line longer than the read buffer", std::string(70000, 'y') + "\nz", {std::string(70000, 'y'), "z"}},
   };
   for (const Case& c : cases) {
     put(dir_ / "ends.txt", c.bytes);
@@ -92,6 +97,11 @@ TEST_F(TextFilesTest, ReadsCrOnlyLineEndsAndSkipsAByteOrderMark) {
     std::string error;
     ASSERT_TRUE(readAllLines("D:\\ends.txt", lines, error)) << error;
     EXPECT_EQ(lines, c.lines) << c.what;
+    // Read whole and split in memory, as the large tables are: the same lines.
+    std::string bytes;
+    ASSERT_TRUE(readWholeFile("D:\\ends.txt", bytes, error)) << error;
+    const std::vector<std::string_view> views = linesOf(bytes);
+    EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), c.lines) << c.what;
   }
 }
 
@@ -177,6 +187,10 @@ TEST_F(TextFilesTest, AMissingFileSaysWhichPathAndWhy) {
   EXPECT_NE(error.find("D:\\LYRD\\ORSA.txt"), std::string::npos) << error;
   EXPECT_NE(error.find((dir_ / "LYRD/ORSA.txt").string()), std::string::npos) << error;
   EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+  std::string whole = "left over", wholeError;
+  EXPECT_FALSE(readWholeFile("D:\\LYRD\\ORSA.txt", whole, wholeError));
+  EXPECT_EQ(wholeError, error);
+  EXPECT_EQ(whole, "");
   // Reading or writing a handle that is not open does nothing.
   std::string line;
   EXPECT_FALSE(files.readLine(2, line));

@@ -236,25 +236,27 @@ float keyDistance(std::uint64_t key) {
 // which leaves only the rare keys that share a bucket to be put in order.
 void sortKeys(std::uint64_t* first, std::uint64_t* last, float range, std::vector<std::uint64_t>& spare) {
   const std::size_t count = static_cast<std::size_t>(last - first);
-  if (count < 16 || !(range > 0)) {
+  if (count < 16 || count > kMaxNeighbours || !(range > 0)) {
     std::sort(first, last);
     return;
   }
-  constexpr std::size_t kMostBuckets = 4096;
+  constexpr std::size_t kMostBuckets = 2048;  // twice kMaxNeighbours, to the next power of two
+  static_assert(kMostBuckets >= 2 * kMaxNeighbours);
   std::size_t buckets = 32;
-  while (buckets < 2 * count && buckets < kMostBuckets) buckets *= 2;
-  const double inverse = 1.0 / range;
-  auto bucketOf = [&](std::uint64_t key) {
-    const double t = static_cast<double>(keyDistance(key)) * inverse;
-    const double b = t * t * t * static_cast<double>(buckets);
-    return b >= static_cast<double>(buckets - 1) ? buckets - 1 : static_cast<std::size_t>(b > 0 ? b : 0);
-  };
-  std::size_t start[kMostBuckets + 1];
+  while (buckets < 2 * count) buckets *= 2;
+  const double scale = static_cast<double>(buckets) / (static_cast<double>(range) * range * range);
+  std::uint16_t bucket[kMaxNeighbours];
+  std::uint32_t start[kMostBuckets + 1];
   std::fill(start, start + buckets + 1, 0);
-  for (const std::uint64_t* k = first; k != last; ++k) ++start[bucketOf(*k) + 1];
+  for (std::size_t k = 0; k < count; ++k) {
+    const auto d = static_cast<double>(keyDistance(first[k]));
+    const double b = d * d * d * scale;  // finite and not negative
+    bucket[k] = static_cast<std::uint16_t>(std::min(static_cast<std::size_t>(b), buckets - 1));
+    ++start[bucket[k] + 1];
+  }
   for (std::size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
   spare.resize(count);
-  for (const std::uint64_t* k = first; k != last; ++k) spare[start[bucketOf(*k)]++] = *k;
+  for (std::size_t k = 0; k < count; ++k) spare[start[bucket[k]]++] = first[k];
   // Keys out of order only within a bucket: an insertion sort finishes.
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint64_t key = spare[i];

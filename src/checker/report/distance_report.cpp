@@ -20,8 +20,18 @@ std::string padRight(std::string s, std::size_t width) {
   if (s.size() < width) s.append(width - s.size(), ' ');
   return s;
 }
-std::string padLeft(const std::string& s, std::size_t width) {
-  return s.size() < width ? std::string(width - s.size(), ' ') + s : s;
+
+// Appends what `write` appends, with blanks before it up to `width`.
+template <class Write>
+void appendPaddedLeft(std::string& out, std::size_t width, Write write) {
+  const std::size_t start = out.size();
+  write(out);
+  const std::size_t written = out.size() - start;
+  if (written < width) out.insert(start, width - written, ' ');
+}
+void appendPaddedRight(std::string& out, std::string_view s, std::size_t width) {
+  out.append(s);
+  if (s.size() < width) out.append(width - s.size(), ' ');
 }
 
 std::string signedInt(int v) { return signedNumberText(static_cast<float>(v)); }
@@ -35,11 +45,23 @@ void closeReport(CheckRun& run) { run.report.close(); }
 
 }  // namespace
 
-std::vector<std::string> neighbourBlock(const CrystalModel& m, int i) {
+void neighbourBlockInto(const CrystalModel& m, int i, std::vector<std::string>& lines) {
   const auto& row = m.nb[static_cast<std::size_t>(i)];
-  const std::string head = padLeft(signedInt(i), 4) + " " + padRight(m.atom(i).label(), 5) +
-                           padLeft(signedInt(static_cast<int>(row.size())), 4);
-  std::string numbers = head, labels = head, distances = head, codes = head;
+  lines.resize(5);
+  for (std::string& line : lines) line.clear();
+  lines[0] = " ";
+  std::string& numbers = lines[1];
+  appendPaddedLeft(numbers, 4, [&](std::string& out) { appendSignedNumberText(out, static_cast<float>(i)); });
+  numbers += ' ';
+  appendPaddedRight(numbers, m.atom(i).label(), 5);
+  appendPaddedLeft(numbers, 4,
+                   [&](std::string& out) { appendSignedNumberText(out, static_cast<float>(row.size())); });
+  lines[2] = numbers;
+  lines[3] = numbers;
+  lines[4] = numbers;
+  std::string& labels = lines[2];
+  std::string& distances = lines[3];
+  std::string& codes = lines[4];
   for (int k = 0; k < kBlockColumns; ++k) {
     const bool filled = k < static_cast<int>(row.size()) && row[static_cast<std::size_t>(k)].atom != 0;
     if (!filled) {
@@ -50,12 +72,21 @@ std::vector<std::string> neighbourBlock(const CrystalModel& m, int i) {
       continue;
     }
     const Neighbour& e = row[static_cast<std::size_t>(k)];
-    numbers += padLeft(signedInt(e.atom), 6);
-    labels += " " + padRight(m.atom(e.atom).label(), 5);
-    distances += threeDecimalText(e.dist);
-    codes += std::string(" ") + (e.code != 0 ? std::string(1, e.code) : std::string(" ")) + "    ";
+    appendPaddedLeft(numbers, 6, [&](std::string& out) { appendSignedNumberText(out, static_cast<float>(e.atom)); });
+    labels += ' ';
+    appendPaddedRight(labels, m.atom(e.atom).label(), 5);
+    distances += ' ';
+    appendFixedDecimalsText(distances, static_cast<double>(e.dist), 3);
+    codes += ' ';
+    codes += e.code != 0 ? e.code : ' ';
+    codes += "    ";
   }
-  return {" ", numbers, labels, distances, codes};
+}
+
+std::vector<std::string> neighbourBlock(const CrystalModel& m, int i) {
+  std::vector<std::string> lines;
+  neighbourBlockInto(m, i, lines);
+  return lines;
 }
 
 void PrintD(CheckRun& run, int i) {
@@ -74,13 +105,13 @@ void PrintR(CheckRun& run, int NoAtomSp) {
     if (e == nullptr) continue;  // an element the table does not hold has no row to show
     ReportLine line;
     line.at(2, e->elemSymbol)
-        .at(11, signedNumberText(e->natTable))
-        .at(23, signedNumberText(e->rbd))
-        .at(31, signedNumberText(e->rme))
-        .at(39, signedNumberText(e->rct))
-        .at(47, signedNumberText(e->rng))
-        .at(55, signedNumberText(e->rvw))
-        .at(63, signedNumberText(e->elNeg));
+        .at(11).signedNumber(e->natTable)
+        .at(23).signedNumber(e->rbd)
+        .at(31).signedNumber(e->rme)
+        .at(39).signedNumber(e->rct)
+        .at(47).signedNumber(e->rng)
+        .at(55).signedNumber(e->rvw)
+        .at(63).signedNumber(e->elNeg);
     run.write(line);
   }
 }
@@ -119,14 +150,20 @@ void OutP(CheckRun& run) {
   closeReport(run);
 
   if (run.mode != OutputMode::NoOutput) {
+    // PrintD's blocks, built in one set of lines for all of them.
+    std::vector<std::string> block;
+    auto writeBlock = [&](int i) {
+      neighbourBlockInto(m, i, block);
+      for (const std::string& line : block) run.write(line);
+    };
     run.openReport();
     if (run.mode == OutputMode::Maximum) {
       run.write("Neighbors of all atoms registered");
-      for (int i = 1; i <= n; ++i) PrintD(run, i);
+      for (int i = 1; i <= n; ++i) writeBlock(i);
     } else {
       run.write(" ");
       run.write("Neighbors of representative atoms");
-      for (int a = 1; a <= asy; ++a) PrintD(run, m.atom(a).repFlag == "R" ? a : m.atom(a).repAtom);
+      for (int a = 1; a <= asy; ++a) writeBlock(m.atom(a).repFlag == "R" ? a : m.atom(a).repAtom);
     }
     closeReport(run);
   }

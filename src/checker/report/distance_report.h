@@ -27,6 +27,9 @@ void PrintD(CheckRun& run, int i);
 
 // The lines of PrintD(i), without writing them.
 std::vector<std::string> neighbourBlock(const CrystalModel& m, int i);
+// The same lines written into `lines`, reusing their room (the maximum
+// listing writes a block for every atom).
+void neighbourBlockInto(const CrystalModel& m, int i, std::vector<std::string>& lines);
 
 // List1's items of input atom m: the atom item and one item per neighbour,
 // at most 25, to the first empty column of its row.

@@ -112,7 +112,7 @@ CifSymmetry understandCifSymmetry(const CifSymmetryItems& items, const SymmetryN
         note("the CIF's " + wholeNumberText(static_cast<long long>(given.size())) +
                               " operations completed to the group of " + wholeNumberText(gops.order()) +
                               (identity ? "" : " (x,y,z added)"));
-      sg = gemmi::find_spacegroup_by_ops(gops);
+      sg = tabulatedSetting(gops);
       fromOps = true;
     } catch (const std::exception& e) {
       note(std::string("the operations do not form a group: ") + e.what());
@@ -123,7 +123,7 @@ CifSymmetry understandCifSymmetry(const CifSymmetryItems& items, const SymmetryN
     // subgroup (P1 for P21, P3 for R3).
     try {
       gops = gemmi::symops_from_hall(hall.c_str());
-      sg = gemmi::find_spacegroup_by_ops(gops);
+      sg = tabulatedSetting(gops);
       fromOps = true;
       if (!complete)
         note(unreadText + "; the group is taken from the Hall symbol \"" + hall + "\"" +

@@ -192,4 +192,26 @@ OperationGroupCheck checkOperationGroup(const std::vector<gemmi::Op>& ops,
   return out;
 }
 
+std::size_t pointGroupOrder(gemmi::PointGroup pg) {
+  // In the order of gemmi::PointGroup: 1, -1, 2, m, 2/m, 222, mm2, mmm, 4,
+  // -4, 4/m, 422, 4mm, -42m, 4/mmm, 3, -3, 32, 3m, -3m, 6, -6, 6/m, 622,
+  // 6mm, -62m, 6/mmm, 23, m-3, 432, -43m, m-3m.
+  static constexpr std::size_t kOrder[32] = {1, 2,  2,  2,  4,  4,  4,  8,  4,  4,  8,  8,  8,  8,  16, 3,
+                                             6, 6,  6,  12, 6,  6,  12, 12, 12, 12, 24, 12, 24, 24, 24, 48};
+  const auto i = static_cast<std::size_t>(pg);
+  return i < 32 ? kOrder[i] : 0;
+}
+
+const gemmi::SpaceGroup* tabulatedSetting(const gemmi::GroupOps& gops) {
+  // gemmi's own scan, with the order of the point group asked first: it
+  // comes from the space group's number, where the operations of a setting
+  // are made from its Hall symbol at every call.
+  const char c = gops.find_centering();
+  for (const gemmi::SpaceGroup& sg : gemmi::spacegroup_tables::main)
+    if ((c == sg.hall[0] || c == sg.hall[1]) && pointGroupOrder(sg.point_group()) == gops.sym_ops.size() &&
+        gops.is_same_as(sg.operations()))
+      return &sg;
+  return nullptr;
+}
+
 }  // namespace lyrd

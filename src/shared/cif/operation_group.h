@@ -27,6 +27,16 @@ struct OperationGroupCheck {
 OperationGroupCheck checkOperationGroup(const std::vector<gemmi::Op>& ops,
                                         const std::vector<gemmi::Op::Tran>& centring = {});
 
+// The number of operations of a point group (the rotations of each of its
+// space groups, centring aside).
+std::size_t pointGroupOrder(gemmi::PointGroup pg);
+
+// The first setting of gemmi's table whose operations are those of `gops`,
+// exactly as gemmi::find_spacegroup_by_ops finds it (nullptr when none),
+// without generating the operations of the settings whose point group has
+// another order: those could never be the same.
+const gemmi::SpaceGroup* tabulatedSetting(const gemmi::GroupOps& gops);
+
 // The centring vectors of a lattice letter (P, A, B, C, I, F, R on
 // hexagonal axes); none but the zero vector for any other letter.
 std::vector<gemmi::Op::Tran> centringVectors(char lattice);

@@ -1,5 +1,7 @@
 #include "shared/conventions/report_line.h"
 
+#include "shared/conventions/number_text.h"
+
 namespace lyrd {
 
 ReportLine& ReportLine::text(std::string_view s) {
@@ -20,6 +22,32 @@ ReportLine& ReportLine::at(std::size_t column) {
 ReportLine& ReportLine::zone() {
   std::size_t next = (current_.size() / kZoneWidth + 1) * kZoneWidth;
   current_.append(next - current_.size(), ' ');
+  return *this;
+}
+
+ReportLine& ReportLine::reportNumber(float v) {
+  appendReportNumberText(current_, v);
+  return *this;
+}
+
+ReportLine& ReportLine::signedNumber(float v) {
+  appendSignedNumberText(current_, v);
+  return *this;
+}
+
+ReportLine& ReportLine::wholeNumber(long long v) {
+  appendWholeNumberText(current_, v);
+  return *this;
+}
+
+ReportLine& ReportLine::fixedDecimals(double v, int n) {
+  appendFixedDecimalsText(current_, v, n);
+  return *this;
+}
+
+ReportLine& ReportLine::clear() {
+  done_.clear();
+  current_.clear();
   return *this;
 }
 

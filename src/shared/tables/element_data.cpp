@@ -1,5 +1,7 @@
 #include "shared/tables/element_data.h"
 
+#include <algorithm>
+
 #include "shared/conventions/number_text.h"
 #include "shared/conventions/text.h"
 #include "shared/toolkit/text_files.h"
@@ -61,15 +63,20 @@ ElementData parseElementDataRow(std::string_view line, int lineNumber, std::vect
 }
 
 void ElementDataTable::parse(const std::vector<std::string>& lines) {
+  parse(std::vector<std::string_view>(lines.begin(), lines.end()));
+}
+
+void ElementDataTable::parse(const std::vector<std::string_view>& lines) {
   entries_.clear();
   versions_.clear();
   problems_.clear();
+  entries_.reserve(std::min(lines.size(), static_cast<std::size_t>(kMaxEntries)));
   int lineNumber = 0;
-  for (const std::string& line : lines) {
+  for (std::string_view line : lines) {
     ++lineNumber;
     if (!line.empty() && line[0] == '*') {
       std::size_t open = line.find('(');
-      if (open != std::string::npos) versions_.push_back(line.substr(open + 1, 6));
+      if (open != std::string_view::npos) versions_.emplace_back(line.substr(open + 1, 6));
       continue;
     }
     if (size() >= kMaxEntries) {
@@ -82,9 +89,9 @@ void ElementDataTable::parse(const std::vector<std::string>& lines) {
 }
 
 bool ElementDataTable::load(std::string_view path, std::string& error) {
-  std::vector<std::string> lines;
-  if (!readAllLines(path, lines, error)) return false;
-  parse(lines);
+  std::string bytes;
+  if (!readWholeFile(path, bytes, error)) return false;
+  parse(linesOf(bytes));
   return true;
 }
 

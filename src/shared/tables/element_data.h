@@ -39,6 +39,7 @@ class ElementDataTable {
   // field that holds no number reads 0 and is named in problems(), as are
   // rows beyond the 108 the table holds (those are not kept).
   void parse(const std::vector<std::string>& lines);
+  void parse(const std::vector<std::string_view>& lines);
 
   int size() const { return static_cast<int>(entries_.size()); }
   // Entry 1..size(); nullptr for any other number.

@@ -1,5 +1,7 @@
 #include "shared/tables/equivalent_positions.h"
 
+#include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include "shared/conventions/text.h"
@@ -33,10 +35,20 @@ std::optional<std::string> checkerLineKey(std::string_view line) {
   return symbol;
 }
 
+namespace {
+
+std::atomic<std::size_t> filesRead{0};
+std::atomic<std::size_t> indexesBuilt{0};
+
+}  // namespace
+
+EquivalentPositionWork equivalentPositionWork() { return {filesRead.load(), indexesBuilt.load()}; }
+
 bool EquivalentPositionTable::load(std::string_view path, std::string& error) {
-  std::vector<std::string> lines;
-  if (!readAllLines(path, lines, error)) return false;
-  loadLines(lines);
+  auto contents = std::make_shared<Contents>();
+  if (!readWholeFile(path, contents->text, error)) return false;
+  ++filesRead;
+  adopt(std::move(contents));
   return true;
 }
 
@@ -99,23 +111,47 @@ EquivalentPositionTable::Refresh EquivalentPositionTable::refresh(std::string_vi
 
 void EquivalentPositionTable::loadLines(const std::vector<std::string>& lines) {
   auto contents = std::make_shared<Contents>();
-  contents->lines = lines;
-  build(contents->lines, LookupRule::Query, contents->query);
-  build(contents->lines, LookupRule::Checker, contents->checker);
+  std::size_t bytes = 0;
+  for (const std::string& line : lines) bytes += line.size();
+  contents->text.reserve(bytes);
+  for (const std::string& line : lines) contents->text += line;
+  contents->views.reserve(lines.size());
+  std::size_t at = 0;
+  for (const std::string& line : lines) {
+    contents->views.push_back(std::string_view(contents->text).substr(at, line.size()));
+    at += line.size();
+  }
+  std::call_once(contents->viewsMade, [] {});  // the views are made
+  adopt(std::move(contents));
+}
+
+const std::vector<std::string_view>& EquivalentPositionTable::viewsOf(const Contents& c) {
+  std::call_once(c.viewsMade, [&c] { c.views = linesOf(c.text); });
+  return c.views;
+}
+
+void EquivalentPositionTable::adopt(std::shared_ptr<Contents> contents) {
   contents_ = std::move(contents);
   loaded_ = true;
 }
 
 const std::vector<std::string>& EquivalentPositionTable::lines() const {
   static const std::vector<std::string> kNone;
-  return contents_ ? contents_->lines : kNone;
+  if (!contents_) return kNone;
+  const Contents& c = *contents_;
+  std::call_once(c.linesMade, [&c] {
+    const std::vector<std::string_view>& views = viewsOf(c);
+    c.lines.assign(views.begin(), views.end());
+  });
+  return c.lines;
 }
 
 // A scan by one rule: at a key line whose key is not yet indexed, the block
 // is what a lookup of that key would read (count from the next line, then that
 // many lines whole). Scanning then goes on with the line after the key line,
 // exactly as a failed lookup would, so no count or position line can hide a key.
-void EquivalentPositionTable::build(const std::vector<std::string>& lines, LookupRule rule, Index& index) {
+void EquivalentPositionTable::build(const std::vector<std::string_view>& lines, LookupRule rule, Index& index) {
+  ++indexesBuilt;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     auto key = rule == LookupRule::Query ? queryLineKey(lines[i]) : checkerLineKey(lines[i]);
     if (!key || index.byKey.count(*key)) continue;
@@ -124,8 +160,10 @@ void EquivalentPositionTable::build(const std::vector<std::string>& lines, Looku
     if (i + 1 < lines.size()) {
       double n = leadingNumber(lines[i + 1]);
       block.count = static_cast<int>(clampToInt16(wholePart(n)));
+      if (block.count > 0)
+        block.positions.reserve(std::min(static_cast<std::size_t>(block.count), lines.size() - (i + 1)));
       for (int k = 0; k < block.count && i + 2 + static_cast<std::size_t>(k) < lines.size(); ++k)
-        block.positions.push_back(lines[i + 2 + static_cast<std::size_t>(k)]);
+        block.positions.emplace_back(lines[i + 2 + static_cast<std::size_t>(k)]);
     }
     index.byKey.emplace(*key, std::move(block));
   }
@@ -133,7 +171,9 @@ void EquivalentPositionTable::build(const std::vector<std::string>& lines, Looku
 
 const EquivalentPositionBlock* EquivalentPositionTable::find(std::string_view key, LookupRule rule) const {
   if (!contents_) return nullptr;
-  const Index& index = rule == LookupRule::Query ? contents_->query : contents_->checker;
+  const Contents& c = *contents_;
+  Index& index = rule == LookupRule::Query ? c.query : c.checker;
+  std::call_once(index.built, [&] { build(viewsOf(c), rule, index); });
   auto it = index.byKey.find(std::string(key));
   return it == index.byKey.end() ? nullptr : &it->second;
 }

@@ -4,12 +4,15 @@
 // word, or a setting word N, C, r or h and further words), a count line, and
 // that many position lines ("-x+1/2,y,-z"). Only lines holding a blank are
 // key lines. The two programs form a line's key by slightly different rules;
-// both are here. The file is read once and indexed; the index answers exactly
-// what a line-by-line scan by the same rule would.
+// both are here. The file is read once, whole, into one buffer; the index of
+// a rule is built at its first lookup (a program asks by one rule only, and a
+// run whose input lists its positions asks nothing), and answers exactly what
+// a line-by-line scan by the same rule would.
 #pragma once
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,17 +53,27 @@ class EquivalentPositionTable {
   // The first block whose key, formed by `rule`, equals `key` exactly.
   const EquivalentPositionBlock* find(std::string_view key, LookupRule rule) const;
 
+  // The file's lines (made at the first call; the lookups do not need them).
   const std::vector<std::string>& lines() const;
 
  private:
   struct Index {
+    std::once_flag built;
     std::unordered_map<std::string, EquivalentPositionBlock> byKey;
   };
+  // Shared by the tables of every thread once built: the lazy parts are
+  // built under their once_flag.
   struct Contents {
-    std::vector<std::string> lines;
-    Index query, checker;
+    std::string text;                 // the file's bytes, or the given lines one after another
+    mutable std::once_flag viewsMade;  // views: the file's lines, into text
+    mutable std::vector<std::string_view> views;
+    mutable Index query, checker;
+    mutable std::once_flag linesMade;
+    mutable std::vector<std::string> lines;
   };
-  static void build(const std::vector<std::string>& lines, LookupRule rule, Index& index);
+  void adopt(std::shared_ptr<Contents> contents);
+  static const std::vector<std::string_view>& viewsOf(const Contents& c);
+  static void build(const std::vector<std::string_view>& lines, LookupRule rule, Index& index);
 
   std::shared_ptr<const Contents> contents_;
   bool loaded_ = false;
@@ -71,5 +84,13 @@ class EquivalentPositionTable {
 // The key of one line by each rule; nullopt for a line without a blank.
 std::optional<std::string> queryLineKey(std::string_view line);
 std::optional<std::string> checkerLineKey(std::string_view line);
+
+// What this process has done with SPGR.txt so far: files read and parsed into
+// lines, and indexes built (one per file and rule at most).
+struct EquivalentPositionWork {
+  std::size_t filesRead = 0;
+  std::size_t indexesBuilt = 0;
+};
+EquivalentPositionWork equivalentPositionWork();
 
 }  // namespace lyrd

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "shared/conventions/text.h"
 #include "shared/toolkit/paths.h"
@@ -220,6 +221,39 @@ bool readAllLines(std::string_view path, std::vector<std::string>& lines, std::s
   while (files.readLine(h, line)) lines.push_back(line);
   files.close(h);
   return true;
+}
+
+bool readWholeFile(std::string_view path, std::string& bytes, std::string& error) {
+  bytes.clear();
+  TextFiles files;
+  int h = files.open(path, OpenMode::Read, error);
+  if (h == 0) return false;
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(nativePath(path), ec);
+  // One read of the size the file has (one byte more, to meet its end); a
+  // file that grew meanwhile is read on. A short read is the end.
+  std::size_t step = ec ? std::size_t{1} << 16 : static_cast<std::size_t>(size) + 1;
+  for (;;) {
+    const std::size_t have = bytes.size();
+    bytes.resize(have + step);
+    const std::size_t got = files.readBytes(h, bytes.data() + have, step);
+    bytes.resize(have + got);
+    if (got < step) break;
+    step = std::size_t{1} << 16;
+  }
+  files.close(h);
+  return true;
+}
+
+std::vector<std::string_view> linesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  for (std::size_t pos = 0; pos < text.size();) {
+    const TextLine line = lineAt(text, pos);
+    lines.push_back(line.text);
+    pos = line.next;
+  }
+  return lines;
 }
 
 }  // namespace lyrd

@@ -73,5 +73,12 @@ std::size_t wholeLinesLength(std::string_view text);
 // Reads all lines of a file (Windows-style path or bare name); false with a
 // message naming the path and the reason when it cannot be opened.
 bool readAllLines(std::string_view path, std::vector<std::string>& lines, std::string& error);
+// Reads a whole file as it is, its byte-order mark skipped, into `bytes` (one
+// buffer, for tables split into lines over it); false with the message of
+// readAllLines when it cannot be opened.
+bool readWholeFile(std::string_view path, std::string& bytes, std::string& error);
+// The lines of `text` as readAllLines reads them from a file of those bytes,
+// each a view into `text`.
+std::vector<std::string_view> linesOf(std::string_view text);
 
 }  // namespace lyrd

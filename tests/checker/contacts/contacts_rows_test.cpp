@@ -100,12 +100,16 @@ TEST_F(NeighbourRowTest, ADoubledSiteAndAtomsBeyondDmaxAreNoNeighbours) {
   add("C", "3", 0.015f, 0, 0);  // .000225: a neighbour
   add("C", "4", 5, 0, 0);       // at dmax: a neighbour
   add("C", "5", 5.001f, 0, 0);  // beyond
-  finish(5);
-  DistCalc(crun());
-  std::vector<int> atoms;
-  for (const Neighbour& e : model().nb[1]) atoms.push_back(e.atom);
-  EXPECT_EQ(atoms, (std::vector<int>{3, 4}));
-  EXPECT_EQ(model().nb[1][0].code, 0);
+  add("C", "6", 0, 3, 4);       // at dmax, along a diagonal: on the edge of the cells within reach
+  add("C", "7", 0, 3, 4.001f);  // beyond
+  finish(7);
+  for (double held : {kMaxHeldPairs, 0.0}) {  // both ways of the grid search
+    DistCalc(crun(), held);
+    std::vector<int> atoms;
+    for (const Neighbour& e : model().nb[1]) atoms.push_back(e.atom);
+    EXPECT_EQ(atoms, (std::vector<int>{3, 4, 6})) << held;
+    EXPECT_EQ(model().nb[1][0].code, 0);
+  }
 }
 
 TEST_F(NeighbourRowTest, AtomsSpreadFarApartGiveTheSameRows) {

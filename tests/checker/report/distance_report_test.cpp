@@ -117,6 +117,27 @@ TEST_F(DistanceReportTest, OnlyTheFirstTwelveNeighboursArePrinted) {
   EXPECT_EQ(lines[3].substr(14 + 66), " 2.110");
 }
 
+TEST_F(DistanceReportTest, OneSetOfLinesServesEveryBlock) {
+  // Wide rows, then one with no neighbours, then a wide one again: each block
+  // written into the same lines is the block as returned.
+  label(1, "Fe", "1");
+  label(2, "O", "2");
+  label(1234, "Fe", "1234x");
+  std::vector<Neighbour> cells;
+  for (int k = 0; k < 12; ++k) {
+    label(20 + k, "O", std::to_string(k + 1));
+    cells.push_back(cell(20 + k, 2.0f + 0.01f * static_cast<float>(k), 'C'));
+  }
+  row(1, cells);
+  row(1234, {cell(1, 1.9f, 'B')});
+  model().noAtom = 1234;
+  std::vector<std::string> lines;
+  for (int i : {1, 2, 1234, 1}) {
+    neighbourBlockInto(model(), i, lines);
+    EXPECT_EQ(lines, neighbourBlock(model(), i)) << i;
+  }
+}
+
 TEST_F(DistanceReportTest, ValuesWiderThanTheirFieldsAreWrittenWhole) {
   label(1234, "Fe", "1234x");
   label(1999, "O", "1999");
