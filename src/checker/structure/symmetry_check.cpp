@@ -91,7 +91,7 @@ CifOperationChoice chooseCifOperations(const CifSymmetryItems& items) {
   std::string by;
   if (!items.hall.empty()) {
     try {
-      named = gemmi::find_spacegroup_by_ops(gemmi::symops_from_hall(items.hall.c_str()));
+      named = tabulatedSetting(gemmi::symops_from_hall(items.hall.c_str()));
       if (named) {
         by = "the Hall symbol '" + items.hall + "'";
         out.items.hm.clear();
@@ -180,7 +180,7 @@ std::optional<GroupName> nameOfOperations(const std::vector<gemmi::Op>& ops) {
   GroupName out;
   try {
     const gemmi::GroupOps g = gemmi::split_centering_vectors(ops);
-    out.sg = gemmi::find_spacegroup_by_ops(g);
+    out.sg = tabulatedSetting(g);
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -228,7 +228,7 @@ std::string operationsAgainstNames(const std::vector<gemmi::Op>& ops, const std:
     try {
       const gemmi::GroupOps h = gemmi::symops_from_hall(names.hall.c_str());
       if (!sameSet(allOps(h), ops)) {
-        const gemmi::SpaceGroup* sg = gemmi::find_spacegroup_by_ops(h);
+        const gemmi::SpaceGroup* sg = tabulatedSetting(h);
         std::string text = "the Hall symbol '" + names.hall + "' names " + (sg ? sg->xhm() : std::string("another group"));
         if (auto shift = originShift(allOps(h), ops))
           text += "; they differ only by an origin shift of " + originShiftText(*shift);
