@@ -129,7 +129,7 @@ bool Checker::run(const CheckRequest& request, CheckSink& sink, CheckQuestions& 
   Distance(run);
   OutP(run);
   summary(run);
-  checkSymmetry(run, run.outcome.symmetry);
+  checkSymmetry(run, run.outcome.symmetry, &symmetryMemory_);
   run.outcome.contacts = ContactSections(run);
   checkDisplacements(run, run.outcome.displacement);
   writeDisplacementSection(run, run.outcome.displacement);

@@ -96,6 +96,7 @@ class Checker {
   std::string reportFolder_;
   bool lastRunRead_ = false;
   bool positionsOriginShown_ = false;  // where SPGR.txt came from was said once
+  SymmetryMemory symmetryMemory_;      // the symmetry verdicts of earlier runs
 };
 
 }  // namespace lyrd::checker

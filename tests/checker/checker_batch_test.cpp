@@ -364,6 +364,60 @@ TEST_F(CheckerBatchTest, TheDatabaseSummaryTellsZEstimatedFromZReplaced) {
             std::string::npos);
 }
 
+// Entries that repeat the lines of earlier ones under other numbers are
+// checked with what the checker remembers of the symmetry of their lists:
+// each repeat's row and JSON object are its original's, and four jobs (each
+// with its own memory, meeting the lists in another order) give the output
+// of one.
+TEST_F(CheckerBatchTest, RepeatedEntriesGiveTheirOriginalsVerdictsUnderAnyJobs) {
+  useSampleDatabase();
+  std::map<std::string, std::string> originalOf;
+  for (const char* db : {"ORSA.txt", "ORSB.txt"}) {
+    const fs::path file = dir_ / "LYRD" / db;
+    std::vector<std::string> numbers;
+    for (const std::string& line : fileLines(file))
+      if (line.size() >= 8 && line[0] != '*' && (numbers.empty() || numbers.back() != line.substr(0, 8)))
+        numbers.push_back(line.substr(0, 8));
+    std::string copies;
+    for (char copy : {'Y', 'Z'})
+      for (const std::string& acc : numbers) {
+        const std::string number = std::string(1, copy) + acc.substr(0, 1) + acc.substr(2);
+        ASSERT_TRUE(originalOf.emplace(number, acc).second) << number;
+        copies += entryAs(file, acc, number);
+      }
+    appendTo(file, copies);
+  }
+  ASSERT_GT(originalOf.size(), 80u);
+  std::string tables[2], documents[2];
+  for (int k = 0; k < 2; ++k) {
+    const char* jobs = k == 0 ? "1" : "4";
+    ASSERT_EQ(batch({"--data", data(), "--database", "--jobs", jobs}), 0) << err_.str();
+    tables[k] = out_.str();
+    ASSERT_EQ(batch({"--data", data(), "--database", "--json", "--jobs", jobs}), 0) << err_.str();
+    documents[k] = out_.str();
+  }
+  EXPECT_EQ(tables[1], tables[0]);
+  EXPECT_EQ(documents[1], documents[0]);
+  std::map<std::string, std::string> rows;
+  std::istringstream lines(tables[0]);
+  for (std::string l; std::getline(lines, l);)
+    if (l.size() > 8) rows[l.substr(0, 8)] = l.substr(8);
+  const std::map<std::string, std::vector<std::string>> objects = entryObjects();
+  for (const auto& [number, acc] : originalOf) {
+    SCOPED_TRACE(number + " repeats " + acc);
+    ASSERT_TRUE(rows.count(number) && rows.count(acc));
+    EXPECT_EQ(rows[number], rows[acc]);
+    EXPECT_EQ(objects.at(number), objects.at(acc));
+  }
+  // Each original checked in a batch of its own, by a checker that remembers nothing.
+  std::set<std::string> originals;
+  for (const auto& [number, acc] : originalOf) originals.insert(acc);
+  for (const std::string& acc : originals) {
+    ASSERT_EQ(batch({"--data", data(), "--database", "--json", acc}), 0) << err_.str();
+    EXPECT_EQ(entryObjects().at(acc), objects.at(acc)) << acc;
+  }
+}
+
 // An entry of lines the record reader takes but that give no cell and no
 // atom is not read, as a file that cannot be, and the run's status is 1.
 TEST_F(CheckerBatchTest, ADatabaseEntryOfGarbageIsNotRead) {

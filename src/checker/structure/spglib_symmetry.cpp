@@ -1,8 +1,9 @@
 #include "checker/structure/spglib_symmetry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
-#include <unordered_map>
 
 extern "C" {
 #include <spglib.h>
@@ -32,6 +33,59 @@ struct SpglibInput {
 
 }  // namespace
 
+namespace {
+
+// The sites by the grid cell they lie in: each occupied cell's key found
+// by open addressing (no division, no list per cell), its sites side by side.
+class SiteGrid {
+ public:
+  SiteGrid(const std::vector<SpglibSite>& sites, const std::vector<std::uint64_t>& keys) {
+    std::vector<std::uint32_t> order(sites.size());
+    for (std::uint32_t n = 0; n < order.size(); ++n) order[n] = n;
+    std::sort(order.begin(), order.end(), [&keys](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+    std::size_t slots = 16;
+    while (slots < 2 * sites.size()) slots *= 2;
+    bits_ = 0;
+    while ((std::size_t{1} << bits_) < slots) ++bits_;
+    slots_.assign(slots, Slot{kEmpty, 0, 0});
+    sites_.reserve(sites.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const std::uint64_t key = keys[order[i]];
+      if (i == 0 || keys[order[i - 1]] != key) {
+        Slot& slot = slots_[find(key)];
+        slot = Slot{key, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i)};
+      }
+      ++slots_[find(key)].end;
+      sites_.push_back(sites[order[i]]);
+    }
+  }
+  // The sites of the cell with this key (none when empty).
+  std::pair<const SpglibSite*, const SpglibSite*> cell(std::uint64_t key) const {
+    const Slot& slot = slots_[find(key)];
+    if (slot.key != key) return {nullptr, nullptr};
+    return {sites_.data() + slot.begin, sites_.data() + slot.end};
+  }
+
+ private:
+  static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+  struct Slot {
+    std::uint64_t key;
+    std::uint32_t begin, end;
+  };
+  // The slot that holds the key, or the empty one where it would go.
+  std::size_t find(std::uint64_t key) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
+    while (slots_[at].key != key && slots_[at].key != kEmpty) at = (at + 1) & mask;
+    return at;
+  }
+  std::vector<Slot> slots_;
+  std::vector<SpglibSite> sites_;
+  unsigned bits_ = 0;
+};
+
+}  // namespace
+
 bool mapsOntoItself(const std::array<std::array<double, 3>, 3>& axes, const std::vector<SpglibSite>& sites,
                     const std::vector<SiteRotation>& rotations, const std::vector<std::array<double, 3>>& known,
                     double tolerance) {
@@ -46,36 +100,41 @@ bool mapsOntoItself(const std::array<std::array<double, 3>, 3>& axes, const std:
   auto cellOf = [&](const std::array<double, 3>& f, std::size_t r) {
     return std::min(cells[r] - 1, static_cast<int>(wrap(f[r]) * cells[r]));
   };
-  auto key = [&](int i, int j, int k) {
-    auto m = [](int v, int n) { return static_cast<std::uint64_t>(((v % n) + n) % n); };
-    return (m(i, cells[0]) << 42) | (m(j, cells[1]) << 21) | m(k, cells[2]);
-  };
-  std::unordered_map<std::uint64_t, std::vector<std::size_t>> grid;
+  auto key = [](std::uint64_t i, std::uint64_t j, std::uint64_t k) { return (i << 42) | (j << 21) | k; };
+  std::vector<std::uint64_t> keys(sites.size());
   std::map<int, std::vector<std::size_t>> byType;
   for (std::size_t n = 0; n < sites.size(); ++n) {
-    grid[key(cellOf(sites[n].fract, 0), cellOf(sites[n].fract, 1), cellOf(sites[n].fract, 2))].push_back(n);
+    keys[n] = key(static_cast<std::uint64_t>(cellOf(sites[n].fract, 0)), static_cast<std::uint64_t>(cellOf(sites[n].fract, 1)),
+                  static_cast<std::uint64_t>(cellOf(sites[n].fract, 2)));
     byType[sites[n].type].push_back(n);
   }
+  const SiteGrid grid(sites, keys);
   const std::vector<std::size_t>* rarest = &byType.begin()->second;
   for (const auto& [type, list] : byType)
     if (list.size() < rarest->size()) rarest = &list;
+  const double squaredTolerance = tolerance * tolerance;
+  // Whether a site of the type lies within the tolerance of p: the sites of
+  // p's cell and of the cells next to it (across the cell's faces).
   auto near = [&](const std::array<double, 3>& p, int type) {
-    const int c0 = cellOf(p, 0), c1 = cellOf(p, 1), c2 = cellOf(p, 2);
-    for (int a = -1; a <= 1; ++a)
-      for (int b = -1; b <= 1; ++b)
-        for (int c = -1; c <= 1; ++c) {
-          const auto it = grid.find(key(c0 + a, c1 + b, c2 + c));
-          if (it == grid.end()) continue;
-          for (std::size_t n : it->second) {
-            if (sites[n].type != type) continue;
+    std::array<std::array<std::uint64_t, 3>, 3> around{};
+    for (std::size_t r = 0; r < 3; ++r) {
+      const int c = cellOf(p, r), n = cells[r];
+      for (int a = -1; a <= 1; ++a) around[r][static_cast<std::size_t>(a + 1)] = static_cast<std::uint64_t>(((c + a) % n + n) % n);
+    }
+    for (std::uint64_t i : around[0])
+      for (std::uint64_t j : around[1])
+        for (std::uint64_t k : around[2]) {
+          const auto [begin, end] = grid.cell(key(i, j, k));
+          for (const SpglibSite* s = begin; s != end; ++s) {
+            if (s->type != type) continue;
             std::array<double, 3> d{};
-            for (std::size_t r = 0; r < 3; ++r) d[r] = p[r] - sites[n].fract[r] - std::round(p[r] - sites[n].fract[r]);
+            for (std::size_t r = 0; r < 3; ++r) d[r] = p[r] - s->fract[r] - std::round(p[r] - s->fract[r]);
             double squared = 0;
             for (std::size_t x = 0; x < 3; ++x) {
               const double v = d[0] * axes[0][x] + d[1] * axes[1][x] + d[2] * axes[2][x];
               squared += v * v;
             }
-            if (squared <= tolerance * tolerance) return true;
+            if (squared <= squaredTolerance) return true;
           }
         }
     return false;

@@ -91,7 +91,7 @@ CifOperationChoice chooseCifOperations(const CifSymmetryItems& items) {
   std::string by;
   if (!items.hall.empty()) {
     try {
-      named = gemmi::find_spacegroup_by_ops(gemmi::symops_from_hall(items.hall.c_str()));
+      named = tabulatedSetting(gemmi::symops_from_hall(items.hall.c_str()));
       if (named) {
         by = "the Hall symbol '" + items.hall + "'";
         out.items.hm.clear();
@@ -180,7 +180,7 @@ std::optional<GroupName> nameOfOperations(const std::vector<gemmi::Op>& ops) {
   GroupName out;
   try {
     const gemmi::GroupOps g = gemmi::split_centering_vectors(ops);
-    out.sg = gemmi::find_spacegroup_by_ops(g);
+    out.sg = tabulatedSetting(g);
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -204,8 +204,16 @@ std::optional<GroupName> nameOfOperations(const std::vector<gemmi::Op>& ops) {
   return std::nullopt;
 }
 
+const gemmi::SpaceGroup* hmNameGroup(const GivenNames& names) {
+  return names.hm.empty() ? nullptr : gemmi::find_spacegroup_by_name(names.hm, names.alpha, names.gamma);
+}
+
 std::string operationsAgainstNames(const std::vector<gemmi::Op>& ops, const GivenNames& names) {
-  const std::optional<GroupName> group = nameOfOperations(ops);
+  return operationsAgainstNames(ops, nameOfOperations(ops), names, hmNameGroup(names));
+}
+
+std::string operationsAgainstNames(const std::vector<gemmi::Op>& ops, const std::optional<GroupName>& group,
+                                   const GivenNames& names, const gemmi::SpaceGroup* byName) {
   const std::string formed = "the operations form " + (group ? group->text() : std::string("no tabulated group"));
   std::vector<std::string> against;
   auto compare = [&](const std::vector<const gemmi::SpaceGroup*>& settings, const std::string& what) {
@@ -220,7 +228,7 @@ std::string operationsAgainstNames(const std::vector<gemmi::Op>& ops, const Give
     try {
       const gemmi::GroupOps h = gemmi::symops_from_hall(names.hall.c_str());
       if (!sameSet(allOps(h), ops)) {
-        const gemmi::SpaceGroup* sg = gemmi::find_spacegroup_by_ops(h);
+        const gemmi::SpaceGroup* sg = tabulatedSetting(h);
         std::string text = "the Hall symbol '" + names.hall + "' names " + (sg ? sg->xhm() : std::string("another group"));
         if (auto shift = originShift(allOps(h), ops))
           text += "; they differ only by an origin shift of " + originShiftText(*shift);
@@ -230,7 +238,7 @@ std::string operationsAgainstNames(const std::vector<gemmi::Op>& ops, const Give
     }
   }
   if (!names.hm.empty()) {
-    if (const gemmi::SpaceGroup* byName = gemmi::find_spacegroup_by_name(names.hm, names.alpha, names.gamma)) {
+    if (byName) {
       std::vector<const gemmi::SpaceGroup*> settings = {byName};
       if (names.hm.find(':') == std::string::npos) settings = settingsOfSymbol(*byName);
       compare(settings, "the H-M name '" + names.hm + "'");

@@ -66,6 +66,14 @@ struct GivenNames {
 // name, the text of the disagreement; "" when every given name agrees.
 std::string operationsAgainstNames(const std::vector<gemmi::Op>& ops, const GivenNames& names);
 
+// The same, given the group of `ops` (nameOfOperations) and the group the
+// H-M name reads as (hmNameGroup).
+std::string operationsAgainstNames(const std::vector<gemmi::Op>& ops, const std::optional<GroupName>& group,
+                                   const GivenNames& names, const gemmi::SpaceGroup* byName);
+// The group gemmi reads the H-M name as, on the names' cell angles; none
+// without a name.
+const gemmi::SpaceGroup* hmNameGroup(const GivenNames& names);
+
 // ------------------------------------------------ metric symmetry
 
 // Lattice systems, by the order of the lattice's rotations (inversion aside).

@@ -4,9 +4,9 @@
 
 #include <cmath>
 #include <map>
-#include <set>
 #include <tuple>
 
+#include "checker/structure/operation_verdict.h"
 #include "checker/structure/spglib_symmetry.h"
 #include "checker/structure/symmetry_check.h"
 #include "shared/cif/operation_group.h"
@@ -123,7 +123,10 @@ std::vector<SpglibSite> cellSites(const CrystalModel& m, const CheckRun& run) {
 
 }  // namespace
 
-void checkSymmetry(CheckRun& run, SymmetryOutcome& out) {
+SymmetryMemory::SymmetryMemory() : verdicts_(std::make_unique<OperationVerdictMemo>()) {}
+SymmetryMemory::~SymmetryMemory() = default;
+
+void checkSymmetry(CheckRun& run, SymmetryOutcome& out, SymmetryMemory* memory) {
   CrystalModel& m = run.m;
   out = SymmetryOutcome();
   out.checked = true;
@@ -132,44 +135,35 @@ void checkSymmetry(CheckRun& run, SymmetryOutcome& out) {
 
   const std::vector<gemmi::Op> listed = modelOperations(m);
   const char lattice = centringLetter(m);
-  const std::vector<gemmi::Op::Tran> centring = centringVectors(lattice);
-  bool group = false;
-  if (!listed.empty()) {
-    const OperationGroupCheck check = checkOperationGroup(listed, centring);
-    group = check.group;
-    if (!check.group && !m.symmetryInput.listJudged)
-      add(SymmetryFindingKind::OperationsNotAGroup,
-          "The " + wholeNumberText(static_cast<long long>(listed.size())) +
-              " operations do not form a group: " + check.problem +
-              "; the cell is built from the list as given, not closed");
+  GivenNames names;
+  names.alpha = m.cellAlpha;
+  names.gamma = m.cellGamma;
+  if (m.symmetryInput.listJudged) {
+    names.hall = m.symmetryInput.hall;
+    names.hm = m.symmetryInput.hm;
+    const double n = leadingNumber(m.symmetryInput.number);
+    names.number = n >= 1 && n <= 230 ? static_cast<int>(n) : 0;
+  } else {
+    names.hm = nameOfSymbol(m);
+    names.number = m.spaceGroupNo >= 1 && m.spaceGroupNo <= 230 ? m.spaceGroupNo : 0;
   }
-  std::vector<gemmi::Op> full = withCentring(listed, centring);
+  // The list as a group, in the cell, and against the names.
+  OperationVerdict fresh;
+  if (!memory) fresh = operationVerdict(listed, lattice, names);
+  const OperationVerdict& verdict = memory ? memory->verdicts().verdict(listed, lattice, names) : fresh;
+  const bool group = verdict.group();
+  if (verdict.listed && !group && !m.symmetryInput.listJudged)
+    add(SymmetryFindingKind::OperationsNotAGroup,
+        "The " + wholeNumberText(static_cast<long long>(listed.size())) +
+            " operations do not form a group: " + verdict.check.problem +
+            "; the cell is built from the list as given, not closed");
+  const std::vector<gemmi::Op>& full = verdict.full;
+  const std::optional<GroupName>& formed = verdict.formed;
   if (group) {
-    bool identity = false;
-    for (const gemmi::Op& op : full) identity = identity || op == gemmi::Op::identity();
-    if (!identity) full.insert(full.begin(), gemmi::Op::identity());
-  }
-
-  // The operations against the names.
-  std::optional<GroupName> formed;
-  if (group) {
-    formed = nameOfOperations(full);
     out.groupNumber = formed && formed->sg ? formed->sg->number : 0;
     out.cellOperations = static_cast<int>(full.size());
-    GivenNames names;
-    names.alpha = m.cellAlpha;
-    names.gamma = m.cellGamma;
-    if (m.symmetryInput.listJudged) {
-      names.hall = m.symmetryInput.hall;
-      names.hm = m.symmetryInput.hm;
-      const double n = leadingNumber(m.symmetryInput.number);
-      names.number = n >= 1 && n <= 230 ? static_cast<int>(n) : 0;
-    } else {
-      names.hm = nameOfSymbol(m);
-      names.number = m.spaceGroupNo >= 1 && m.spaceGroupNo <= 230 ? m.spaceGroupNo : 0;
-    }
-    std::string against = operationsAgainstNames(full, names);
-    if (!against.empty()) {
+    if (!verdict.againstNames.empty()) {
+      std::string against = verdict.againstNames;
       against[0] = static_cast<char>(against[0] & ~0x20);
       add(SymmetryFindingKind::OperationsAgainstName, against);
     }
@@ -211,8 +205,6 @@ void checkSymmetry(CheckRun& run, SymmetryOutcome& out) {
     // loosely, as spglib's tolerance may) that the group lacks, or a
     // translation within the cell, maps the structure onto itself: that
     // test costs a fraction of spglib's search and almost always says no.
-    std::set<gemmi::Op::Rot> rotations;
-    for (const gemmi::Op& op : full) rotations.insert(op.rot);
     std::vector<SiteRotation> candidates = {SiteRotation{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}};
     for (const LatticeRotation& r : latticeRotations(cell, reductionLattice, 3.0, 0.02))
       for (double sign : {1.0, -1.0}) {
@@ -226,14 +218,10 @@ void checkSymmetry(CheckRun& run, SymmetryOutcome& out) {
             integral = integral && std::fabs(turn[i][j] - v) < 1e-6;
             whole[i][j] = static_cast<int>(v) * gemmi::Op::DEN;
           }
-        if (!integral || !rotations.count(whole)) candidates.push_back(turn);
+        if (!integral || !verdict.hasRotation(whole)) candidates.push_back(turn);
       }
-    std::vector<std::array<double, 3>> known;
-    for (const gemmi::Op& op : full)
-      if (op.rot == gemmi::Op::identity().rot)
-        known.push_back({static_cast<double>(op.tran[0]) / gemmi::Op::DEN, static_cast<double>(op.tran[1]) / gemmi::Op::DEN,
-                         static_cast<double>(op.tran[2]) / gemmi::Op::DEN});
-    const bool searched = mapsOntoItself(axes, sites, candidates, known, kMissedSymmetryTolerances[1]);
+    const bool searched =
+        mapsOntoItself(axes, sites, candidates, verdict.pureTranslations, kMissedSymmetryTolerances[1]);
     // The wider tolerance first: what the narrower one finds it finds too.
     // The group is named only when it has more operations.
     std::optional<SpglibGroup> wide;

@@ -6,6 +6,7 @@
 // group, a setting guessed) comes with the model.
 #pragma once
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,24 @@ std::string reducedCellText(const SymmetryOutcome& s, std::size_t k);
 // Tolerances of the search for missed symmetry, in ångström.
 inline constexpr double kMissedSymmetryTolerances[] = {0.01, 0.1};
 
-void checkSymmetry(CheckRun& run, SymmetryOutcome& out);
+// What a checker keeps from one run's symmetry check for the next: the
+// verdicts on operation lists it reached (operation_verdict.h). One serves
+// one thread.
+class OperationVerdictMemo;
+class SymmetryMemory {
+ public:
+  SymmetryMemory();
+  ~SymmetryMemory();
+  SymmetryMemory(const SymmetryMemory&) = delete;
+  SymmetryMemory& operator=(const SymmetryMemory&) = delete;
+  OperationVerdictMemo& verdicts() { return *verdicts_; }
+
+ private:
+  std::unique_ptr<OperationVerdictMemo> verdicts_;
+};
+
+// The stage; with a memory, what it concluded for an earlier run's
+// operation list and names is taken from there (the same conclusion).
+void checkSymmetry(CheckRun& run, SymmetryOutcome& out, SymmetryMemory* memory = nullptr);
 
 }  // namespace lyrd::checker

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -29,9 +30,24 @@ bool isIdentity(const Matrix& m) {
 
 using Key = std::pair<gemmi::Op::Rot, gemmi::Op::Tran>;
 
-Key keyOf(gemmi::Op op) {
+// Rotation entries up to this size in whole numbers, as isCrystallographic allows.
+constexpr int kLargestEntry = 6;
+
+// An operation (its translation modulo 1) as one number: four bits for each
+// entry of the rotation, five for each translation in 1/24. None for a
+// rotation that is no integer matrix or has a larger entry.
+std::optional<std::uint64_t> codeOf(gemmi::Op op) {
   op.wrap();
-  return {op.rot, op.tran};
+  std::uint64_t code = 0;
+  for (const auto& row : op.rot)
+    for (int v : row) {
+      if (v % gemmi::Op::DEN != 0) return std::nullopt;
+      const int whole = v / gemmi::Op::DEN;
+      if (whole > kLargestEntry || whole < -kLargestEntry) return std::nullopt;
+      code = code << 4 | static_cast<std::uint64_t>(whole + kLargestEntry);
+    }
+  for (int t : op.tran) code = code << 5 | static_cast<std::uint64_t>(t);
+  return code;
 }
 
 }  // namespace
@@ -39,7 +55,6 @@ Key keyOf(gemmi::Op op) {
 bool isCrystallographic(const gemmi::Op& op, std::string& why) {
   // A crystallographic rotation has small entries in any cell the files
   // use; the bound keeps the powers below far from any overflow.
-  constexpr std::int64_t kLargestEntry = 6;
   Matrix m{};
   for (std::size_t i = 0; i < 3; ++i)
     for (std::size_t j = 0; j < 3; ++j) {
@@ -100,12 +115,23 @@ OperationGroupCheck checkOperationGroup(const std::vector<gemmi::Op>& ops,
                                         const std::vector<gemmi::Op::Tran>& centring) {
   OperationGroupCheck out;
   std::vector<gemmi::Op> all = withCentring(ops, centring);
-  std::set<Key> members;
-  for (const gemmi::Op& op : all) members.insert(keyOf(op));
-  if (!members.count(keyOf(gemmi::Op::identity()))) {
+  // The members as sorted codes: the products are looked up n * n times.
+  // An operation without a code is no member: the lookups below come after
+  // every member has passed isCrystallographic, and so has a code.
+  std::vector<std::uint64_t> members;
+  members.reserve(all.size() + 1);
+  for (const gemmi::Op& op : all)
+    if (auto code = codeOf(op)) members.push_back(*code);
+  std::sort(members.begin(), members.end());
+  auto isMember = [&members](const gemmi::Op& op) {
+    const std::optional<std::uint64_t> code = codeOf(op);
+    return code && std::binary_search(members.begin(), members.end(), *code);
+  };
+  if (!isMember(gemmi::Op::identity())) {
     out.identityListed = false;
     all.insert(all.begin(), gemmi::Op::identity());
-    members.insert(keyOf(gemmi::Op::identity()));
+    const std::uint64_t identity = *codeOf(gemmi::Op::identity());
+    members.insert(std::lower_bound(members.begin(), members.end(), identity), identity);
   }
   std::string why;
   for (const gemmi::Op& op : all)
@@ -116,23 +142,52 @@ OperationGroupCheck checkOperationGroup(const std::vector<gemmi::Op>& ops,
     }
   for (const gemmi::Op& a : all) {
     gemmi::Op inverse = a.inverse();
-    if (!members.count(keyOf(inverse))) {
+    if (!isMember(inverse)) {
       out.group = false;
       inverse.wrap();
       out.problem = "the inverse " + inverse.triplet() + " of " + a.triplet() + " is missing";
       return out;
     }
   }
-  for (const gemmi::Op& a : all)
-    for (const gemmi::Op& b : all) {
-      const gemmi::Op ab = a * b;
-      if (!members.count(keyOf(ab))) {
-        out.group = false;
-        gemmi::Op shown = ab;
-        shown.wrap();
-        out.problem = "the product " + shown.triplet() + " of " + a.triplet() + " and " + b.triplet() + " is missing";
-        return out;
+  // Every operation now has whole-number rotation entries of at most
+  // kLargestEntry: the products in those numbers, coded as codeOf codes
+  // gemmi's product (translations in 1/24, modulo 1).
+  struct Whole {
+    std::array<int, 9> rot;
+    std::array<int, 3> tran;
+  };
+  std::vector<Whole> whole;
+  whole.reserve(all.size());
+  for (const gemmi::Op& op : all) {
+    Whole w{};
+    for (std::size_t i = 0; i < 3; ++i) {
+      for (std::size_t j = 0; j < 3; ++j) w.rot[3 * i + j] = op.rot[i][j] / gemmi::Op::DEN;
+      w.tran[i] = op.tran[i];
+    }
+    whole.push_back(w);
+  }
+  auto productIsMember = [&members](const Whole& a, const Whole& b) {
+    std::uint64_t code = 0;
+    for (std::size_t i = 0; i < 3; ++i)
+      for (std::size_t j = 0; j < 3; ++j) {
+        const int v = a.rot[3 * i] * b.rot[j] + a.rot[3 * i + 1] * b.rot[3 + j] + a.rot[3 * i + 2] * b.rot[6 + j];
+        if (v > kLargestEntry || v < -kLargestEntry) return false;
+        code = code << 4 | static_cast<std::uint64_t>(v + kLargestEntry);
       }
+    for (std::size_t i = 0; i < 3; ++i) {
+      const int t = a.tran[i] + a.rot[3 * i] * b.tran[0] + a.rot[3 * i + 1] * b.tran[1] + a.rot[3 * i + 2] * b.tran[2];
+      code = code << 5 | static_cast<std::uint64_t>(((t % gemmi::Op::DEN) + gemmi::Op::DEN) % gemmi::Op::DEN);
+    }
+    return std::binary_search(members.begin(), members.end(), code);
+  };
+  for (std::size_t ia = 0; ia < all.size(); ++ia)
+    for (std::size_t ib = 0; ib < all.size(); ++ib) {
+      if (productIsMember(whole[ia], whole[ib])) continue;
+      const gemmi::Op& a = all[ia];
+      const gemmi::Op& b = all[ib];
+      out.group = false;
+      out.problem = "the product " + (a * b).triplet() + " of " + a.triplet() + " and " + b.triplet() + " is missing";
+      return out;
     }
   return out;
 }

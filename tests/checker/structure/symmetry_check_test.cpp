@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "checker/structure/operation_verdict.h"
 #include "checker/structure/spglib_symmetry.h"
 #include "checker/structure/symmetry_check.h"
 #include "checker/structure/symmetry_stage.h"
@@ -85,6 +86,160 @@ TEST(OperationsAgainstName, FindTheOriginShiftOfAShiftedList) {
       ops({"x,y,z", "-y,x-y,z+1/3", "-x+y,-x,z+2/3", "y,x,-z", "x-y,-y,-z+2/3", "-x,-x+y,-z+1/3"}), {});
   EXPECT_EQ(operationsAgainstNames(standard, {"P 31 2\"", "P 31 2 1", 152}), "");
   EXPECT_NE(operationsAgainstNames(standard, {"", "", 154}), "");
+}
+
+// ------------------------------------------------------------ verdicts on a list
+
+// A list, its lattice letter and its names, as the symmetry stage judges them.
+struct VerdictCase {
+  std::string what;
+  std::vector<gemmi::Op> listed;
+  char lattice;
+  GivenNames names;
+};
+
+// Every tabulated setting as its file would list it (without the centring),
+// named by its H-M symbol, alternately with its Hall symbol or a wrong
+// number; and the lists that are no group, shifted, without the identity or
+// empty, and one H-M name that the cell angles read in two ways.
+std::vector<VerdictCase> verdictCases() {
+  std::vector<VerdictCase> cases;
+  int k = 0;
+  for (const gemmi::SpaceGroup& sg : gemmi::spacegroup_tables::main) {
+    VerdictCase c{sg.xhm(), sg.operations().sym_ops, sg.centring_type(), {}};
+    c.names.hm = sg.xhm();
+    c.names.number = sg.number;
+    if (sg.ext == 'H') c.names.gamma = 120;
+    if (++k % 3 == 0) c.names.hall = sg.hall;
+    if (k % 7 == 0) c.names.number = sg.number % 230 + 1;
+    cases.push_back(c);
+  }
+  const std::vector<gemmi::Op> quartz =
+      ops({"x,y,z", "y,x,1/3-z", "-y,x-y,1/3+z", "-x,-x+y,2/3-z", "-x+y,-x,2/3+z", "x-y,-y,-z"});
+  const std::vector<gemmi::Op> misprint = ops({"x,y,z", "-x+1/2,y+1/2,-z+1/2", "x,-y,-z", "x+1/2,-y+1/2,z+1/2"});
+  const std::vector<gemmi::Op> noIdentity = ops({"1/2-x,1/2+y,1/2+z", "1/2+x,1/2-y,z", "-x,-y,1/2+z"});
+  const std::vector<gemmi::Op> r3 = ops({"x,y,z", "-y,x-y,z", "-x+y,-x,z"});
+  cases.push_back({"quartz shifted", quartz, 'P', {"", "P 31 2 1", 152, 90, 120}});
+  cases.push_back({"quartz as P 32 2 1", quartz, 'P', {" P 32 2\"", "P 32 2 1", 154, 90, 120}});
+  cases.push_back({"misprinted", misprint, 'P', {"", "P 1 21/n 1", 14, 90, 90}});
+  cases.push_back({"without x,y,z", noIdentity, 'P', {"", "P n a 21", 33, 90, 90}});
+  cases.push_back({"centred half missing", ops({"x,y,z", "-x,y,-z+1/2", "-x,-y,-z", "x,-y,z+1/2"}), 'C', {"", "C 1 2/c 1", 15, 90, 90}});
+  cases.push_back({"fourfold without its cube", ops({"x,y,z", "-y,x,z", "-x,-y,z"}), 'P', {"", "P 4", 75, 90, 90}});
+  cases.push_back({"empty", {}, 'P', {"", "P 1", 1, 90, 90}});
+  cases.push_back({"R 3 on hexagonal angles", r3, 'R', {"", "R 3", 146, 90, 120}});
+  cases.push_back({"R 3 on rhombohedral angles", r3, 'R', {"", "R 3", 146, 80, 80}});
+  return cases;
+}
+
+// The verdict as the symmetry stage reached it from the group check, the
+// naming and the comparison with the names, each asked afresh.
+OperationVerdict verdictPiecewise(const VerdictCase& c) {
+  OperationVerdict v;
+  v.listed = !c.listed.empty();
+  if (v.listed) v.check = checkOperationGroup(c.listed, centringVectors(c.lattice));
+  v.full = withCentring(c.listed, centringVectors(c.lattice));
+  if (!v.group()) return v;
+  bool identity = false;
+  for (const gemmi::Op& op : v.full) identity = identity || op == gemmi::Op::identity();
+  if (!identity) v.full.insert(v.full.begin(), gemmi::Op::identity());
+  v.formed = nameOfOperations(v.full);
+  v.againstNames = operationsAgainstNames(v.full, c.names);
+  std::set<gemmi::Op::Rot> rotations;
+  for (const gemmi::Op& op : v.full) {
+    rotations.insert(op.rot);
+    if (op.rot == gemmi::Op::identity().rot)
+      v.pureTranslations.push_back({op.tran[0] / 24.0, op.tran[1] / 24.0, op.tran[2] / 24.0});
+  }
+  v.rotations.assign(rotations.begin(), rotations.end());
+  return v;
+}
+
+void expectSameVerdict(const OperationVerdict& a, const OperationVerdict& b, const std::string& what) {
+  SCOPED_TRACE(what);
+  EXPECT_EQ(a.listed, b.listed);
+  EXPECT_EQ(a.check.group, b.check.group);
+  EXPECT_EQ(a.check.identityListed, b.check.identityListed);
+  EXPECT_EQ(a.check.problem, b.check.problem);
+  EXPECT_EQ(a.full, b.full);
+  ASSERT_EQ(a.formed.has_value(), b.formed.has_value());
+  if (a.formed) {
+    EXPECT_EQ(a.formed->sg, b.formed->sg);
+    EXPECT_EQ(a.formed->shift, b.formed->shift);
+  }
+  EXPECT_EQ(a.againstNames, b.againstNames);
+  EXPECT_EQ(a.rotations, b.rotations);
+  EXPECT_EQ(a.pureTranslations, b.pureTranslations);
+}
+
+TEST(OperationVerdicts, AreWhatTheChecksGiveOneByOne) {
+  int groups = 0, named = 0, against = 0;
+  for (const VerdictCase& c : verdictCases()) {
+    const OperationVerdict v = operationVerdict(c.listed, c.lattice, c.names);
+    expectSameVerdict(v, verdictPiecewise(c), c.what);
+    groups += v.group();
+    named += v.formed && v.formed->sg;
+    against += !v.againstNames.empty();
+  }
+  // Every tabulated setting is a group and names itself; the lists above
+  // that are not, and the wrong numbers, are told.
+  const int settings = static_cast<int>(std::size(gemmi::spacegroup_tables::main));
+  EXPECT_EQ(groups, settings + 6);
+  EXPECT_EQ(named, settings + 6);
+  EXPECT_GT(against, settings / 7);
+}
+
+TEST(OperationVerdicts, FromTheMemoAreTheVerdictsAskedAfresh) {
+  std::vector<VerdictCase> cases;
+  const std::vector<VerdictCase> all = verdictCases();
+  for (std::size_t k = 0; k < all.size(); ++k)
+    if (k % 9 == 0 || k + 12 >= all.size()) cases.push_back(all[k]);
+  std::vector<OperationVerdict> fresh;
+  for (const VerdictCase& c : cases) fresh.push_back(operationVerdict(c.listed, c.lattice, c.names));
+  // A memo that holds every case answers the second round from memory; one
+  // of 16 drops verdicts as it goes; one of 1 keeps only the last.
+  for (std::size_t capacity : {std::size_t{256}, std::size_t{16}, std::size_t{1}}) {
+    SCOPED_TRACE(capacity);
+    OperationVerdictMemo memo(capacity);
+    for (int round = 0; round < 2; ++round)
+      for (std::size_t k = 0; k < cases.size(); ++k) {
+        const VerdictCase& c = cases[k];
+        expectSameVerdict(memo.verdict(c.listed, c.lattice, c.names), fresh[k], c.what);
+        EXPECT_LE(memo.size(), capacity);
+      }
+    if (capacity >= cases.size()) {
+      EXPECT_EQ(memo.reused(), cases.size());
+    }
+    // The same list asked twice in a row is remembered at any capacity.
+    memo.verdict(cases[0].listed, cases[0].lattice, cases[0].names);
+    const std::uint64_t before = memo.reused();
+    memo.verdict(cases[0].listed, cases[0].lattice, cases[0].names);
+    EXPECT_EQ(memo.reused(), before + 1);
+  }
+}
+
+TEST(OperationVerdicts, TheMemoTellsApartWhatTheNamesAndAnglesTell) {
+  // One list: R 3 on hexagonal axes. The name "R 3" reads as R 3:H on
+  // hexagonal angles (agreeing) and as R 3:R on rhombohedral ones; the
+  // number and the Hall symbol are part of the verdict as well.
+  const std::vector<gemmi::Op> r3 = ops({"x,y,z", "-y,x-y,z", "-x+y,-x,z"});
+  const GivenNames variants[] = {{"", "R 3", 146, 90, 120}, {"", "R 3", 146, 80, 80},   {"", "R 3", 146, 90, 119},
+                                 {"", "R 3", 147, 90, 120}, {"R 3", "", 0, 90, 120},    {"P 3", "", 0, 90, 120},
+                                 {"", "R 3:H", 0, 80, 80},  {"", "R 3:H ", 0, 80, 80}};
+  OperationVerdictMemo memo;
+  for (int round = 0; round < 2; ++round)
+    for (const GivenNames& names : variants) {
+      const std::string what = names.hall + "/" + names.hm + "/" + std::to_string(names.number) + "/" +
+                               std::to_string(names.alpha);
+      expectSameVerdict(memo.verdict(r3, 'R', names), operationVerdict(r3, 'R', names), what);
+    }
+  // Gamma 119 and 120 read "R 3" alike: one verdict for both.
+  EXPECT_EQ(memo.size(), std::size(variants) - 1);
+  EXPECT_EQ(operationVerdict(r3, 'R', variants[0]).againstNames, "");
+  EXPECT_NE(operationVerdict(r3, 'R', variants[3]).againstNames, "");
+  EXPECT_NE(operationVerdict(r3, 'R', variants[5]).againstNames, "");
+  // The lattice letter is part of the list: R 3 listed on a P lattice is P 3.
+  EXPECT_EQ(memo.verdict(r3, 'P', variants[0]).formed->sg->number, 143);
+  EXPECT_EQ(memo.verdict(r3, 'R', variants[0]).formed->sg->number, 146);
 }
 
 TEST(MetricSymmetry, IsTheLatticeTheCellHoldsWithinTheTolerances) {
@@ -377,6 +532,7 @@ TEST_F(SymmetryRunTest, PublishedSamplesGiveExactlyTheExplainedFindings) {
   std::vector<RunCell> cells;
   std::map<std::string, std::array<double, 6>> reduced;
   std::map<std::string, std::pair<int, int>> groups;  // number and operations in the cell
+  std::map<std::string, std::pair<std::string, std::string>> firstRun;  // findings and report
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     check(name);
@@ -388,6 +544,18 @@ TEST_F(SymmetryRunTest, PublishedSamplesGiveExactlyTheExplainedFindings) {
     cells.push_back(runCell(name, model(), outcome()));
     reduced[name] = outcome().reducedCell;
     groups[name] = {outcome().groupNumber, outcome().cellOperations};
+    firstRun[name] = {texts(), slurpFile(working() / (name.substr(0, name.size() - 4) + ".tlr"))};
+    EXPECT_NE(firstRun[name].second.find(" Symmetry Check\r\n"), std::string::npos);
+  }
+  // Checked again, last first, each file's verdicts on its list come from
+  // the checker's memory: the findings and the report stay as they were.
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    SCOPED_TRACE(*it + " again");
+    check(*it);
+    EXPECT_EQ(texts(), firstRun[*it].first);
+    EXPECT_EQ(slurpFile(working() / (it->substr(0, it->size() - 4) + ".tlr")), firstRun[*it].second);
+    EXPECT_EQ(outcome().groupNumber, groups[*it].first);
+    EXPECT_EQ(outcome().cellOperations, groups[*it].second);
   }
   // Graphite at 0.1 A: P6_3/mmc.
   check("1011060-graphite.cif");
