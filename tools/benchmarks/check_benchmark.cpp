@@ -46,6 +46,8 @@ namespace fs = std::filesystem;
 using lyrd::bench::Clock;
 using lyrd::bench::seconds;
 
+using lyrd::bench::median;
+
 namespace {
 
 // Wall time of one external command, its output thrown away; negative when
@@ -56,14 +58,6 @@ double timeCommand(const std::vector<std::string>& args) {
   return r.seconds;
 }
 
-// The median of the times that ran (negative when none did).
-double median(std::vector<double> v) {
-  v.erase(std::remove_if(v.begin(), v.end(), [](double t) { return t < 0; }), v.end());
-  if (v.empty()) return -1;
-  std::sort(v.begin(), v.end());
-  const std::size_t h = v.size() / 2;
-  return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
-}
 
 // A P1 cell holding `atoms` carbon atoms at random places at least 1.3 A apart.
 void writeSyntheticCif(const fs::path& path, int atoms) {

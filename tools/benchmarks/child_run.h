@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,24 @@ inline ChildRun runChild(const std::vector<std::string>& args, const char* outPa
   if (r.exited) r.exitCode = WEXITSTATUS(status);
   r.peakKiB = usage.ru_maxrss;
   return r;
+}
+
+// The median of the times that ran, those below zero (runs that failed)
+// left out; -1 when none ran.
+inline double median(std::vector<double> v) {
+  v.erase(std::remove_if(v.begin(), v.end(), [](double t) { return t < 0; }), v.end());
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  const std::size_t h = v.size() / 2;
+  return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
+}
+
+// The machine's load averages over 1, 5 and 15 minutes, as /proc/loadavg gives them.
+inline std::string loadNow() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
 }
 
 }  // namespace lyrd::bench

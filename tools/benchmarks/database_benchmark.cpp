@@ -25,6 +25,8 @@
 
 namespace fs = std::filesystem;
 
+using lyrd::bench::loadNow;
+
 namespace {
 
 struct Run {
@@ -33,12 +35,6 @@ struct Run {
   std::string load;
 };
 
-std::string loadNow() {
-  std::ifstream in("/proc/loadavg");
-  std::string one, five, fifteen;
-  in >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
-}
 
 // Runs lumet9 with `args`, its output to `out`; the wall time and peak memory.
 Run runChecker(const std::vector<std::string>& args, const fs::path& out) {

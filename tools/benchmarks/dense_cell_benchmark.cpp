@@ -21,21 +21,12 @@
 
 namespace fs = std::filesystem;
 
+using lyrd::bench::loadNow;
+using lyrd::bench::median;
+
 namespace {
 
-std::string loadNow() {
-  std::ifstream in("/proc/loadavg");
-  std::string one, five, fifteen;
-  in >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
-}
 
-double median(std::vector<double> v) {
-  if (v.empty()) return -1;
-  std::sort(v.begin(), v.end());
-  const std::size_t h = v.size() / 2;
-  return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
-}
 
 void head(std::ofstream& out, const char* name, double a, double b, double c, const char* group) {
   out << "data_" << name << "\r\n_cell_length_a " << a << "\r\n_cell_length_b " << b << "\r\n_cell_length_c " << c

@@ -30,21 +30,12 @@
 
 namespace fs = std::filesystem;
 
+using lyrd::bench::loadNow;
+using lyrd::bench::median;
+
 namespace {
 
-std::string loadNow() {
-  std::ifstream in("/proc/loadavg");
-  std::string one, five, fifteen;
-  in >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
-}
 
-double median(std::vector<double> v) {
-  if (v.empty()) return -1;
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // Nanoseconds a value of `values` for `write`, best of `passes`.
 template <class Write>

@@ -26,6 +26,8 @@
 
 namespace fs = std::filesystem;
 
+using lyrd::bench::median;
+
 namespace {
 
 struct Command {
@@ -35,12 +37,6 @@ struct Command {
   bool failed = false;
 };
 
-double median(std::vector<double> v) {
-  if (v.empty()) return -1;
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // REPEATS rounds, each running every command once; a command that does not
 // end well is timed no more.

@@ -167,8 +167,11 @@ bool mapsOntoItself(const std::array<std::array<double, 3>, 3>& axes, const std:
         }
         if (isKnown) continue;
       }
+      // The first site goes onto site j by the translation's making: only
+      // the others need looking for.
       bool all = true;
       for (std::size_t n = 0; n < sites.size() && all; ++n) {
+        if (n == first) continue;
         std::array<double, 3> p = apply(m, sites[n].fract);
         for (std::size_t r = 0; r < 3; ++r) p[r] += t[r];
         all = near(p, sites[n].type);
