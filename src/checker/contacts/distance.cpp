@@ -26,10 +26,11 @@ constexpr double kMinSquared = 0.0002;
 
 int atomCount(const CrystalModel& m) { return std::clamp<int>(m.noAtom, 0, static_cast<int>(m.atoms.size()) - 1); }
 
-// Squared distance of two atoms: the differences of the single coordinates,
-// squared and summed in double.
-double squaredDistance(const Atom& a, const Atom& b) {
-  const Position d = a.orth - b.orth;
+// Squared distance of two places: the differences of the single coordinates,
+// squared and summed in double. a - b is exactly -(b - a) in floating point,
+// so a pair measures the same from either end.
+double squaredDistance(const Position& a, const Position& b) {
+  const Position d = a - b;
   return static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y + static_cast<double>(d.z) * d.z;
 }
 
@@ -47,7 +48,7 @@ void allPairRows(CrystalModel& m, double range2) {
     std::vector<Neighbour>& row = m.nb[static_cast<std::size_t>(i)];
     for (int j = 1; j <= n; ++j) {
       if (j == i) continue;
-      double q = squaredDistance(m.atom(i), m.atom(j));
+      double q = squaredDistance(m.atom(i).orth, m.atom(j).orth);
       if (q > range2 || q < kMinSquared) continue;
       Neighbour nb;
       nb.atom = static_cast<int16>(j);
@@ -213,14 +214,6 @@ std::uint64_t neighbourKey(std::uint32_t distBits, int atom) {
   return (std::uint64_t{distBits} << 32) | static_cast<std::uint32_t>(atom);
 }
 
-// The squared distance of two grid members, as the all-pair comparison takes
-// it: the single differences squared and summed in double. a - b is exactly
-// -(b - a) in floating point, so a pair measures the same from either end.
-double squaredDistance(const Position& a, const Position& b) {
-  const Position d = a - b;
-  return static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y + static_cast<double>(d.z) * d.z;
-}
-
 // The distance of a key.
 float keyDistance(std::uint64_t key) {
   const auto bits = static_cast<std::uint32_t>(key >> 32);
@@ -322,7 +315,6 @@ struct AtomGrid {
   std::size_t flat(long long x, long long y, long long z) const {
     return static_cast<std::size_t>((x * dims[1] + y) * dims[2] + z);
   }
-  std::size_t cellCount() const { return start.size() - 1; }
   int count(std::size_t c) const { return start[c + 1] - start[c]; }
 };
 
